@@ -1,0 +1,51 @@
+#include "app/Single.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vesperon {
+namespace {
+
+constexpr const char* kLockName = "irgendwaseinmaliges.lock";
+
+// $XDG_RUNTIME_DIR, else a private folder of ours under the temporary directory.
+std::string LockFolder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') return runtime;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/vesperon-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    // Someone else's folder, or a link, would let another user hold our lock or redirect it.
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 0077) != 0) {
+        return {};
+    }
+    return folder;
+}
+
+}  // namespace
+
+Single::Single() {
+    const std::string folder = LockFolder();
+    if (folder.empty()) return;
+    const std::string path = folder + "/" + kLockName;
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        first_ = errno != EWOULDBLOCK;
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+Single::~Single() {
+    if (fd_ >= 0) close(fd_);
+}
+
+}  // namespace vesperon

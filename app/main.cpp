@@ -1,0 +1,69 @@
+// Vesperon: shuts the computer down, restarts it or logs off at a chosen moment.
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "app/Single.h"
+#include "platform/linux/AutostartFile.h"
+#include "platform/linux/LogindPowerService.h"
+#include "platform/linux/SettingsFile.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/SystemLocale.h"
+#include "sound/CanberraPlayer.h"
+#include "ui/EmbeddedFiles.h"
+#include "ui/HelpFile.h"
+#include "ui/formAbout.h"
+#include "ui/formMain.h"
+#include "ui/formOptions.h"
+#include "ui/formReadme.h"
+#include "ui/formSched.h"
+#include "ui/formShortcuts.h"
+#include "ui/formSplash.h"
+
+namespace {
+
+void ShowAlreadyRunning(const char* argv0) {
+    // Captioned with the program's file name: the title is not set yet at this point.
+    QMessageBox box(QMessageBox::NoIcon, QFileInfo(QString::fromLocal8Bit(argv0)).fileName(),
+                    QStringLiteral("Vesperon is already running."), QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const vesperon::Single single;
+    if (!single.IsFirstInstance()) {
+        ShowAlreadyRunning(argc > 0 ? argv[0] : "vesperon");
+        return 0;
+    }
+
+    QApplication::setApplicationName(QStringLiteral("vesperon"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vesperon 2.1"));
+    QApplication::setQuitOnLastWindowClosed(false);  // the program lives in the tray
+
+    const std::string executable = QCoreApplication::applicationFilePath().toStdString();
+    vesperon::SystemClock clock;
+    vesperon::SettingsFile settings;
+    vesperon::AutostartFile autostart(executable);
+    vesperon::LogindPowerService power;
+    vesperon::CanberraPlayer sound;
+    const vesperon::ui::EmbeddedFiles embedded;
+
+    vesperon::ui::AppContext ctx(clock, vesperon::LocaleFromSystem(), settings, autostart, power, sound,
+                                 embedded.Names(), executable, vesperon::ui::FindHelpFile());
+
+    // Created once, in this order: the others read the main window while they are made.
+    vesperon::ui::TfrmMain frmMain(ctx);
+    vesperon::ui::TfrmOptions frmOptions(ctx, frmMain);
+    vesperon::ui::TfrmSched frmSched(ctx, frmMain);
+    vesperon::ui::TfrmSplash frmSplash(ctx);
+    vesperon::ui::TfrmAbout frmAbout(ctx, frmMain);
+    vesperon::ui::TfrmReadMe frmReadMe(ctx, frmMain);
+    vesperon::ui::TfrmShortcuts frmShortcuts(ctx, frmMain);
+
+    QApplication::exec();
+    return 0;
+}

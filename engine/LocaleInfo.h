@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/DateTime.h"
+
+namespace vesperon {
+
+// What the user's locale says about writing dates and times. Pictures use the classic letters:
+// h hh n nn s ss z zzz (time), d dd ddd dddd m mm mmm mmmm yy yyyy (date), am/pm ampm AM/PM,
+// ':' the time separator, '/' the date separator, "..." and '...' literal text.
+struct LocaleInfo {
+    char timeSeparator = ':';
+    char dateSeparator = '/';
+    char decimalSeparator = '.';
+    std::string amDesignator;  // empty where the locale uses a 24-hour clock
+    std::string pmDesignator;
+    std::string longTimeFormat = "hh:nn:ss";
+    std::string shortDateFormat = "mm/dd/yy";
+    std::array<std::string, 12> longMonthNames;
+    std::array<std::string, 12> shortMonthNames;
+    std::array<std::string, 7> longDayNames;  // Sunday first
+    std::array<std::string, 7> shortDayNames;
+
+    // Fixed locales for tests and as a fallback: 12-hour English ("h:mm:ss AM/PM", "M/d/yyyy")
+    // and 24-hour German ("HH:mm:ss", "dd.MM.yyyy").
+    static LocaleInfo English();
+    static LocaleInfo German();
+};
+
+// Formats a moment with a picture, as described above.
+std::string FormatDateTime(std::string_view picture, DateTime value, const LocaleInfo& locale);
+
+// The time of day in the locale's long time format; the date in its short date format.
+std::string LongTimeText(DateTime value, const LocaleInfo& locale);
+std::string ShortDateText(DateTime value, const LocaleInfo& locale);
+
+// "mm/dd/yyyy" with literal slashes whatever the locale's separator.
+std::string SlashDateText(DateTime value);
+// "mmmm dd, yyyy" with the locale's month name.
+std::string LongDateText(DateTime value, const LocaleInfo& locale);
+
+// Parses a time of day: optional designator (the locale's or "AM"/"PM", any case) before or after,
+// blanks around the parts, hours[:minutes[:seconds[.milliseconds]]], nothing else. With a
+// designator the hour is 1 to 12, without 0 to 23. Gives a value with Days() == 0.
+std::optional<DateTime> ParseTime(std::string_view text, const LocaleInfo& locale);
+
+// Parses a date written in the locale's short date format (the order of day, month and year is
+// taken from the format; a two-digit year is placed in the century window around now's year).
+std::optional<DateTime> ParseDate(std::string_view text, const LocaleInfo& locale, int currentYear);
+
+}  // namespace vesperon

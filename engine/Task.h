@@ -1,0 +1,84 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engine/DateTime.h"
+#include "engine/LocaleInfo.h"
+
+namespace vesperon {
+
+class KeyValueStore;
+class AutoRunner;
+
+// What the task does. 0: nothing chosen yet. Stored as decimal text.
+using TaskAction = int;
+inline constexpr TaskAction kActionNone = 0;
+inline constexpr TaskAction kActionShutdown = 1;
+inline constexpr TaskAction kActionReboot = 2;
+inline constexpr TaskAction kActionLogOff = 3;
+
+// The one current task. The due moment is DueDate + DueTime in local clock time.
+struct TaskState {
+    TaskAction Action = kActionNone;
+    bool Force = false;
+    bool PowerOff = true;
+    DateTime DueTime;  // time of day only
+    DateTime DueDate;  // whole days only
+
+    DateTime DueMoment() const { return {DueDate.ms + DueTime.ms}; }
+};
+
+struct AppOptions {
+    bool Sounds = true;
+    bool Warning = true;
+    bool AutoLoad = true;
+};
+
+// Indexes of the day list and the unit list of the schedule dialog.
+enum class DayChoice { Today = 0, Tomorrow, Everyday, OnSunday, OnMonday, OnTuesday, OnWednesday, OnThursday,
+                       OnFriday, OnSaturday };
+enum class DelayUnit { Days = 0, Hours, Minutes };
+
+// The delay count accepts 1 to this (the count box takes three characters).
+inline constexpr int kMaxDelayCount = 999;
+
+struct ScheduleInputs {
+    bool atTimeMode = true;  // exact clock time; otherwise a delay from now
+    std::string hourText = "12";
+    std::string minuteText = "00";
+    std::string designatorText;
+    DayChoice dayChoice = DayChoice::Today;
+    bool dayListEnabled = true;
+    std::string countText = "1";
+    DelayUnit unit = DelayUnit::Days;
+    bool force = false;
+    bool powerOff = true;
+    TaskAction checkedAction = kActionShutdown;  // the checked action radio; kActionNone when none is
+};
+
+struct ScheduledTask {
+    std::string TimeText;  // the assembled time text (exact-time mode only)
+    DateTime ScheduledTime;
+    DateTime ScheduledDate;
+};
+
+// Which input box gets the keyboard focus after a refusal.
+enum class FocusTarget { Unchanged, editSDHour, editHours };
+
+struct Refusal {
+    std::string message;
+    FocusTarget focus = FocusTarget::Unchanged;
+};
+
+// Turns the dialog's inputs into a due time and date at the given moment, or refuses them.
+std::variant<ScheduledTask, Refusal> ComputeSchedule(const ScheduleInputs& inputs, DateTime now,
+                                                     const LocaleInfo& locale);
+
+// After an accepted computation: writes sd_time ... sd_task in their order, switches the autostart
+// entry on for an "Everyday" task, and sets task.Action from the checked radio.
+void StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const LocaleInfo& locale,
+               KeyValueStore& store, AutoRunner& autoRunner, TaskState& task);
+
+}  // namespace vesperon

@@ -1,0 +1,18 @@
+#include "ui/HelpFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace vesperon::ui {
+
+std::string FindHelpFile() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + QStringLiteral("/Vesperon2.html"),
+                                     dir + QStringLiteral("/../share/vesperon/Vesperon2.html")}) {
+        if (QFileInfo::exists(candidate)) return QDir::cleanPath(candidate).toStdString();
+    }
+    return {};
+}
+
+}  // namespace vesperon::ui

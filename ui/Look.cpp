@@ -1,0 +1,350 @@
+#include "ui/Look.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace vesperon::ui {
+
+QColor ColorFromBGR(quint32 value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+QFont LookFont(Face face, int points, bool bold) {
+    // Liberation Sans has Arial's metrics; DejaVu Sans stands in for the humanist faces.
+    static const QStringList kSans{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                   QStringLiteral("DejaVu Sans")};
+    static const QStringList kHumanist{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+    QFont font;
+    font.setFamilies(face == Face::Trebuchet || face == Face::Tahoma ? kHumanist : kSans);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize((points * 96 + 36) / 72);
+    font.setBold(bold);
+    return font;
+}
+
+void SetTextColour(QLabel* label, QColor colour) {
+    if (TextColour(label) == colour) return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+QColor TextColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void ClickLabel::SetPicture(const QPixmap& picture, bool stretch) {
+    setScaledContents(stretch);
+    setAlignment(Qt::AlignCenter);
+    setPixmap(picture);
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressedInside_ = true;
+        emit pressed();
+    }
+    QLabel::mousePressEvent(event);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressedInside_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressedInside_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click) emit clicked();
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit doubleClicked();
+    QLabel::mouseDoubleClickEvent(event);
+}
+
+void ClickLabel::mouseMoveEvent(QMouseEvent* event) {
+    // Taken here, so the window beneath does not see it as a move over its background.
+    event->accept();
+    emit hovered();
+}
+
+void ClickLabel::enterEvent(QEnterEvent* event) {
+    emit hovered();
+    QLabel::enterEvent(event);
+}
+
+Shape::Shape(QWidget* parent, Kind kind) : QWidget(parent), kind_(kind) { setMouseTracking(true); }
+
+void Shape::SetBrush(QColor colour, Qt::BrushStyle style) {
+    if (brushColour_ == colour && brushStyle_ == style) return;
+    brushColour_ = colour;
+    brushStyle_ = style;
+    update();
+}
+
+void Shape::SetNoBrush() {
+    brushStyle_ = Qt::NoBrush;
+    update();
+}
+
+void Shape::SetPen(QColor colour, int width) {
+    penColour_ = colour;
+    penWidth_ = width;
+    pen_ = true;
+    update();
+}
+
+void Shape::SetNoPen() {
+    pen_ = false;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int inset = pen_ ? penWidth_ : 0;
+    // The pen is drawn inside the box, as the classic shapes do.
+    const QRectF box = QRectF(rect()).adjusted(inset / 2.0, inset / 2.0, -inset / 2.0, -inset / 2.0);
+    if (brushStyle_ == Qt::CrossPattern) {
+        // A hatch is drawn over a transparent ground: only its lines show.
+        painter.fillRect(rect(), QBrush(brushColour_, Qt::CrossPattern));
+    } else if (brushStyle_ != Qt::NoBrush) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(brushColour_, brushStyle_));
+        painter.setRenderHint(QPainter::Antialiasing, kind_ == Kind::Circle);
+        if (kind_ == Kind::Circle) painter.drawEllipse(box); else painter.drawRect(rect());
+    }
+    if (pen_ && penWidth_ > 0) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(penColour_, penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setRenderHint(QPainter::Antialiasing, kind_ == Kind::Circle);
+        if (kind_ == Kind::Circle) {
+            painter.drawEllipse(box);
+        } else if (height() <= penWidth_ || width() <= penWidth_) {
+            painter.fillRect(rect(), penColour_);  // a one-pixel line
+        } else {
+            painter.drawRect(box);
+        }
+    }
+}
+
+void Shape::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    emit hovered();
+}
+
+void Shape::enterEvent(QEnterEvent* event) {
+    emit hovered();
+    QWidget::enterEvent(event);
+}
+
+Bevel::Bevel(QWidget* parent, Kind kind) : QWidget(parent), kind_(kind) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Bevel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QColor light(255, 255, 255);
+    const QColor dark(128, 128, 128);
+    const int w = width() - 1;
+    const int h = height() - 1;
+    if (kind_ == Kind::BottomLine) {
+        painter.setPen(dark);
+        painter.drawLine(0, h - 1, w, h - 1);
+        painter.setPen(light);
+        painter.drawLine(0, h, w, h);
+        return;
+    }
+    painter.setPen(light);
+    painter.drawLine(0, 0, w, 0);
+    painter.drawLine(0, 0, 0, h);
+    painter.setPen(dark);
+    painter.drawLine(w, 0, w, h);
+    painter.drawLine(0, h, w, h);
+}
+
+FlatButton::FlatButton(const QString& caption, QWidget* parent) : QToolButton(parent) {
+    setText(caption);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(LookFont(Face::Arial, 8, true));
+    setStyleSheet(QStringLiteral("QToolButton { color: white; background: transparent; border: none; padding: 0; }"
+                                 "QToolButton:hover { border: 1px solid rgb(128,128,128); }"
+                                 "QToolButton:pressed { background: rgb(64,32,0); }"));
+}
+
+void FlatButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit mouseDown();
+    QToolButton::mousePressEvent(event);
+}
+
+void LinkGroup::Add(ClickLabel* picture, ClickLabel* label, std::function<void()> onClick) {
+    labels_.emplace_back(label);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFont(LookFont(Face::Arial, 8, true));
+    SetTextColour(label, ColorFromBGR(colour::kLink));
+    connect(label, &ClickLabel::hovered, this, [this, label] { Hover(label); });
+    if (onClick) connect(label, &ClickLabel::clicked, this, onClick);
+    if (picture) {
+        picture->setCursor(Qt::PointingHandCursor);
+        connect(picture, &ClickLabel::hovered, this, [this, label] { Hover(label); });
+        if (onClick) connect(picture, &ClickLabel::clicked, this, onClick);
+    }
+}
+
+void LinkGroup::Hover(ClickLabel* label) {
+    for (const auto& other : labels_) {
+        if (other && other != label) SetTextColour(other, ColorFromBGR(colour::kLink));
+    }
+    SetTextColour(label, ColorFromBGR(colour::kHover));
+}
+
+void LinkGroup::Rest() {
+    for (const auto& label : labels_) {
+        if (label) SetTextColour(label, ColorFromBGR(colour::kLink));
+    }
+}
+
+void LinkGroup::RestOn(std::initializer_list<QWidget*> widgets) {
+    for (QWidget* widget : widgets) {
+        widget->setMouseTracking(true);
+        if (auto* shape = qobject_cast<Shape*>(widget)) {
+            connect(shape, &Shape::hovered, this, &LinkGroup::Rest);
+        } else if (auto* label = qobject_cast<ClickLabel*>(widget)) {
+            connect(label, &ClickLabel::hovered, this, &LinkGroup::Rest);
+        } else {
+            widget->installEventFilter(this);
+        }
+    }
+}
+
+bool LinkGroup::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) Rest();
+    return false;
+}
+
+DragStrip::DragStrip(QWidget* window, int height, int rightLimit)
+    : QObject(window), window_(window), height_(height), rightLimit_(rightLimit) {
+    window->installEventFilter(this);
+}
+
+void DragStrip::Watch(std::initializer_list<QWidget*> widgets) {
+    for (QWidget* widget : widgets) widget->installEventFilter(this);
+}
+
+bool DragStrip::Hit(QPoint windowPos) const { return windowPos.y() < height_ && windowPos.x() < rightLimit_; }
+
+bool DragStrip::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        const QPoint pos = widget->mapTo(window_, mouse->position().toPoint());
+        if (!Hit(pos)) return false;
+        // The window manager moves the window; where it cannot, we follow the pointer ourselves.
+        QWindow* handle = window_->windowHandle();
+        if (handle && handle->startSystemMove()) return true;
+        manualDrag_ = true;
+        manualOffset_ = mouse->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (manualDrag_) {
+            window_->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - manualOffset_);
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (manualDrag_) {
+            manualDrag_ = false;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+KeyPreview::KeyPreview(QWidget* window, std::function<bool(QKeyEvent*)> handler)
+    : QObject(window), window_(window), handler_(std::move(handler)) {
+    qApp->installEventFilter(this);
+}
+
+bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_ || !window_->isActiveWindow()) return false;
+    return handler_(static_cast<QKeyEvent*>(event));
+}
+
+FramelessDialog::FramelessDialog(QWidget* parent, int width, int height)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setFixedSize(width, height);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setFont(LookFont(Face::SansSerif, 8));
+}
+
+void FramelessDialog::keyPressEvent(QKeyEvent* event) {
+    // Esc and Enter close a dialog only where its own key handler says so.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void FramelessDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    emit hidden();
+}
+
+namespace {
+
+class PointerWatch final : public QObject {
+public:
+    PointerWatch(QWidget* widget, std::function<void()> handler) : QObject(widget), handler_(std::move(handler)) {
+        widget->setMouseTracking(true);
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) handler_();
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+}  // namespace
+
+void OnPointerMove(QWidget* widget, std::function<void()> handler) { new PointerWatch(widget, std::move(handler)); }
+
+void MoveOnScreen(QWidget* window, QPoint topLeft) {
+    QScreen* screen = QGuiApplication::screenAt(topLeft);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = window->frameGeometry().size();
+        topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+        topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    }
+    window->move(topLeft);
+}
+
+}  // namespace vesperon::ui

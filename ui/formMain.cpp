@@ -1,0 +1,426 @@
+#include "ui/formMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QUrl>
+
+#include "engine/SoundPlayer.h"
+#include "ui/Pictures.h"
+#include "ui/formAbout.h"
+#include "ui/formOptions.h"
+#include "ui/formReadme.h"
+#include "ui/formSched.h"
+#include "ui/formShortcuts.h"
+#include "ui/formSplash.h"
+
+namespace vesperon::ui {
+namespace {
+
+constexpr int kDesignWidth = 360;
+constexpr int kVisibleHeight = 211;
+constexpr int kLiveSpotOffset = 18;
+constexpr std::array<int, 4> kMenuImageTops{40, 72, 104, 136};
+constexpr std::array<int, 4> kMenuLabelTops{50, 84, 115, 148};
+// The ampersand's underline of the classic captions, as rich text.
+const std::array<QString, 4> kMenuCaptions{QStringLiteral("<u>S</u>chedule"), QStringLiteral("Optio<u>n</u>s"),
+                                           QStringLiteral("<u>A</u>bout"), QStringLiteral("Close")};
+
+template <typename T>
+T* Make(QWidget* parent, const char* name, QRect geometry) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+ClickLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text, QFont font, quint32 bgr) {
+    auto* label = new ClickLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setText(text);
+    SetTextColour(label, ColorFromBGR(bgr));
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
+    auto* panel = Make<QWidget>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    panel->setPalette(palette);
+    panel->setMouseTracking(true);
+    return panel;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(ctx) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Vesperon 2.1"));
+    ctx_.windows.frmMain = this;
+    CreateControls();
+    FormCreate();
+    FormCreateSettings();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::CreateControls() {
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setFont(LookFont(Face::SansSerif, 8));
+    setMouseTracking(true);
+    setFixedWidth(kDesignWidth);
+
+    const QFont arialBold = LookFont(Face::Arial, 8, true);
+    const QFont sans = LookFont(Face::SansSerif, 8);
+
+    shapeTitleBar = Make<Shape>(this, "shapeTitleBar", {0, 0, 361, 24});
+    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
+    shapeTitleBar->SetNoPen();
+    shapeTitleBar->setCursor(Qt::PointingHandCursor);
+    Bevel1 = new Bevel(this, Bevel::Kind::BottomLine);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setGeometry(0, 22, 361, 2);
+    imgIcon = Make<ClickLabel>(this, "imgIcon", {6, 3, 32, 17});
+    Label2 = MakeLabel(this, "Label2", {45, 8}, QStringLiteral("Vesperon 2.1"), LookFont(Face::SansSerif, 8, true),
+                       colour::kWhite);
+    sbtnMinimize = new FlatButton(QString(QChar(0x2013)), this);
+    sbtnMinimize->setObjectName(QStringLiteral("sbtnMinimize"));
+    sbtnMinimize->setGeometry(320, 4, 17, 17);
+    sbtnExit = new FlatButton(QStringLiteral("X"), this);
+    sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
+    sbtnExit->setGeometry(340, 4, 17, 17);
+
+    Shape1 = Make<Shape>(this, "Shape1", {8, 36, 113, 139});
+    Shape1->SetPen(ColorFromBGR(colour::kFrame));
+    menuLinks_ = new LinkGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray imgName = "imgMenu" + QByteArray::number(i + 1);
+        const QByteArray lblName = "lblMenu" + QByteArray::number(i + 1);
+        imgMenu[i] = Make<ClickLabel>(this, imgName.constData(), {16, kMenuImageTops[i], 97, 36});
+        imgMenu[i]->setCursor(Qt::PointingHandCursor);
+        imgMenu[i]->setScaledContents(true);
+        lblMenu[i] = MakeLabel(this, lblName.constData(), {32, kMenuLabelTops[i]}, kMenuCaptions[i], arialBold,
+                               colour::kLink);
+        lblMenu[i]->setCursor(Qt::PointingHandCursor);
+        lblMenu[i]->setProperty("Tag", i + 1);
+        imgMenu[i]->setProperty("Tag", i + 1);
+    }
+    imgLiveSpot = Make<ClickLabel>(this, "imgLiveSpot", {88, kMenuImageTops[0] + kLiveSpotOffset, 25, 17});
+    imgLiveSpot->SetPicture(pictures::LiveSpot(), false);
+    imgLiveSpot->setCursor(Qt::PointingHandCursor);
+
+    Shape2 = Make<Shape>(this, "Shape2", {128, 36, 225, 93});
+    Shape2->SetPen(ColorFromBGR(colour::kFrame));
+    Image2 = Make<ClickLabel>(this, "Image2", {202, 48, 145, 30});
+    Image2->SetPicture(pictures::RowPlate(), true);
+    Image6 = Make<ClickLabel>(this, "Image6", {202, 88, 145, 30});
+    Image6->SetPicture(pictures::RowPlate(), true);
+    labelTask = MakeLabel(this, "labelTask", {138, 56}, QStringLiteral("Shutdown:"), arialBold, colour::kWhite);
+    Label4 = MakeLabel(this, "Label4", {138, 96}, QStringLiteral("Time:"), arialBold, colour::kWhite);
+    labelShutdownTime = MakeLabel(this, "labelShutdownTime", {214, 56}, QString(), sans, colour::kWhite);
+    labelShutdownDate = MakeLabel(this, "labelShutdownDate", {214, 56}, QString(), sans, colour::kSilver);
+    labelTime = MakeLabel(this, "labelTime", {214, 96}, QString(), sans, colour::kWhite);
+    labelDate = MakeLabel(this, "labelDate", {214, 96}, QString(), sans, colour::kSilver);
+    shpBlinker = new Shape(this, Shape::Kind::Circle);
+    shpBlinker->setObjectName(QStringLiteral("shpBlinker"));
+    shpBlinker->setGeometry(341, 57, 8, 10);
+    shpBlinker->SetBrush(ColorFromBGR(colour::kBlinker));
+    shpBlinker->SetNoPen();
+    shpBlinker->hide();
+
+    Shape4 = Make<Shape>(this, "Shape4", {0, 183, 361, 1});
+    Shape4->SetPen(ColorFromBGR(colour::kFrame));
+    Label3 = Make<ClickLabel>(this, "Label3", {176, 184, 161, 25});
+    imgHelp = Make<ClickLabel>(this, "imgHelp", {338, 188, 19, 19});
+    imgHelp->setCursor(Qt::PointingHandCursor);
+    imgHelp->setToolTip(QStringLiteral("Help (F1)"));
+
+    panelAppLogo = MakePanel(this, "panelAppLogo", {128, 136, 225, 41});
+    Shape3 = Make<Shape>(panelAppLogo, "Shape3", {-8, 5, 233, 36});
+    Shape3->SetBrush(ColorFromBGR(colour::kHatch), Qt::CrossPattern);
+    Shape3->SetNoPen();
+    Label6 = MakeLabel(panelAppLogo, "Label6", {20, 9}, QStringLiteral("VESPERON"), LookFont(Face::SansSerif, 14, true),
+                       colour::kLogo);
+
+    panelWarning = MakePanel(this, "panelWarning", {128, 136, 225, 45});
+    shapeWarning = Make<Shape>(panelWarning, "shapeWarning", {0, 0, 225, 45});
+    shapeWarning->SetBrush(ColorFromBGR(colour::kTitle));
+    shapeWarning->SetPen(ColorFromBGR(colour::kFrame));
+    labelWarning = MakeLabel(panelWarning, "labelWarning", {8, 5}, QString(), LookFont(Face::SansSerif, 8, true),
+                             colour::kWhite);
+    labelWarning->setFixedWidth(160);
+    labelWarning->setMinimumHeight(34);
+    labelWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labelCancel = MakeLabel(panelWarning, "labelCancel", {176, 25}, QStringLiteral("Cancel"), arialBold, colour::kLink);
+    labelCancel->setCursor(Qt::PointingHandCursor);
+    panelWarning->hide();
+
+    panelStatusbar = MakePanel(this, "panelStatusbar", {1, 188, 336, 18});
+    Label5 = MakeLabel(panelStatusbar, "Label5", {8, 2}, QStringLiteral("Rem. time:"), arialBold, colour::kSilver);
+    labelTimeLeft = MakeLabel(panelStatusbar, "labelTimeLeft", {72, 2}, QString(), sans, colour::kSilver);
+    panelStatusbar->hide();
+
+    bevelBorder = new Bevel(this, Bevel::Kind::Box);
+    bevelBorder->setObjectName(QStringLiteral("bevelBorder"));
+
+    imgStaticButton = pictures::ButtonPlate();
+    imgHelp_Static = pictures::HelpStatic();
+    imgHelp_Live = pictures::HelpLive();
+    appIcon = pictures::AppIcon();
+    imgLiveIcon = pictures::LiveIcon();
+
+    // Signals to handlers.
+    for (int i = 0; i < 4; ++i) {
+        const int tag = i + 1;
+        const auto hover = [this, tag] {
+            MoveLiveSpot(tag);
+            RestoreMenuCaption(tag);
+        };
+        const auto click = [this, tag] {
+            switch (tag) {
+            case 1: imgMenu1Click(); break;
+            case 2: imgMenu2Click(); break;
+            case 3: imgMenu3Click(); break;
+            default: imgMenu4Click(); break;
+            }
+        };
+        for (ClickLabel* control : {imgMenu[i], lblMenu[i]}) {
+            connect(control, &ClickLabel::hovered, this, hover);
+            connect(control, &ClickLabel::clicked, this, click);
+        }
+    }
+    connect(imgLiveSpot, &ClickLabel::clicked, this, &TfrmMain::imgLiveSpotClick);
+    for (Shape* shape : {Shape1, Shape2, Shape3, Shape4}) connect(shape, &Shape::hovered, this, &TfrmMain::FormMouseMove);
+    for (ClickLabel* label : {Label3, Label5, Label6, labelTimeLeft}) {
+        connect(label, &ClickLabel::hovered, this, &TfrmMain::FormMouseMove);
+    }
+    OnPointerMove(panelStatusbar, [this] { FormMouseMove(); });
+    OnPointerMove(this, [this] { FormMouseMove(); });
+    connect(imgHelp, &ClickLabel::hovered, this, [this] { imgHelp->setPixmap(imgHelp_Live); });
+    connect(imgHelp, &ClickLabel::pressed, this, [this] { PlayWavFile(ctx_.files.clickCue); });
+    connect(imgHelp, &ClickLabel::clicked, this, &TfrmMain::imgHelpClick);
+    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { PlayWavFile(ctx_.files.clickCue); });
+    connect(sbtnExit, &FlatButton::clicked, this, &TfrmMain::sbtnExitClick);
+    connect(sbtnMinimize, &FlatButton::mouseDown, this, [this] { PlayWavFile(ctx_.files.clickCue); });
+    connect(sbtnMinimize, &FlatButton::clicked, this, &TfrmMain::sbtnMinimizeClick);
+
+    auto* drag = new DragStrip(this, 24, 320);
+    drag->Watch({shapeTitleBar, imgIcon, Label2});
+    new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+
+    Timer1.setInterval(1000);
+    Timer1.setTimerType(Qt::PreciseTimer);
+    connect(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    tmrSplash.setInterval(1000);
+    connect(&tmrSplash, &QTimer::timeout, this, &TfrmMain::tmrSplashTimer);
+    tmrSystemTime.setInterval(1000);
+    connect(&tmrSystemTime, &QTimer::timeout, this, &TfrmMain::tmrSystemTimeTimer);
+}
+
+// The window half of the creation, in its order.
+void TfrmMain::FormCreate() {
+    CreateTray();
+    tmrSplash.start();
+    setFixedHeight(kVisibleHeight);
+    bevelBorder->setGeometry(rect());
+    labelTime->setText(QString());
+    labelDate->setText(QString());
+    labelShutdownTime->setText(QStringLiteral("< not set >"));
+    labelShutdownTime->adjustSize();
+    labelShutdownDate->setText(QString());
+    labelTimeLeft->setText(QString());
+    imgIcon->SetPicture(appIcon.pixmap(32, 17), true);
+    imgLiveSpot->hide();
+    panelAppLogo->move(128, 136);
+    panelWarning->move(128, 136);
+    imgHelp->setPixmap(imgHelp_Static);
+    Label3->raise();
+    // Panels are drawn above the plain controls, as the window was designed.
+    panelStatusbar->raise();
+    panelAppLogo->raise();
+    panelWarning->raise();
+    bevelBorder->raise();
+    ResetMenuImages();
+}
+
+void TfrmMain::ResetMenuImages() {
+    for (ClickLabel* image : imgMenu) image->setPixmap(imgStaticButton);
+}
+
+void TfrmMain::RestoreMenuCaption(int tag) {
+    const QColor rest = ColorFromBGR(colour::kLink);
+    for (ClickLabel* label : lblMenu) {
+        if (label->property("Tag").toInt() != tag && TextColour(label) != rest) SetTextColour(label, rest);
+    }
+}
+
+void TfrmMain::MoveLiveSpot(int tag) {
+    if (imgLiveSpot->isHidden()) imgLiveSpot->show();
+    if (tag < 1 || tag > 4) return;
+    const int target = kMenuImageTops[tag - 1] + kLiveSpotOffset;
+    if (imgLiveSpot->y() == target) return;
+    imgLiveSpot->move(imgLiveSpot->x(), target);
+    SetTextColour(lblMenu[tag - 1], ColorFromBGR(colour::kHover));
+}
+
+void TfrmMain::FormMouseMove() {
+    imgHelp->setPixmap(imgHelp_Static);
+    imgLiveSpot->hide();
+    RestoreMenuCaption(-1);
+}
+
+void TfrmMain::HideLiveSpotAndRestoreMenu() {
+    imgLiveSpot->hide();
+    RestoreMenuCaption(-1);
+}
+
+void TfrmMain::imgLiveSpotClick() {
+    for (int i = 0; i < 4; ++i) {
+        if (imgLiveSpot->y() != kMenuImageTops[i] + kLiveSpotOffset) continue;
+        switch (i) {
+        case 0: imgMenu1Click(); break;
+        case 1: imgMenu2Click(); break;
+        case 2: imgMenu3Click(); break;
+        default: imgMenu4Click(); break;
+        }
+        return;
+    }
+}
+
+void TfrmMain::imgMenu3Click() {
+    PlayWavFile(ctx_.files.openCue);
+    if (ctx_.windows.frmAbout) ctx_.windows.frmAbout->exec();
+}
+
+void TfrmMain::imgMenu4Click() {
+    PlayWavFile(ctx_.files.clickCue);
+    sbtnExitClick();
+}
+
+void TfrmMain::sbtnExitClick() {
+    // No question, and a pending task is not carried out; what was stored stays stored.
+    QCoreApplication::quit();
+}
+
+void TfrmMain::imgHelpClick() {
+    const QString page = QString::fromStdString(ctx_.helpFilePath);
+    if (page.isEmpty() || !QFileInfo::exists(page)) {
+        QMessageBox::warning(this, QStringLiteral("Vesperon 2.1"),
+                             QStringLiteral("The help page could not be found. It should lie beside the program as "
+                                            "\"Vesperon2.html\"."));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
+        QMessageBox::warning(this, QStringLiteral("Vesperon 2.1"),
+                             QStringLiteral("No web browser could be started to show the help page:\n%1").arg(page));
+    }
+}
+
+bool TfrmMain::FormKeyDown(QKeyEvent* event) {
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    switch (event->key()) {
+    case Qt::Key_S:
+        if (!alt) return false;
+        imgMenu1Click();
+        return true;
+    case Qt::Key_N:
+        if (!alt) return false;
+        imgMenu2Click();
+        return true;
+    case Qt::Key_A:
+        if (!alt) return false;
+        imgMenu3Click();
+        return true;
+    case Qt::Key_F1:
+        imgHelpClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMain::tmrSystemTimeTimer() {
+    if (Timer1.isActive()) return;  // the countdown writes the clock itself
+    const DateTime now = ctx_.clock.Now();
+    labelTime->setText(QString::fromStdString(LongTimeText(now, ctx_.locale)));
+    labelTime->adjustSize();
+    labelDate->setText(QString::fromStdString(SlashDateText(now)));
+    labelDate->adjustSize();
+    RealignLabels();
+}
+
+void TfrmMain::tmrSplashTimer() {
+    ++tmrSplashTag;
+    if (tmrSplashTag == 1) {
+        if (ctx_.windows.frmSplash) ctx_.windows.frmSplash->show();
+    } else if (tmrSplashTag == 3) {
+        tmrSplash.stop();
+        if (ctx_.windows.frmSplash) ctx_.windows.frmSplash->hide();
+        sbtnMinimizeClick();
+    }
+}
+
+void TfrmMain::CloseSecondaryWindows() {
+    const Windows& w = ctx_.windows;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{w.frmReadMe, w.frmShortcuts, w.frmOptions, w.frmAbout}) {
+        if (dialog && dialog->isVisible()) dialog->done(kModalCancel);
+    }
+}
+
+void TfrmMain::BringMainToFront() {
+    if (!isVisible()) return;
+    CloseSecondaryWindows();
+    raise();
+    activateWindow();
+}
+
+bool TfrmMain::NoDialogOpen() const {
+    const Windows& w = ctx_.windows;
+    for (const QDialog* dialog :
+         std::initializer_list<const QDialog*>{w.frmReadMe, w.frmSched, w.frmOptions, w.frmAbout, w.frmShortcuts}) {
+        if (dialog && dialog->isVisible()) return false;
+    }
+    return true;
+}
+
+void TfrmMain::PlayWavFile(const std::string& fileName) {
+    if (ctx_.AppOptions.Sounds) ctx_.sound.PlayFile(fileName);
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    if (!centredOnce_) {
+        centredOnce_ = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            move(screen->availableGeometry().center() - rect().center());
+        }
+    }
+    QWidget::showEvent(event);
+    raise();
+    // The clock rests while the window is hidden; bring it up to date at once.
+    tmrSystemTimeTimer();
+    tmrSystemTime.start();
+}
+
+void TfrmMain::hideEvent(QHideEvent* event) {
+    tmrSystemTime.stop();
+    QWidget::hideEvent(event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // A close request from the window manager sends the window to the tray; only Exit ends the program.
+    event->ignore();
+    sbtnMinimizeClick();
+}
+
+}  // namespace vesperon::ui

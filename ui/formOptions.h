@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/AppContext.h"
+#include "ui/Look.h"
+
+namespace vesperon::ui {
+
+class TfrmMain;
+
+class TfrmOptions final : public FramelessDialog {
+    Q_OBJECT
+public:
+    TfrmOptions(AppContext& ctx, TfrmMain& main);
+
+private:
+    AppContext& ctx_;
+    TfrmMain& main_;
+};
+
+}  // namespace vesperon::ui
