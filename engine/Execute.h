@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/Task.h"
 
@@ -17,14 +18,16 @@ std::uint32_t ComposeExitFlags(TaskAction action, bool force, bool powerOff);
 
 enum class PowerAnswer { Accepted, Refused, Error };
 
-// Asks the system to shut down, restart or log off.
+// Asks the system to shut down, restart or log off. Answers come later, so the caller's thread
+// never waits on the system.
 class PowerService {
 public:
+    using Callback = std::function<void(PowerAnswer)>;
     virtual ~PowerService() = default;
-    // Makes the request for a flag word when the system allows it without asking the user.
-    // Accepted: the system has started it. Refused: not allowed, or no answer. Error: the
-    // request itself failed unexpectedly.
-    virtual PowerAnswer Request(std::uint32_t flags) = 0;
+    // Makes the request for a flag word when the system allows it without asking the user, then
+    // calls done exactly once (possibly before returning). Accepted: the system has started it.
+    // Refused: not allowed, or no answer in time. Error: the request failed unexpectedly.
+    virtual void Request(std::uint32_t flags, Callback done) = 0;
 };
 
 enum class ExecuteOutcome {
@@ -33,7 +36,8 @@ enum class ExecuteOutcome {
     Error,      // the countdown is cancelled and the due-time label reads "< error >"
 };
 
-// Carries the current task out. With no action chosen (outside 1 to 3) no request is made.
-ExecuteOutcome ExecuteTask(const TaskState& task, PowerService& power);
+// Carries the current task out and reports the outcome through done, exactly once. With no action
+// chosen (outside 1 to 3) no request is made: the outcome is Refused.
+void ExecuteTask(const TaskState& task, PowerService& power, std::function<void(ExecuteOutcome)> done);
 
 }  // namespace vesperon

@@ -4,6 +4,6 @@ namespace vesperon {
 
 // Placeholder until the logind client lands: refuses everything.
 LogindPowerService::LogindPowerService(int timeoutMs) : timeoutMs_(timeoutMs) {}
-PowerAnswer LogindPowerService::Request(std::uint32_t) { return PowerAnswer::Refused; }
+void LogindPowerService::Request(std::uint32_t, Callback done) { done(PowerAnswer::Refused); }
 
 }  // namespace vesperon

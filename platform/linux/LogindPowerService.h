@@ -8,7 +8,7 @@ namespace vesperon {
 class LogindPowerService final : public PowerService {
 public:
     explicit LogindPowerService(int timeoutMs = 3000);
-    PowerAnswer Request(std::uint32_t flags) override;
+    void Request(std::uint32_t flags, Callback done) override;
 
 private:
     int timeoutMs_;

@@ -1,0 +1,121 @@
+#pragma once
+
+// Test doubles of the engine's interfaces, shared by every test.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Autostart.h"
+#include "engine/Clock.h"
+#include "engine/DateTime.h"
+#include "engine/Execute.h"
+#include "engine/Settings.h"
+#include "engine/SoundPlayer.h"
+
+namespace vesperon::testing {
+
+// A clock that shows whatever the test sets. Advance() moves all three clocks together, as on
+// a machine that stays awake.
+class FakeClock final : public Clock {
+public:
+    DateTime now{};
+    std::int64_t monotonicMs = 1'000'000;
+    std::int64_t boottimeMs = 1'000'000;
+
+    DateTime Now() const override { return now; }
+    std::int64_t MonotonicMs() const override { return monotonicMs; }
+    std::int64_t BoottimeMs() const override { return boottimeMs; }
+
+    void Set(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
+        now = {TryEncodeDate(year, month, day)->ms + TryEncodeTime(hour, minute, second, ms)->ms};
+    }
+    void Advance(std::int64_t ms) {
+        now.ms += ms;
+        monotonicMs += ms;
+        boottimeMs += ms;
+    }
+};
+
+// The settings key in memory. Values of another type are kept as "not a string".
+class MemoryStore final : public KeyValueStore {
+public:
+    std::map<std::string, std::string, std::less<>> values;
+    std::map<std::string, bool, std::less<>> notAString;
+    std::vector<std::pair<std::string, std::string>> writes;  // in order
+    bool failWrites = false;
+
+    std::optional<std::string> ReadString(std::string_view name) const override {
+        if (notAString.count(std::string(name))) return std::nullopt;
+        const auto it = values.find(name);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+    bool WriteString(std::string_view name, std::string_view text) override {
+        writes.emplace_back(std::string(name), std::string(text));
+        if (failWrites) return false;
+        values[std::string(name)] = std::string(text);
+        return true;
+    }
+};
+
+// The autostart entry as two flags, with a log of what was done.
+class FakeAutostart final : public AutostartStore {
+public:
+    bool user = false;
+    bool machine = false;
+    bool folder = false;
+    std::vector<std::string> log;
+
+    bool UserEntryExists() const override { return user; }
+    bool MachineEntryExists() const override { return machine; }
+    bool WriteUserEntry() override {
+        log.emplace_back("write");
+        user = true;
+        return true;
+    }
+    bool RemoveEntry() override {
+        log.emplace_back("remove");
+        user = false;
+        machine = false;
+        return true;
+    }
+    bool EnsureFolder() override {
+        log.emplace_back("ensure");
+        folder = true;
+        return true;
+    }
+};
+
+// Answers every request with a set answer, or holds it until Answer() is called.
+class FakePower final : public PowerService {
+public:
+    PowerAnswer answer = PowerAnswer::Refused;
+    bool hold = false;
+    std::vector<std::uint32_t> requests;
+    Callback pending;
+
+    void Request(std::uint32_t flags, Callback done) override {
+        requests.push_back(flags);
+        if (hold) {
+            pending = std::move(done);
+        } else {
+            done(answer);
+        }
+    }
+    void Answer(PowerAnswer a) {
+        if (pending) std::exchange(pending, nullptr)(a);
+    }
+};
+
+// Remembers every file it was asked to play.
+class RecordingPlayer final : public SoundPlayer {
+public:
+    std::vector<std::string> played;
+    void PlayFile(const std::string& path) override { played.push_back(path); }
+};
+
+}  // namespace vesperon::testing
