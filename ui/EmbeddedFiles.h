@@ -24,7 +24,4 @@ private:
     EmbeddedFileNames names_;
 };
 
-// Makes the compiled-in resources reachable (they live in a static library).
-void InitAssets();
-
 }  // namespace vesperon::ui

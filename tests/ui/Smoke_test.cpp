@@ -16,6 +16,8 @@ private slots:
         QCOMPARE(app.frmMain->height(), 211);
         QCOMPARE(app.frmMain->labelShutdownTime->text(), QStringLiteral("< not set >"));
     }
+
+    void compiledInResourcesAreReachable() { QVERIFY(QFile::exists(QStringLiteral(":/pictures/probe.png"))); }
 };
 
 QTEST_MAIN(SmokeTest)
