@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian bookworm (or Ubuntu) machine for Vesperon and builds it.
+#   scripts/setup.sh run    install what the program needs, build it (Release) and start it
+#   scripts/setup.sh test   install what the build and the tests need, build (sanitizers) and run every test
+# Safe to run again: apt skips what is there and the build is incremental.
+set -euo pipefail
+
+mode=${1:-}
+case "$mode" in
+run | test) ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+say() { printf '\n==> %s\n' "$*"; }
+
+# What building and running the program needs.
+run_packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-qpa-plugins libgl-dev
+    libjpeg-dev libcanberra-dev libcanberra-pulse
+    fonts-dejavu-core fonts-liberation2
+)
+# What the tests need on top: GoogleTest, a headless X server with a tray host and a driver, a private D-Bus with a
+# mock logind, the Desktop Entry validator, sound tools, and the Debian packaging tools.
+test_packages=(
+    googletest libgtest-dev libgmock-dev
+    xvfb xauth xdotool x11-utils imagemagick trayer
+    dbus python3-dbusmock
+    desktop-file-utils sox dpkg-dev file
+)
+
+packages=("${run_packages[@]}")
+[ "$mode" = test ] && packages+=("${test_packages[@]}")
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    say "Installing ${#missing[@]} packages: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+    say "All ${#packages[@]} packages are installed"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ "$mode" = run ]; then
+    build="$top/build-release"
+    say "Configuring a Release build in $build"
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESPERON_BUILD_TESTS=OFF
+    say "Building"
+    cmake --build "$build" -j "$jobs"
+    say "Starting Vesperon (it goes to the tray after its splash)"
+    exec "$build/vesperon"
+fi
+
+build="$top/build-test"
+say "Configuring a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer in $build"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESPERON_SANITIZE=ON -DVESPERON_WERROR=ON
+say "Building"
+cmake --build "$build" -j "$jobs"
+say "Running every test"
+cd "$build"
+ctest --output-on-failure --timeout 600
