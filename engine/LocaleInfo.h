@@ -25,13 +25,15 @@ struct LocaleInfo {
     std::array<std::string, 7> longDayNames;  // Sunday first
     std::array<std::string, 7> shortDayNames;
 
-    // Fixed locales for tests and as a fallback: 12-hour English ("h:mm:ss AM/PM", "M/d/yyyy")
-    // and 24-hour German ("HH:mm:ss", "dd.MM.yyyy").
+    // Fixed locales for tests and as a fallback: 12-hour English ("h:nn:ss AM/PM", "m/d/yyyy")
+    // and 24-hour German ("hh:nn:ss", "dd.mm.yyyy" with '.' as the date separator).
     static LocaleInfo English();
     static LocaleInfo German();
 };
 
-// Formats a moment with a picture, as described above.
+// Formats a moment with a picture, as described above. An 'm' or 'mm' right after an hour token means
+// minutes; an am/pm token anywhere puts the hours on the 12-hour clock; "am/pm" and "a/p" give the letters
+// as the picture writes them, "ampm" the locale's designators; "ddddd" gives the short date.
 std::string FormatDateTime(std::string_view picture, DateTime value, const LocaleInfo& locale);
 
 // The time of day in the locale's long time format; the date in its short date format.

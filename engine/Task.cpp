@@ -1,0 +1,124 @@
+#include "engine/Task.h"
+
+#include <string>
+
+#include "engine/Autostart.h"
+#include "engine/Settings.h"
+
+namespace vesperon {
+namespace {
+
+constexpr std::int64_t kMsPerHour = 3'600'000;
+constexpr std::int64_t kMsPerMinute = 60'000;
+
+const char kCheckInput[] = "Please check your input.";
+
+Refusal CheckInput() { return {kCheckInput, FocusTarget::editHours}; }
+
+std::string RangeMessage() {
+    return "Value must be between 1 and " + std::to_string(kMaxDelayCount) + ".";
+}
+
+std::variant<ScheduledTask, Refusal> AtTime(const ScheduleInputs& inputs, DateTime now, const LocaleInfo& locale) {
+    ScheduledTask result;
+    const std::string separator(1, locale.timeSeparator);
+    result.TimeText = inputs.hourText + separator + inputs.minuteText + separator + "00" + " " + inputs.designatorText;
+
+    const std::optional<DateTime> time = ParseTime(result.TimeText, locale);
+    if (!time) return Refusal{result.TimeText + " is not a valid time", FocusTarget::editSDHour};
+    result.ScheduledTime = *time;
+
+    const DateTime today = now.DateOnly();
+    const bool passed = now.TimeOnly() >= result.ScheduledTime;
+    const int choice = static_cast<int>(inputs.dayChoice);
+    switch (inputs.dayChoice) {
+    case DayChoice::Today:
+        if (passed) return Refusal{"Shutdown time must be later than current time.", FocusTarget::Unchanged};
+        result.ScheduledDate = today;
+        break;
+    case DayChoice::Tomorrow:
+        result.ScheduledDate = DateTime::FromDays(today.Days() + 1);
+        break;
+    case DayChoice::Everyday:
+        result.ScheduledDate = DateTime::FromDays(today.Days() + (passed ? 1 : 0));
+        break;
+    default: {
+        if (choice < static_cast<int>(DayChoice::OnSunday) || choice > static_cast<int>(DayChoice::OnSaturday)) {
+            return Refusal{result.TimeText + " is not a valid time", FocusTarget::editSDHour};
+        }
+        // The chosen weekday after today; today's own weekday is a week ahead.
+        const int wanted = choice - 2;
+        const int current = DayOfWeek(today);
+        const int ahead = wanted > current ? wanted - current : wanted - current + 7;
+        result.ScheduledDate = DateTime::FromDays(today.Days() + ahead);
+        break;
+    }
+    }
+    return result;
+}
+
+std::variant<ScheduledTask, Refusal> FromNow(const ScheduleInputs& inputs, DateTime now, const LocaleInfo& locale) {
+    const std::optional<std::int32_t> count = StrToInt(inputs.countText);
+    if (!count) return CheckInput();
+    if (*count < 1 || *count > kMaxDelayCount) return Refusal{RangeMessage(), FocusTarget::editHours};
+    const std::int64_t n = *count;
+
+    ScheduledTask result;
+    const DateTime today = now.DateOnly();
+    switch (inputs.unit) {
+    case DelayUnit::Days:
+        result.ScheduledTime = now.TimeOnly();
+        result.ScheduledDate = DateTime::FromDays(today.Days() + n);
+        return result;
+    case DelayUnit::Hours:
+    case DelayUnit::Minutes:
+        break;
+    default:
+        return CheckInput();
+    }
+
+    const DateTime moment{now.ms + (inputs.unit == DelayUnit::Hours ? n * kMsPerHour : n * kMsPerMinute)};
+    // The due moment goes through the texts the user sees, so it keeps what they show (no milliseconds).
+    const int currentYear = DecodeDate(now).year;
+    const std::optional<DateTime> date = ParseDate(ShortDateText(moment.DateOnly(), locale), locale, currentYear);
+    const std::optional<DateTime> time = ParseTime(LongTimeText(moment.TimeOnly(), locale), locale);
+    if (!date || !time) return CheckInput();
+    result.ScheduledDate = *date;
+    result.ScheduledTime = *time;
+    return result;
+}
+
+}  // namespace
+
+std::variant<ScheduledTask, Refusal> ComputeSchedule(const ScheduleInputs& inputs, DateTime now,
+                                                     const LocaleInfo& locale) {
+    return inputs.atTimeMode ? AtTime(inputs, now, locale) : FromNow(inputs, now, locale);
+}
+
+void StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const LocaleInfo& locale,
+               KeyValueStore& store, AutoRunner& autoRunner, TaskState& task) {
+    WriteSetting(store, setting::sd_time, LongTimeText(result.ScheduledTime, locale));
+    WriteSetting(store, setting::sd_date, ShortDateText(result.ScheduledDate, locale));
+    WriteSetting(store, setting::sd_day, std::to_string(DayOfWeek(result.ScheduledDate)));
+    WriteSetting(store, setting::sd_force, FlagText(inputs.force));
+    WriteSetting(store, setting::sd_poweroff, FlagText(inputs.powerOff));
+    const bool daily = inputs.dayChoice == DayChoice::Everyday && inputs.dayListEnabled && inputs.atTimeMode;
+    WriteSetting(store, setting::sd_daily, FlagText(daily));
+    if (daily) {
+        // Off and on again rewrites the entry, so it names the program as it runs now.
+        autoRunner.SetAutoRun(false);
+        autoRunner.SetAutoRun(true);
+    }
+    switch (inputs.checkedAction) {
+    case kActionShutdown:
+    case kActionReboot:
+    case kActionLogOff:
+        task.Action = inputs.checkedAction;
+        break;
+    default:
+        break;  // no radio checked: the previous action stays
+    }
+    WriteSetting(store, setting::sd_task, std::to_string(task.Action));
+}
+
+}  // namespace vesperon
