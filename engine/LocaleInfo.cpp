@@ -1,12 +1,12 @@
 #include "engine/LocaleInfo.h"
 
-#include <cctype>
 #include <cstdint>
 
 namespace vesperon {
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// ASCII only, whatever the process locale: picture letters and designators compare byte by byte otherwise.
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (prefix.empty() || text.size() < prefix.size()) return false;
@@ -159,7 +159,7 @@ void SkipBlanks(std::string_view text, std::size_t& at) {
 std::optional<int> ReadNumber(std::string_view text, std::size_t& at, std::size_t maxDigits) {
     std::size_t digits = 0;
     int value = 0;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
         if (++digits > maxDigits) return std::nullopt;
         value = value * 10 + (text[at] - '0');
         ++at;
