@@ -63,17 +63,19 @@ protected:
         std::error_code ignored;
         if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
     }
-    void Use(const char* name) {
-        if (!std::filesystem::exists(dir_ + "/" + name)) GTEST_SKIP() << name << " could not be compiled";
+    // False when localedef (Debian package "locales") could not build it.
+    bool Use(const char* name) {
+        if (dir_.empty() || !std::filesystem::exists(dir_ + "/" + name)) return false;
         ::setenv("LOCPATH", dir_.c_str(), 1);
         UseLocale(name);
+        return true;
     }
     void TearDown() override { ::unsetenv("LOCPATH"); }
     static inline std::string dir_;
 };
 
 TEST_F(CompiledLocales, English) {
-    Use("en_US.UTF-8");
+    if (!Use("en_US.UTF-8")) GTEST_SKIP() << "en_US could not be compiled";
     const LocaleInfo l = LocaleFromSystem();
     EXPECT_EQ(l.longTimeFormat, "hh:nn:ss ampm");
     EXPECT_EQ(l.shortDateFormat, "mm/dd/yyyy");
@@ -85,7 +87,7 @@ TEST_F(CompiledLocales, English) {
 }
 
 TEST_F(CompiledLocales, German) {
-    Use("de_DE.UTF-8");
+    if (!Use("de_DE.UTF-8")) GTEST_SKIP() << "de_DE could not be compiled";
     const LocaleInfo l = LocaleFromSystem();
     EXPECT_EQ(l.longTimeFormat, "hh:nn:ss");
     EXPECT_EQ(l.shortDateFormat, "dd.mm.yyyy");
@@ -98,7 +100,7 @@ TEST_F(CompiledLocales, German) {
 }
 
 TEST_F(CompiledLocales, FormatsThatCannotBeReadBackAreReplaced) {
-    Use("ko_KR.UTF-8");
+    if (!Use("ko_KR.UTF-8")) GTEST_SKIP() << "ko_KR could not be compiled";
     const LocaleInfo l = LocaleFromSystem();
     const DateTime t = *TryEncodeTime(13, 45, 56, 0);
     EXPECT_EQ(ParseTime(LongTimeText(t, l), l), t) << l.longTimeFormat;
