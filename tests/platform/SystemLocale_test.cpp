@@ -53,9 +53,11 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "locales-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) return;
         dir_ = pattern;
-        for (const char* name : {"en_US", "de_DE", "ko_KR"}) {
-            const std::string command = "localedef -i " + std::string(name) + " -f UTF-8 '" + dir_ + "/" + name +
-                                        ".UTF-8' >/dev/null 2>&1";
+        const std::pair<const char*, const char*> locales[] = {
+            {"en_US", "UTF-8"}, {"de_DE", "UTF-8"}, {"ko_KR", "UTF-8"}, {"de_DE", "ISO-8859-1"}};
+        for (const auto& [name, charset] : locales) {
+            const std::string command = "localedef -i " + std::string(name) + " -f " + charset + " '" + dir_ + "/" +
+                                        name + "." + charset + "' >/dev/null 2>&1";
             (void)std::system(command.c_str());
         }
     }
@@ -97,6 +99,13 @@ TEST_F(CompiledLocales, German) {
     EXPECT_EQ(l.longMonthNames[2], "M\xC3\xA4rz");
     EXPECT_EQ(l.longDayNames[0], "Sonntag");
     EXPECT_EQ(ShortDateText(*TryEncodeDate(2026, 3, 1), l), "01.03.2026");
+}
+
+TEST_F(CompiledLocales, NamesOfALegacyEncodingComeAsUtf8) {
+    if (!Use("de_DE.ISO-8859-1")) GTEST_SKIP() << "de_DE.ISO-8859-1 could not be compiled";
+    const LocaleInfo l = LocaleFromSystem();
+    EXPECT_EQ(l.longMonthNames[2], "M\xC3\xA4rz");
+    EXPECT_EQ(l.shortDateFormat, "dd.mm.yyyy");
 }
 
 TEST_F(CompiledLocales, FormatsThatCannotBeReadBackAreReplaced) {
