@@ -244,10 +244,10 @@ private:
     }
 
     void Finish(PowerAnswer answer) {
-        if (!done_) return;
-        const PowerService::Callback done = std::exchange(done_, nullptr);
+        if (finished_) return;
+        finished_ = true;
         deleteLater();
-        done(answer);
+        if (const PowerService::Callback done = std::exchange(done_, nullptr)) done(answer);
     }
 
     void FinishLater(PowerAnswer answer) {
@@ -256,6 +256,7 @@ private:
 
     int timeoutMs_;
     PowerService::Callback done_;
+    bool finished_ = false;
     std::optional<QDBusConnection> systemBus_;
     std::vector<QString> connectionNames_;
 };

@@ -380,17 +380,24 @@ private slots:
         Stop(manager);
     }
 
+    void failingSessionManagerLeavesItToLogind_data() {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("error reply") << "raise dbus.exceptions.DBusException('Logout interface is only available "
+                                        "during the Running phase', name='org.gnome.SessionManager.NotInRunning')";
+        QTest::newRow("no answer in time") << "import time; time.sleep(2.5)";
+    }
     void failingSessionManagerLeavesItToLogind() {
+        QFETCH(QString, code);
         const QString gnome = QStringLiteral("org.gnome.SessionManager");
         QProcess* manager = StartSessionManager(gnome, QStringLiteral("/org/gnome/SessionManager"), gnome);
         QTRY_VERIFY_WITH_TIMEOUT(session_.interface()->isServiceRegistered(gnome), 10000);
         const MockControl control(session_, gnome, QStringLiteral("/org/gnome/SessionManager"));
-        QVERIFY(control.AddMethod(gnome, QStringLiteral("Logout"), QStringLiteral("u"), {},
-                                  QStringLiteral("raise dbus.exceptions.DBusException('Logout interface is only "
-                                                 "available during the Running phase', name='org.gnome.SessionManager.NotInRunning')")));
-        VerifyOneAnswer(RunRequest(0), PowerAnswer::Accepted);
-        QCOMPARE(control.Calls().size(), 1);
+        QVERIFY(control.AddMethod(gnome, QStringLiteral("Logout"), QStringLiteral("u"), {}, code));
+        const Outcome outcome = RunRequest(0);
+        VerifyOneAnswer(outcome, PowerAnswer::Accepted);
+        QVERIFY(outcome.largestGapMs < 500);
         QCOMPARE(logind_.Calls().constLast().method, QStringLiteral("TerminateSession"));
+        QCOMPARE(control.Calls().size(), 1);
         Stop(manager);
     }
 
