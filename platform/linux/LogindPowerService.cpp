@@ -1,9 +1,274 @@
 #include "platform/linux/LogindPowerService.h"
 
-namespace vesperon {
+#include <unistd.h>
 
-// Placeholder until the logind client lands: refuses everything.
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QObject>
+#include <QStringList>
+
+namespace vesperon {
+namespace {
+
+Q_LOGGING_CATEGORY(lcPower, "vesperon.power")
+
+const QString kLogindService = QStringLiteral("org.freedesktop.login1");
+const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
+const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kLogindSession = QStringLiteral("org.freedesktop.login1.Session");
+
+// A desktop session manager that can end the session without asking the user. Programs still get
+// their chance to save, which a logind TerminateSession does not give them.
+struct SessionManager {
+    QString service;
+    QString path;
+    QString interface;
+    QString method;
+    QVariantList args;
+    bool replies;  // LXQt declares its logout as not replying: the sent call is all we get
+};
+
+const std::vector<SessionManager>& SessionManagers() {
+    static const std::vector<SessionManager> list = {
+        // GNOME (also Cinnamon, Budgie): mode 1 = no confirmation.
+        {QStringLiteral("org.gnome.SessionManager"), QStringLiteral("/org/gnome/SessionManager"),
+         QStringLiteral("org.gnome.SessionManager"), QStringLiteral("Logout"), {QVariant::fromValue(quint32(1))}, true},
+        // KDE Plasma 5.25 and later.
+        {QStringLiteral("org.kde.Shutdown"), QStringLiteral("/Shutdown"), QStringLiteral("org.kde.Shutdown"),
+         QStringLiteral("logout"), {}, true},
+        // Older KDE: no confirmation, log out only, default mode.
+        {QStringLiteral("org.kde.ksmserver"), QStringLiteral("/KSMServer"), QStringLiteral("org.kde.KSMServerInterface"),
+         QStringLiteral("logout"), {0, 0, 0}, true},
+        // Xfce: no dialog, saving allowed.
+        {QStringLiteral("org.xfce.SessionManager"), QStringLiteral("/org/xfce/SessionManager"),
+         QStringLiteral("org.xfce.Session.Manager"), QStringLiteral("Logout"), {false, true}, true},
+        {QStringLiteral("org.lxqt.session"), QStringLiteral("/LXQtSession"), QStringLiteral("org.lxqt.session"),
+         QStringLiteral("logout"), {}, false},
+        // MATE: mode 1 = no confirmation.
+        {QStringLiteral("org.mate.SessionManager"), QStringLiteral("/org/mate/SessionManager"),
+         QStringLiteral("org.mate.SessionManager"), QStringLiteral("Logout"), {QVariant::fromValue(quint32(1))}, true},
+    };
+    return list;
+}
+
+bool IsReply(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+
+QString Describe(const QDBusMessage& reply) {
+    if (reply.type() == QDBusMessage::ErrorMessage) return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
+    return QStringLiteral("reply of signature \"%1\"").arg(reply.signature());
+}
+
+QDBusMessage ManagerCall(const QString& method, const QVariantList& args = {}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kLogindService, kLogindPath, kLogindManager, method);
+    call.setArguments(args);
+    return call;
+}
+
+// One request in flight. It owns the callback and its own bus connections, and deletes itself
+// once it has answered.
+class PowerRequest final : public QObject {
+public:
+    PowerRequest(int timeoutMs, PowerService::Callback done) : timeoutMs_(timeoutMs), done_(std::move(done)) {}
+
+    ~PowerRequest() override {
+        // Drop the watchers before the connections they belong to.
+        qDeleteAll(findChildren<QDBusPendingCallWatcher*>());
+        for (const QString& name : connectionNames_) QDBusConnection::disconnectFromBus(name);
+    }
+
+    void Start(std::uint32_t flags) {
+        switch (flags) {
+        case EWX_SHUTDOWN | EWX_POWEROFF:
+        case EWX_SHUTDOWN | EWX_POWEROFF | EWX_FORCE:
+            AskThenDo(QStringLiteral("CanPowerOff"), QStringLiteral("PowerOff"));
+            return;
+        case EWX_SHUTDOWN:
+        case EWX_SHUTDOWN | EWX_FORCE:
+            AskThenDo(QStringLiteral("CanHalt"), QStringLiteral("Halt"));
+            return;
+        case EWX_REBOOT:
+        case EWX_REBOOT | EWX_FORCE:
+            AskThenDo(QStringLiteral("CanReboot"), QStringLiteral("Reboot"));
+            return;
+        case EWX_LOGOFF:
+            LogOffThroughSessionManager();
+            return;
+        case EWX_LOGOFF | EWX_FORCE:
+            TerminateOwnSession();
+            return;
+        default:
+            qCInfo(lcPower) << "No request for the flag word" << flags;
+            FinishLater(PowerAnswer::Refused);
+            return;
+        }
+    }
+
+private:
+    using OnReply = std::function<void(const QDBusMessage&)>;
+
+    // A connection of our own for each request: a bus that was missing at the first request may be
+    // there at the next, and the shared default connection would remember the failure.
+    QDBusConnection Connect(QDBusConnection::BusType type) {
+        static int serial = 0;
+        const QString name = QStringLiteral("vesperon-power-%1").arg(++serial);
+        connectionNames_.push_back(name);
+        return QDBusConnection::connectToBus(type, name);
+    }
+
+    QDBusConnection SystemBus() {
+        if (!systemBus_) systemBus_ = Connect(QDBusConnection::SystemBus);
+        return *systemBus_;
+    }
+
+    // Every call is asynchronous and bounded by the timeout; onReply gets the reply or an error
+    // message (a timeout reads as org.freedesktop.DBus.Error.NoReply), always from the event loop.
+    void Call(const QDBusConnection& bus, const QDBusMessage& call, OnReply onReply) {
+        if (!bus.isConnected()) {
+            const QDBusMessage failure =
+                call.createErrorReply(QDBusError::Disconnected, QStringLiteral("no connection to the bus"));
+            QMetaObject::invokeMethod(
+                this, [onReply = std::move(onReply), failure] { onReply(failure); }, Qt::QueuedConnection);
+            return;
+        }
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs_), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [onReply = std::move(onReply)](QDBusPendingCallWatcher* finished) {
+                    finished->deleteLater();
+                    onReply(finished->reply());
+                });
+    }
+
+    void AskThenDo(const QString& ask, const QString& action) {
+        Call(SystemBus(), ManagerCall(ask), [this, ask, action](const QDBusMessage& reply) {
+            if (!IsReply(reply)) return Refuse(ask, reply);
+            if (reply.signature() != QLatin1String("s")) return Fail(ask, reply);
+            const QString answer = reply.arguments().constFirst().toString();
+            if (answer != QLatin1String("yes")) {
+                qCInfo(lcPower) << ask << "answered" << answer << "- no request made";
+                return Finish(PowerAnswer::Refused);
+            }
+            // interactive = false: never let polkit ask for a password at an unattended moment.
+            Call(SystemBus(), ManagerCall(action, {false}), [this, action](const QDBusMessage& done) {
+                if (!IsReply(done)) return Refuse(action, done);
+                Finish(PowerAnswer::Accepted);
+            });
+        });
+    }
+
+    void LogOffThroughSessionManager() {
+        const QDBusConnection bus = Connect(QDBusConnection::SessionBus);
+        const QDBusMessage listNames =
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+        Call(bus, listNames, [this, bus](const QDBusMessage& reply) {
+            QStringList names;
+            if (IsReply(reply) && reply.signature() == QLatin1String("as"))
+                names = reply.arguments().constFirst().toStringList();
+            for (const SessionManager& manager : SessionManagers()) {
+                if (names.contains(manager.service)) return AskSessionManager(bus, manager);
+            }
+            TerminateOwnSession();
+        });
+    }
+
+    void AskSessionManager(const QDBusConnection& bus, const SessionManager& manager) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(manager.service, manager.path, manager.interface, manager.method);
+        call.setArguments(manager.args);
+        call.setAutoStartService(false);  // never start a session manager that is not running
+        if (!manager.replies) {
+            if (bus.send(call)) return FinishLater(PowerAnswer::Accepted);
+            qCInfo(lcPower) << manager.service << "could not be reached";
+            return TerminateOwnSession();
+        }
+        Call(bus, call, [this, service = manager.service](const QDBusMessage& reply) {
+            if (IsReply(reply)) return Finish(PowerAnswer::Accepted);
+            qCInfo(lcPower) << service << "did not log out:" << Describe(reply) << "- asking logind";
+            TerminateOwnSession();
+        });
+    }
+
+    // Our own session, as logind knows our process; else the one the login recorded in our
+    // environment.
+    void TerminateOwnSession() {
+        const QVariantList pid = {QVariant::fromValue(quint32(::getpid()))};
+        Call(SystemBus(), ManagerCall(QStringLiteral("GetSessionByPID"), pid), [this](const QDBusMessage& reply) {
+            if (!IsReply(reply)) return TerminateSession(qEnvironmentVariable("XDG_SESSION_ID"));
+            if (reply.signature() != QLatin1String("o")) return Fail(QStringLiteral("GetSessionByPID"), reply);
+            const QString path = qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
+            QDBusMessage get = QDBusMessage::createMethodCall(kLogindService, path,
+                                                              QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                              QStringLiteral("Get"));
+            get.setArguments({kLogindSession, QStringLiteral("Id")});
+            Call(SystemBus(), get, [this](const QDBusMessage& idReply) {
+                if (!IsReply(idReply)) return TerminateSession(qEnvironmentVariable("XDG_SESSION_ID"));
+                const QVariant id = idReply.signature() == QLatin1String("v")
+                                        ? qvariant_cast<QDBusVariant>(idReply.arguments().constFirst()).variant()
+                                        : QVariant();
+                if (id.metaType() != QMetaType::fromType<QString>() || id.toString().isEmpty())
+                    return Fail(QStringLiteral("the session's Id"), idReply);
+                TerminateSession(id.toString());
+            });
+        });
+    }
+
+    void TerminateSession(const QString& id) {
+        if (id.isEmpty()) {
+            qCInfo(lcPower) << "Our login session is unknown - no request made";
+            return Finish(PowerAnswer::Refused);
+        }
+        Call(SystemBus(), ManagerCall(QStringLiteral("TerminateSession"), {id}), [this](const QDBusMessage& reply) {
+            if (!IsReply(reply)) return Refuse(QStringLiteral("TerminateSession"), reply);
+            Finish(PowerAnswer::Accepted);
+        });
+    }
+
+    void Refuse(const QString& what, const QDBusMessage& reply) {
+        qCInfo(lcPower) << what << "failed:" << Describe(reply);
+        Finish(PowerAnswer::Refused);
+    }
+
+    void Fail(const QString& what, const QDBusMessage& reply) {
+        qCWarning(lcPower) << what << "came back in an unexpected form:" << Describe(reply);
+        Finish(PowerAnswer::Error);
+    }
+
+    void Finish(PowerAnswer answer) {
+        if (finished_) return;
+        finished_ = true;
+        deleteLater();
+        if (const PowerService::Callback done = std::exchange(done_, nullptr)) done(answer);
+    }
+
+    void FinishLater(PowerAnswer answer) {
+        QMetaObject::invokeMethod(this, [this, answer] { Finish(answer); }, Qt::QueuedConnection);
+    }
+
+    int timeoutMs_;
+    PowerService::Callback done_;
+    bool finished_ = false;
+    std::optional<QDBusConnection> systemBus_;
+    std::vector<QString> connectionNames_;
+};
+
+}  // namespace
+
 LogindPowerService::LogindPowerService(int timeoutMs) : timeoutMs_(timeoutMs) {}
-void LogindPowerService::Request(std::uint32_t, Callback done) { done(PowerAnswer::Refused); }
+
+void LogindPowerService::Request(std::uint32_t flags, Callback done) {
+    // The request lives on its own until it has answered; the answer never comes before this returns.
+    auto* request = new PowerRequest(timeoutMs_, std::move(done));
+    request->Start(flags);
+}
 
 }  // namespace vesperon

@@ -1,0 +1,47 @@
+#include "engine/Execute.h"
+
+#include <utility>
+
+namespace vesperon {
+
+std::uint32_t ComposeExitFlags(TaskAction action, bool force, bool powerOff) {
+    std::uint32_t flags = EWX_LOGOFF;
+    switch (action) {
+    case kActionShutdown:
+        flags = EWX_SHUTDOWN | (powerOff ? EWX_POWEROFF : 0u);
+        break;
+    case kActionReboot:
+        flags = EWX_REBOOT;
+        break;
+    case kActionLogOff:
+        flags = EWX_LOGOFF;
+        break;
+    default:
+        return EWX_LOGOFF;  // no action chosen: force counts for nothing either
+    }
+    return force ? (flags | EWX_FORCE) : flags;
+}
+
+void ExecuteTask(const TaskState& task, PowerService& power, std::function<void(ExecuteOutcome)> done) {
+    // The flag word for "no action" would read as a log-off: never send it.
+    if (task.Action < kActionShutdown || task.Action > kActionLogOff) {
+        done(ExecuteOutcome::Refused);
+        return;
+    }
+    power.Request(ComposeExitFlags(task.Action, task.Force, task.PowerOff),
+                  [done = std::move(done)](PowerAnswer answer) {
+                      switch (answer) {
+                      case PowerAnswer::Accepted:
+                          done(ExecuteOutcome::Terminate);
+                          return;
+                      case PowerAnswer::Refused:
+                          done(ExecuteOutcome::Refused);
+                          return;
+                      case PowerAnswer::Error:
+                          break;
+                      }
+                      done(ExecuteOutcome::Error);
+                  });
+}
+
+}  // namespace vesperon

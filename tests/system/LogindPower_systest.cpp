@@ -1,0 +1,427 @@
+// The logind power service against python-dbusmock on private buses (see power.sh): the "system"
+// bus carries a mock logind, the "session" bus gets mock session managers started here.
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include "platform/linux/LogindPowerService.h"
+
+using vesperon::LogindPowerService;
+using vesperon::PowerAnswer;
+
+Q_DECLARE_METATYPE(PowerAnswer)
+
+namespace {
+
+const QString kLogind = QStringLiteral("org.freedesktop.login1");
+const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
+const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
+constexpr int kTimeoutMs = 1000;
+
+struct Call {
+    QString method;
+    QVariantList args;
+};
+
+// Talks to a dbusmock object: changes its methods, reads and clears its call log.
+class MockControl {
+public:
+    MockControl(QDBusConnection bus, QString service, QString path)
+        : bus_(std::move(bus)), service_(std::move(service)), path_(std::move(path)) {}
+
+    QDBusMessage Invoke(const QString& method, const QVariantList& args = {}) const {
+        QDBusMessage call = QDBusMessage::createMethodCall(service_, path_, kMock, method);
+        call.setArguments(args);
+        return bus_.call(call, QDBus::Block, 20000);
+    }
+    bool AddMethod(const QString& interface, const QString& name, const QString& in, const QString& out,
+                   const QString& code) const {
+        return Invoke(QStringLiteral("AddMethod"), {interface, name, in, out, code}).type() ==
+               QDBusMessage::ReplyMessage;
+    }
+    QList<Call> Calls() const {
+        const QDBusMessage reply = Invoke(QStringLiteral("GetCalls"));
+        QList<Call> calls;
+        if (reply.type() != QDBusMessage::ReplyMessage) return calls;
+        const QDBusArgument log = reply.arguments().constFirst().value<QDBusArgument>();
+        log.beginArray();
+        while (!log.atEnd()) {
+            quint64 time = 0;
+            Call call;
+            log.beginStructure();
+            log >> time >> call.method >> call.args;
+            log.endStructure();
+            calls.append(call);
+        }
+        log.endArray();
+        return calls;
+    }
+    QStringList Methods() const {
+        QStringList names;
+        for (const Call& call : Calls()) names.append(call.method);
+        return names;
+    }
+
+private:
+    QDBusConnection bus_;
+    QString service_;
+    QString path_;
+};
+
+// What one request did, seen from the event loop.
+struct Outcome {
+    QList<PowerAnswer> answers;
+    bool answeredInsideRequest = false;
+    bool answeredOnGuiThread = true;
+    qint64 elapsedMs = 0;
+    qint64 largestGapMs = 0;  // longest stretch the event loop did not run a 50 ms timer
+};
+
+// Runs one request with a service that is dropped at once (the request must live on alone), a 50 ms
+// timer ticking throughout, and a little grace after the answer to catch a second one.
+Outcome RunRequest(std::uint32_t flags, int timeoutMs = kTimeoutMs) {
+    Outcome outcome;
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    QTimer ticker;
+    ticker.setInterval(50);
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+        outcome.largestGapMs = std::max(outcome.largestGapMs, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    QEventLoop loop;
+    QTimer guard;  // far beyond any timeout of ours: a missing answer fails, never hangs
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+    clock.start();
+    ticker.start();
+    guard.start(10 * timeoutMs + 5000);
+    bool returned = false;
+    {
+        LogindPowerService service(timeoutMs);
+        service.Request(flags, [&](PowerAnswer answer) {
+            if (outcome.answers.isEmpty()) outcome.elapsedMs = clock.elapsed();
+            outcome.answers.append(answer);
+            outcome.answeredInsideRequest = outcome.answeredInsideRequest || !returned;
+            outcome.answeredOnGuiThread =
+                outcome.answeredOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+            QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        });
+        returned = true;
+    }
+    loop.exec();
+    outcome.largestGapMs = std::max(outcome.largestGapMs, clock.elapsed() - lastTick);
+    return outcome;
+}
+
+}  // namespace
+
+class LogindPowerTest : public QObject {
+    Q_OBJECT
+
+private:
+    QDBusConnection system_ = QDBusConnection::systemBus();
+    QDBusConnection session_ = QDBusConnection::sessionBus();
+    MockControl logind_{system_, kLogind, kLogindPath};
+    bool mockPhase_ = qEnvironmentVariable("VESPERON_LOGIND") == QLatin1String("mock");
+
+    static void VerifyOneAnswer(const Outcome& outcome, PowerAnswer expected) {
+        QCOMPARE(outcome.answers.size(), 1);
+        QCOMPARE(outcome.answers.constFirst(), expected);
+        QVERIFY(!outcome.answeredInsideRequest);
+        QVERIFY(outcome.answeredOnGuiThread);
+    }
+
+    // Starts a mock session manager on the private session bus; the caller ends it.
+    QProcess* StartSessionManager(const QString& service, const QString& path, const QString& interface) {
+        auto* process = new QProcess(this);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(qEnvironmentVariable("VESPERON_PYTHON", QStringLiteral("/usr/bin/python3")),
+                       {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"), service, path,
+                        interface});
+        return process;
+    }
+    static void Stop(QProcess* process) {
+        process->terminate();
+        if (!process->waitForFinished(5000)) process->kill();
+        process->waitForFinished(5000);
+        process->deleteLater();
+    }
+
+private slots:
+    void initTestCase() {
+        qRegisterMetaType<PowerAnswer>();
+        if (!mockPhase_) return;
+        QVERIFY2(system_.isConnected(), "the private bus is not there");
+        QVERIFY2(system_.interface()->isServiceRegistered(kLogind), "the mock logind is not on the private bus");
+    }
+
+    // Every test starts from a logind that allows everything and knows our session as "c7".
+    void init() {
+        if (!mockPhase_) return;
+        for (const char* ask : {"CanPowerOff", "CanReboot", "CanHalt"})
+            QVERIFY(logind_.AddMethod(kManager, QLatin1String(ask), {}, QStringLiteral("s"), QStringLiteral("ret = 'yes'")));
+        for (const char* act : {"PowerOff", "Reboot", "Halt"})
+            QVERIFY(logind_.AddMethod(kManager, QLatin1String(act), QStringLiteral("b"), {}, {}));
+        QVERIFY(logind_.AddMethod(kManager, QStringLiteral("TerminateSession"), QStringLiteral("s"), {}, {}));
+        QVERIFY(logind_.AddMethod(kManager, QStringLiteral("GetSessionByPID"), QStringLiteral("u"), QStringLiteral("o"),
+                                  QStringLiteral("ret = dbus.ObjectPath('/org/freedesktop/login1/session/c7')")));
+        qunsetenv("XDG_SESSION_ID");
+        logind_.Invoke(QStringLiteral("ClearCalls"));
+    }
+
+    void eachFlagWordAsksThenActs_data() {
+        QTest::addColumn<uint>("flags");
+        QTest::addColumn<QString>("ask");
+        QTest::addColumn<QString>("act");
+        QTest::newRow("1 shutdown") << 1u << "CanHalt" << "Halt";
+        QTest::newRow("5 shutdown, forced") << 5u << "CanHalt" << "Halt";
+        QTest::newRow("9 power off") << 9u << "CanPowerOff" << "PowerOff";
+        QTest::newRow("13 power off, forced") << 13u << "CanPowerOff" << "PowerOff";
+        QTest::newRow("2 reboot") << 2u << "CanReboot" << "Reboot";
+        QTest::newRow("6 reboot, forced") << 6u << "CanReboot" << "Reboot";
+    }
+    void eachFlagWordAsksThenActs() {
+        QFETCH(uint, flags);
+        QFETCH(QString, ask);
+        QFETCH(QString, act);
+        VerifyOneAnswer(RunRequest(flags), PowerAnswer::Accepted);
+        const QList<Call> calls = logind_.Calls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[0].method, ask);
+        QCOMPARE(calls[1].method, act);
+        QCOMPARE(calls[1].args, QVariantList{false});  // interactive = false
+        QCOMPARE(calls[1].args.constFirst().metaType(), QMetaType::fromType<bool>());
+    }
+
+    void onlyYesLetsTheRequestThrough_data() {
+        QTest::addColumn<uint>("flags");
+        QTest::addColumn<QString>("ask");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<PowerAnswer>("answer");
+        const PowerAnswer refused = PowerAnswer::Refused;
+        QTest::newRow("9 no") << 9u << "CanPowerOff" << "ret = 'no'" << refused;
+        QTest::newRow("9 challenge") << 9u << "CanPowerOff" << "ret = 'challenge'" << refused;
+        QTest::newRow("9 na") << 9u << "CanPowerOff" << "ret = 'na'" << refused;
+        QTest::newRow("9 YES") << 9u << "CanPowerOff" << "ret = 'YES'" << refused;
+        QTest::newRow("1 no") << 1u << "CanHalt" << "ret = 'no'" << refused;
+        QTest::newRow("5 challenge") << 5u << "CanHalt" << "ret = 'challenge'" << refused;
+        QTest::newRow("2 na") << 2u << "CanReboot" << "ret = 'na'" << refused;
+        QTest::newRow("6 empty") << 6u << "CanReboot" << "ret = ''" << refused;
+        QTest::newRow("13 error reply")
+            << 13u << "CanPowerOff"
+            << "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.AccessDenied')" << refused;
+    }
+    void onlyYesLetsTheRequestThrough() {
+        QFETCH(uint, flags);
+        QFETCH(QString, ask);
+        QFETCH(QString, code);
+        QFETCH(PowerAnswer, answer);
+        QVERIFY(logind_.AddMethod(kManager, ask, {}, QStringLiteral("s"), code));
+        VerifyOneAnswer(RunRequest(flags), answer);
+        QCOMPARE(logind_.Methods(), QStringList{ask});  // asked, nothing requested
+    }
+
+    void errorReplyToTheRequestIsARefusal_data() {
+        QTest::addColumn<uint>("flags");
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<QString>("signature");
+        QTest::newRow("9 power off denied") << 9u << "PowerOff" << "b";
+        QTest::newRow("1 halt denied") << 1u << "Halt" << "b";
+        QTest::newRow("2 reboot denied") << 2u << "Reboot" << "b";
+        QTest::newRow("4 terminate denied") << 4u << "TerminateSession" << "s";
+    }
+    void errorReplyToTheRequestIsARefusal() {
+        QFETCH(uint, flags);
+        QFETCH(QString, act);
+        QFETCH(QString, signature);
+        QVERIFY(logind_.AddMethod(kManager, act, signature, {},
+                                  QStringLiteral("raise dbus.exceptions.DBusException('Interactive authentication "
+                                                 "required.', name='org.freedesktop.DBus.Error.InteractiveAuthorizationRequired')")));
+        VerifyOneAnswer(RunRequest(flags), PowerAnswer::Refused);
+        QVERIFY(logind_.Methods().contains(act));
+    }
+
+    void replyOfTheWrongFormIsAnError_data() {
+        QTest::addColumn<uint>("flags");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("CanReboot gives a number") << 2u << "CanReboot" << "" << "u" << "ret = 1";
+        QTest::newRow("CanPowerOff gives nothing") << 9u << "CanPowerOff" << "" << "" << "";
+        QTest::newRow("GetSessionByPID gives a string") << 4u << "GetSessionByPID" << "u" << "s" << "ret = 'c7'";
+    }
+    void replyOfTheWrongFormIsAnError() {
+        QFETCH(uint, flags);
+        QFETCH(QString, method);
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QFETCH(QString, code);
+        QVERIFY(logind_.AddMethod(kManager, method, in, out, code));
+        VerifyOneAnswer(RunRequest(flags), PowerAnswer::Error);
+        const QStringList methods = logind_.Methods();
+        for (const char* act : {"PowerOff", "Reboot", "Halt", "TerminateSession"})
+            QVERIFY2(!methods.contains(QLatin1String(act)), act);
+    }
+
+    void lateAnswerIsARefusalAndNeverBlocks() {
+        QVERIFY(logind_.AddMethod(kManager, QStringLiteral("CanPowerOff"), {}, QStringLiteral("s"),
+                                  QStringLiteral("import time; time.sleep(2.5); ret = 'yes'")));
+        const Outcome outcome = RunRequest(13);
+        qInfo("late answer: refused after %lld ms, largest event-loop gap %lld ms", outcome.elapsedMs,
+              outcome.largestGapMs);
+        VerifyOneAnswer(outcome, PowerAnswer::Refused);
+        QVERIFY(outcome.elapsedMs >= kTimeoutMs * 9 / 10);  // Qt's coarse timers may fire 5 % early
+        QVERIFY(outcome.elapsedMs < kTimeoutMs + 1000);
+        QVERIFY(outcome.largestGapMs < 500);
+        // Once the mock has answered "yes" after all, still nothing is requested and nothing answers twice.
+        QCOMPARE(logind_.Methods(), QStringList{QStringLiteral("CanPowerOff")});
+        QTest::qWait(300);
+        QCOMPARE(logind_.Methods(), QStringList{QStringLiteral("CanPowerOff")});
+    }
+
+    void forcedLogOffTerminatesOurSession() {
+        VerifyOneAnswer(RunRequest(4), PowerAnswer::Accepted);
+        const QList<Call> calls = logind_.Calls();
+        QStringList methods;
+        for (const Call& call : calls) methods.append(call.method);
+        QVERIFY(methods.contains(QStringLiteral("GetSessionByPID")));
+        QCOMPARE(calls.constFirst().args, QVariantList{uint(QCoreApplication::applicationPid())});
+        QCOMPARE(calls.constLast().method, QStringLiteral("TerminateSession"));
+        QCOMPARE(calls.constLast().args, QVariantList{QStringLiteral("c7")});
+    }
+
+    void plainLogOffWithoutSessionManagerGoesToLogind() {
+        VerifyOneAnswer(RunRequest(0), PowerAnswer::Accepted);
+        const QList<Call> calls = logind_.Calls();
+        QCOMPARE(calls.constLast().method, QStringLiteral("TerminateSession"));
+        QCOMPARE(calls.constLast().args, QVariantList{QStringLiteral("c7")});
+    }
+
+    void sessionFromTheEnvironmentWhenLogindDoesNotKnowUs_data() {
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<PowerAnswer>("answer");
+        QTest::newRow("XDG_SESSION_ID set") << "c9" << PowerAnswer::Accepted;
+        QTest::newRow("no session anywhere") << "" << PowerAnswer::Refused;
+    }
+    void sessionFromTheEnvironmentWhenLogindDoesNotKnowUs() {
+        QFETCH(QString, environment);
+        QFETCH(PowerAnswer, answer);
+        QVERIFY(logind_.AddMethod(kManager, QStringLiteral("GetSessionByPID"), QStringLiteral("u"), QStringLiteral("o"),
+                                  QStringLiteral("raise dbus.exceptions.DBusException('PID does not belong to any "
+                                                 "known session', name='org.freedesktop.login1.NoSessionForPID')")));
+        if (!environment.isEmpty()) qputenv("XDG_SESSION_ID", environment.toUtf8());
+        VerifyOneAnswer(RunRequest(4), answer);
+        const QList<Call> calls = logind_.Calls();
+        if (environment.isEmpty()) {
+            QCOMPARE(logind_.Methods(), QStringList{QStringLiteral("GetSessionByPID")});
+        } else {
+            QCOMPARE(calls.constLast().method, QStringLiteral("TerminateSession"));
+            QCOMPARE(calls.constLast().args, QVariantList{environment});
+        }
+    }
+
+    void sessionManagerGoesFirst_data() {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<QVariantList>("args");
+        QTest::newRow("GNOME") << "org.gnome.SessionManager" << "/org/gnome/SessionManager"
+                               << "org.gnome.SessionManager" << "Logout" << "u" << QVariantList{1u};
+        QTest::newRow("KDE Plasma") << "org.kde.Shutdown" << "/Shutdown" << "org.kde.Shutdown" << "logout" << ""
+                                    << QVariantList{};
+        QTest::newRow("older KDE") << "org.kde.ksmserver" << "/KSMServer" << "org.kde.KSMServerInterface" << "logout"
+                                   << "iii" << QVariantList{0, 0, 0};
+        QTest::newRow("Xfce") << "org.xfce.SessionManager" << "/org/xfce/SessionManager" << "org.xfce.Session.Manager"
+                              << "Logout" << "bb" << QVariantList{false, true};
+        QTest::newRow("LXQt") << "org.lxqt.session" << "/LXQtSession" << "org.lxqt.session" << "logout" << ""
+                              << QVariantList{};
+        QTest::newRow("MATE") << "org.mate.SessionManager" << "/org/mate/SessionManager" << "org.mate.SessionManager"
+                              << "Logout" << "u" << QVariantList{1u};
+    }
+    void sessionManagerGoesFirst() {
+        QFETCH(QString, service);
+        QFETCH(QString, path);
+        QFETCH(QString, interface);
+        QFETCH(QString, method);
+        QFETCH(QString, signature);
+        QFETCH(QVariantList, args);
+        QVERIFY(session_.isConnected());
+        QProcess* manager = StartSessionManager(service, path, interface);
+        QTRY_VERIFY_WITH_TIMEOUT(session_.interface()->isServiceRegistered(service), 10000);
+        const MockControl control(session_, service, path);
+        QVERIFY(control.AddMethod(interface, method, signature, {}, {}));
+
+        VerifyOneAnswer(RunRequest(0), PowerAnswer::Accepted);
+        QTRY_COMPARE(control.Calls().size(), 1);
+        const Call call = control.Calls().constFirst();
+        QCOMPARE(call.method, method);
+        QCOMPARE(call.args, args);
+        QVERIFY(logind_.Calls().isEmpty());
+
+        // Forced, the session manager is passed by.
+        VerifyOneAnswer(RunRequest(4), PowerAnswer::Accepted);
+        QCOMPARE(control.Calls().size(), 1);
+        QCOMPARE(logind_.Calls().constLast().method, QStringLiteral("TerminateSession"));
+        Stop(manager);
+    }
+
+    void failingSessionManagerLeavesItToLogind_data() {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("error reply") << "raise dbus.exceptions.DBusException('Logout interface is only available "
+                                        "during the Running phase', name='org.gnome.SessionManager.NotInRunning')";
+        QTest::newRow("no answer in time") << "import time; time.sleep(2.5)";
+    }
+    void failingSessionManagerLeavesItToLogind() {
+        QFETCH(QString, code);
+        const QString gnome = QStringLiteral("org.gnome.SessionManager");
+        QProcess* manager = StartSessionManager(gnome, QStringLiteral("/org/gnome/SessionManager"), gnome);
+        QTRY_VERIFY_WITH_TIMEOUT(session_.interface()->isServiceRegistered(gnome), 10000);
+        const MockControl control(session_, gnome, QStringLiteral("/org/gnome/SessionManager"));
+        QVERIFY(control.AddMethod(gnome, QStringLiteral("Logout"), QStringLiteral("u"), {}, code));
+        const Outcome outcome = RunRequest(0);
+        VerifyOneAnswer(outcome, PowerAnswer::Accepted);
+        QVERIFY(outcome.largestGapMs < 500);
+        QCOMPARE(logind_.Calls().constLast().method, QStringLiteral("TerminateSession"));
+        QCOMPARE(control.Calls().size(), 1);
+        Stop(manager);
+    }
+
+    void flagWordOutsideTheTableMakesNoRequest() {
+        for (uint flags : {3u, 8u, 12u, 16u, 0xffffffffu}) {
+            VerifyOneAnswer(RunRequest(flags), PowerAnswer::Refused);
+        }
+        QVERIFY(logind_.Calls().isEmpty());
+    }
+
+    // Run by power.sh once the mock is gone, and again with no bus at all.
+    void noLogindIsARefusalWithinTheTimeout_data() {
+        QTest::addColumn<uint>("flags");
+        for (uint flags : {0u, 1u, 2u, 4u, 5u, 6u, 9u, 13u}) QTest::addRow("%u", flags) << flags;
+    }
+    void noLogindIsARefusalWithinTheTimeout() {
+        if (mockPhase_) QSKIP("the mock logind is on the bus: power.sh runs this once it is gone");
+        QFETCH(uint, flags);
+        const Outcome outcome = RunRequest(flags);
+        VerifyOneAnswer(outcome, PowerAnswer::Refused);
+        QVERIFY2(outcome.elapsedMs < kTimeoutMs, qPrintable(QString::number(outcome.elapsedMs)));
+        QVERIFY(outcome.largestGapMs < 500);
+    }
+};
+
+QTEST_GUILESS_MAIN(LogindPowerTest)
+#include "LogindPower_systest.moc"
