@@ -30,7 +30,7 @@ test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer
     dbus python3-dbusmock
-    desktop-file-utils sox dpkg-dev file
+    desktop-file-utils sox dpkg-dev file locales
 )
 
 packages=("${run_packages[@]}")
