@@ -1,0 +1,173 @@
+// Which action of the main window plays which cue, and that nothing plays with sounds off.
+
+#include <functional>
+
+#include <QtTest>
+
+#include "ui/TestContext.h"
+
+using vesperon::testing::FakeFileNames;
+using vesperon::testing::TestApp;
+using vesperon::ui::EmbeddedFileNames;
+using vesperon::ui::TfrmMain;
+
+namespace {
+
+// Answers the next modal window with cancel as soon as it shows, and remembers its name and how
+// many cues had been played by then (the cue comes first, the window after it).
+class ModalCloser : public QObject {
+public:
+    ModalCloser(QObject* parent, const vesperon::testing::RecordingPlayer& player) : QObject(parent) {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this, &player] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            closed = dialog->objectName();
+            playedBeforeShown = int(player.played.size());
+            if (closed.isEmpty()) closed = QString::fromLatin1(dialog->metaObject()->className());
+            timer_.stop();
+            dialog->done(QDialog::Rejected);
+        });
+    }
+    void Arm() {
+        closed.clear();
+        playedBeforeShown = -1;
+        timer_.start();
+    }
+    void Disarm() { timer_.stop(); }
+    QString closed;
+    int playedBeforeShown = -1;
+
+private:
+    QTimer timer_;
+};
+
+// A press that ends away from the control: the press's cue plays, the click does not happen.
+void PressAndSlideOff(QWidget* control) {
+    QTest::mousePress(control, Qt::LeftButton);
+    QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(-20, -20));
+}
+
+struct Row {
+    const char* name;
+    std::function<void(TfrmMain&)> act;
+    std::string EmbeddedFileNames::*cue;  // nullptr: no cue
+    const char* modal;                    // the window the action opens modally, "" for none
+};
+
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows{
+        {"Schedule image click", [](TfrmMain& m) { QTest::mouseClick(m.imgMenu[0], Qt::LeftButton); },
+         &EmbeddedFileNames::openCue, "frmSched"},
+        {"Schedule label click", [](TfrmMain& m) { QTest::mouseClick(m.lblMenu[0], Qt::LeftButton); },
+         &EmbeddedFileNames::openCue, "frmSched"},
+        {"Alt+S", [](TfrmMain& m) { QTest::keyClick(&m, Qt::Key_S, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
+         "frmSched"},
+        {"Options image click", [](TfrmMain& m) { QTest::mouseClick(m.imgMenu[1], Qt::LeftButton); },
+         &EmbeddedFileNames::openCue, "frmOptions"},
+        {"Alt+N", [](TfrmMain& m) { QTest::keyClick(&m, Qt::Key_N, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
+         "frmOptions"},
+        {"About image click", [](TfrmMain& m) { QTest::mouseClick(m.imgMenu[2], Qt::LeftButton); },
+         &EmbeddedFileNames::openCue, "frmAbout"},
+        {"About label click", [](TfrmMain& m) { QTest::mouseClick(m.lblMenu[2], Qt::LeftButton); },
+         &EmbeddedFileNames::openCue, "frmAbout"},
+        {"Alt+A", [](TfrmMain& m) { QTest::keyClick(&m, Qt::Key_A, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
+         "frmAbout"},
+        // Close ends the program; with no event loop running the quit does nothing here.
+        {"Close click", [](TfrmMain& m) { QTest::mouseClick(m.imgMenu[3], Qt::LeftButton); },
+         &EmbeddedFileNames::clickCue, ""},
+        {"exit button pressed", [](TfrmMain& m) { PressAndSlideOff(m.sbtnExit); }, &EmbeddedFileNames::clickCue, ""},
+        {"minimise button pressed", [](TfrmMain& m) { PressAndSlideOff(m.sbtnMinimize); },
+         &EmbeddedFileNames::clickCue, ""},
+        {"help image pressed", [](TfrmMain& m) { PressAndSlideOff(m.imgHelp); }, &EmbeddedFileNames::clickCue, ""},
+        // F1 opens the help (here: the message that the page is missing) without a cue.
+        {"F1", [](TfrmMain& m) { QTest::keyClick(&m, Qt::Key_F1); }, nullptr, "QMessageBox"},
+        {"F1 with Ctrl", [](TfrmMain& m) { QTest::keyClick(&m, Qt::Key_F1, Qt::ControlModifier); }, nullptr,
+         "QMessageBox"},
+        {"pointer over the menu", [](TfrmMain& m) { QTest::mouseMove(m.imgMenu[1]); }, nullptr, ""},
+    };
+    return rows;
+}
+
+}  // namespace
+
+class CuesTest : public QObject {
+    Q_OBJECT
+private:
+    // Shows the main window, active, with the splash sequence stopped so it stays up.
+    static void ShowMain(TestApp& app) {
+        app.frmMain->tmrSplash.stop();
+        app.frmMain->show();
+        app.frmMain->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.frmMain.get()));
+    }
+
+    static void AddRows() {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(Rows().size()); ++i) QTest::newRow(Rows()[i].name) << i;
+    }
+
+private slots:
+    void actionPlaysItsCue_data() { AddRows(); }
+
+    void actionPlaysItsCue() {
+        QFETCH(int, row);
+        const Row& r = Rows()[row];
+        TestApp app;
+        app.Create();
+        ShowMain(app);
+        ModalCloser closer(app.frmMain.get(), app.sound);
+        closer.Arm();
+
+        r.act(*app.frmMain);
+
+        closer.Disarm();
+        QCOMPARE(closer.closed, QString::fromLatin1(r.modal));
+        const EmbeddedFileNames files = FakeFileNames();
+        std::vector<std::string> expected;
+        if (r.cue) expected.push_back(files.*r.cue);
+        QCOMPARE(app.sound.played, expected);
+        if (*r.modal) QCOMPARE(closer.playedBeforeShown, int(expected.size()));
+    }
+
+    void nothingPlaysWithSoundsOff_data() { AddRows(); }
+
+    void nothingPlaysWithSoundsOff() {
+        QFETCH(int, row);
+        const Row& r = Rows()[row];
+        TestApp app;
+        app.Create();
+        app.ctx->AppOptions.Sounds = false;
+        ShowMain(app);
+        ModalCloser closer(app.frmMain.get(), app.sound);
+        closer.Arm();
+
+        r.act(*app.frmMain);
+
+        closer.Disarm();
+        // The action itself still happens, silently.
+        QCOMPARE(closer.closed, QString::fromLatin1(r.modal));
+        QVERIFY(app.sound.played.empty());
+    }
+
+    void soundsAreOnAtFirstStart() {
+        TestApp app;  // nothing stored
+        app.Create();
+        QVERIFY(app.ctx->AppOptions.Sounds);
+    }
+
+    void emptyCueNameIsHandedOnUnchanged() {
+        // A cue whose file could not be written has an empty name; it goes to the player as it is
+        // (the real player plays nothing for it).
+        TestApp app;
+        EmbeddedFileNames files = FakeFileNames();
+        files.clickCue.clear();
+        app.Create(vesperon::LocaleInfo::English(), files);
+        ShowMain(app);
+        PressAndSlideOff(app.frmMain->sbtnExit);
+        QCOMPARE(app.sound.played, std::vector<std::string>{std::string()});
+    }
+};
+
+QTEST_MAIN(CuesTest)
+#include "Cues_test.moc"
