@@ -1,6 +1,7 @@
 #include "sound/CanberraPlayer.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 namespace vesperon {
 namespace {
@@ -14,6 +15,19 @@ ca_context* OpenContext() {
     // tries again, so a sound server that starts later is found.
     ca_context_open(context);
     return context;
+}
+
+// libcanberra's back ends are modules it loads and, in ca_context_destroy, unloads again. The ALSA
+// back end's playing thread reports the cue's end and then runs on for a moment in the module's
+// code: unloading it then makes that thread jump into unmapped memory (seen as a crash when a
+// context is destroyed just after a cue ends, e.g. "Close" during the click cue). Taking a
+// reference of our own to every loaded back end keeps them mapped for the life of the process.
+void KeepBackEndsLoaded() {
+    for (const char* module : {"libcanberra-alsa.so", "libcanberra-pulse.so", "libcanberra-oss.so",
+                               "libcanberra-gstreamer.so", "libcanberra-null.so", "libcanberra-multi.so"}) {
+        // RTLD_NOLOAD: only modules already loaded; the handle is deliberately never closed.
+        dlopen(module, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
 }
 
 }  // namespace
@@ -79,7 +93,10 @@ void CanberraPlayer::Run() {
     }
     lock.unlock();
     // Stops a cue still playing; libcanberra reports it finished before this returns.
-    if (context) ca_context_destroy(context);
+    if (context) {
+        KeepBackEndsLoaded();
+        ca_context_destroy(context);
+    }
 }
 
 // libcanberra calls this from its own threads, and may call it twice for one cue (once when it
