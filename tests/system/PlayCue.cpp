@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sound/CanberraPlayer.h"
@@ -68,6 +70,20 @@ void Capture(const vesperon::ui::EmbeddedFileNames& names, const std::string& ca
               std::string(cue.name) + ": its " + std::to_string(wav->data.size()) + " sample bytes reached the device (" +
                   std::to_string(captured.size()) + " bytes captured)");
     }
+
+    // The program ends while a cue plays or has just ended ("Close" plays the click cue and quits):
+    // the player goes at every moment of the cue's life, and the process must survive it.
+    double slowestEnd = 0;
+    for (int delayMs : {0, 1, 3, 10, 30, 100, 300, 600, 900}) {
+        auto player = std::make_unique<vesperon::CanberraPlayer>();
+        player->PlayFile(names.openCue);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        const auto start = Clock::now();
+        player.reset();
+        slowestEnd = std::max(slowestEnd, MillisecondsSince(start));
+    }
+    // Reaching this line is the check: the process did not crash.
+    std::printf("ok  : player ended at every moment of a cue; ending took at most %.1f ms\n", slowestEnd);
 
     // An empty name plays nothing: the device is never opened.
     std::remove(capture.c_str());
