@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/QuitOnSignal.h"
 #include "app/Single.h"
 #include "platform/linux/AutostartFile.h"
 #include "platform/linux/LogindPowerService.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("vesperon"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vesperon 2.1"));
     QApplication::setQuitOnLastWindowClosed(false);  // the program lives in the tray
+    const vesperon::QuitOnSignal quitOnSignal;
 
     const std::string executable = QCoreApplication::applicationFilePath().toStdString();
     vesperon::SystemClock clock;
