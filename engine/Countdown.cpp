@@ -1,0 +1,112 @@
+#include "engine/Countdown.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace vesperon {
+
+std::int32_t RemainingSeconds(DateTime due, DateTime now) {
+    const std::int64_t diff = due.ms - now.ms;
+    std::int64_t quotient = diff / 1000;
+    std::int64_t rest = diff % 1000;
+    if (rest < 0) {  // floor division, so the rest is 0 to 999
+        rest += 1000;
+        quotient -= 1;
+    }
+    if (rest > 500 || (rest == 500 && quotient % 2 != 0)) quotient += 1;
+    if (quotient > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (quotient < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(quotient);
+}
+
+std::string FormatRemaining(std::int32_t seconds) {
+    const std::int32_t days = seconds / 86400;
+    const std::int32_t rest = seconds - days * 86400;
+    std::string text;
+    if (seconds >= 86400) text = std::to_string(days) + " day(s)  ";
+    text += std::to_string(rest / 3600) + " hour(s)  ";
+    text += std::to_string((rest % 3600) / 60) + " minute(s)  ";
+    text += std::to_string(rest % 60) + " second(s)";
+    return text;
+}
+
+std::optional<std::string> ActionCaption(TaskAction action) {
+    switch (action) {
+    case kActionShutdown: return "Shutdown:";
+    case kActionReboot: return "Reboot:";
+    case kActionLogOff: return "Log Off:";
+    default: return std::nullopt;
+    }
+}
+
+std::string WarningPhrase(TaskAction action) {
+    switch (action) {
+    case kActionShutdown: return "Shutting down!";
+    case kActionReboot: return "Restarting!";
+    case kActionLogOff: return "Logging Off!";
+    default: return {};
+    }
+}
+
+std::string WarningText(TaskAction action, int tag) {
+    if (tag % 4 == 0) return {};
+    return "This computer is " + WarningPhrase(action) + "\n\r" + "Click Cancel to abort.";
+}
+
+namespace {
+
+// A tick that found the moment gone, right after one that saw it ahead, on a machine that stayed
+// awake and kept its clock: only the timer was late, and the task must not be lost for that.
+bool LateTickCarriesOut(const TickInput& in) {
+    if (!in.previous || in.previous->remaining < 1) return false;
+    const std::int64_t monotonic = in.monotonicMs - in.previous->monotonicMs;
+    const std::int64_t boottime = in.boottimeMs - in.previous->boottimeMs;
+    const std::int64_t wall = in.now.ms - in.previous->wallMs;
+    if (monotonic < 0 || monotonic >= kLateTickLimitMs) return false;
+    if (boottime - monotonic > kSuspendSlackMs) return false;
+    return std::llabs(wall - monotonic) <= kClockJumpToleranceMs;
+}
+
+}  // namespace
+
+TickSteps DecideTick(const TickInput& in) {
+    TickSteps steps;
+    const std::int32_t measured = RemainingSeconds(in.due, in.now);
+    steps.remaining = measured;
+    steps.sample = {measured, in.now.ms, in.monotonicMs, in.boottimeMs};
+    steps.tag = in.tag;
+
+    std::int32_t r = measured;
+    if (r < 0 && LateTickCarriesOut(in)) {
+        r = 0;
+        steps.lateTick = true;
+    }
+    steps.timeLeftText = FormatRemaining(r);
+    if (r >= 0 && r <= kWarningSeconds) {
+        steps.bringForward = r == kWarningSeconds;
+        steps.warningStep = true;
+    }
+    if (r == 0) {
+        steps.execute = true;
+        steps.tag = 0;  // the countdown stops
+    } else if (r < 0) {
+        steps.cancelMissed = true;
+        steps.tag = 0;
+    } else {
+        if (steps.tag <= 2) {
+            steps.tag += 1;
+            steps.blinkerVisible = steps.tag < 2;
+        }
+        steps.trayIcon = r % 2 != 0 ? TrayIconChoice::AppIcon : TrayIconChoice::LiveIcon;
+        steps.undoWarning = r > kWarningSeconds && (in.warningPanelShown || !in.titleInTitleColour);
+    }
+    return steps;
+}
+
+std::optional<WarningSteps> DecideWarning(bool warningOption, bool shapeWarningInTitleColour, TaskAction action,
+                                          int tag) {
+    if (!warningOption) return std::nullopt;
+    return WarningSteps{shapeWarningInTitleColour, WarningText(action, tag)};
+}
+
+}  // namespace vesperon

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/DateTime.h"
+#include "engine/Task.h"
+
+namespace vesperon {
+
+// Seconds before the due moment at which the main window comes forward and the warning starts.
+inline constexpr std::int32_t kWarningSeconds = 30;
+
+// Whole seconds from now to the due moment: exact milliseconds divided by 1000, rounded to the
+// nearest, a half to the even neighbour. Saturates at the limits of 32 bits.
+std::int32_t RemainingSeconds(DateTime due, DateTime now);
+
+// "1 hour(s)  2 minute(s)  5 second(s)", with a leading day group from one day on.
+std::string FormatRemaining(std::int32_t seconds);
+
+// The caption of the task label for an action; nothing for a value outside 1 to 3 (the caption
+// then stays as it was).
+std::optional<std::string> ActionCaption(TaskAction action);
+
+// "Shutting down!", "Restarting!", "Logging Off!", or empty for any other value.
+std::string WarningPhrase(TaskAction action);
+
+// The warning label's text for the tick counter's value: empty when it is a multiple of 4 (the
+// first tick of a countdown), else the phrase and the hint to cancel.
+std::string WarningText(TaskAction action, int tag);
+
+// What one tick saw; the next tick compares itself with it.
+struct TickSample {
+    std::int32_t remaining = 0;
+    std::int64_t wallMs = 0;
+    std::int64_t monotonicMs = 0;
+    std::int64_t boottimeMs = 0;
+};
+
+struct TickInput {
+    DateTime due;
+    DateTime now;
+    std::int64_t monotonicMs = 0;
+    std::int64_t boottimeMs = 0;
+    std::optional<TickSample> previous;  // the previous tick of this countdown, if any
+    int tag = 0;                         // the tick counter before this tick
+    bool warningPanelShown = false;
+    bool titleInTitleColour = true;
+};
+
+enum class TrayIconChoice { Unchanged, AppIcon, LiveIcon };
+
+// The steps a tick takes, in the order the window takes them.
+struct TickSteps {
+    std::int32_t remaining = 0;  // what the clock says
+    std::string timeLeftText;    // for the remaining-time label
+    bool bringForward = false;   // exactly 30 seconds left
+    bool warningStep = false;    // 0 to 30 seconds left: one step of the warning display
+    bool execute = false;        // zero: stop the countdown and carry the task out
+    bool lateTick = false;       // ... reached through a late tick that skipped zero
+    bool cancelMissed = false;   // the due moment has gone by: cancel with "< cancelled... >"
+    int tag = 0;                 // the tick counter after this tick
+    std::optional<bool> blinkerVisible;  // set while the counter still counts
+    TrayIconChoice trayIcon = TrayIconChoice::Unchanged;
+    bool undoWarning = false;    // above 30 seconds again: warning display back to rest
+    TickSample sample;           // keep for the next tick
+};
+
+// A tick that finds the due moment passed still carries the task out when the tick before saw it
+// ahead, came less than this long before on the monotonic clock...
+inline constexpr std::int64_t kLateTickLimitMs = 2500;
+// ... the machine did not sleep in between (boot time ran ahead of monotonic time by no more than
+// what reading the two clocks one after the other explains) ...
+inline constexpr std::int64_t kSuspendSlackMs = 100;
+// ... and the wall clock moved as the monotonic one did, give or take this much.
+inline constexpr std::int64_t kClockJumpToleranceMs = 1000;
+
+TickSteps DecideTick(const TickInput& input);
+
+// One step of the warning display; nothing when the warning option is off.
+struct WarningSteps {
+    bool flashToWarning = false;  // both shapes to the warning colour, else both to the title colour
+    std::string text;
+};
+std::optional<WarningSteps> DecideWarning(bool warningOption, bool shapeWarningInTitleColour, TaskAction action,
+                                          int tag);
+
+}  // namespace vesperon

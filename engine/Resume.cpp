@@ -1,0 +1,50 @@
+#include "engine/Resume.h"
+
+namespace vesperon {
+
+void ApplyStartDefaults(AppOptions& options, TaskState& task) {
+    options.Sounds = true;
+    options.Warning = true;
+    options.AutoLoad = true;
+    task.Force = false;
+    task.PowerOff = true;
+}
+
+DailyCheck CheckDaily(const KeyValueStore& store) {
+    const std::string daily = ReadSetting(store, setting::sd_daily);
+    if (daily.empty()) return {};
+    const std::optional<std::int32_t> number = StrToInt(daily);
+    if (!number) return {false, "'" + daily + "' is not a valid integer value."};
+    return {*number == 1, std::nullopt};
+}
+
+void RestoreSettings(const KeyValueStore& store, AppOptions& options) {
+    const std::optional<bool> sounds = StrToFlag(ReadSetting(store, setting::opt_sounds));
+    if (!sounds) return;
+    options.Sounds = *sounds;
+    const std::optional<bool> warning = StrToFlag(ReadSetting(store, setting::opt_warn));
+    if (!warning) return;
+    options.Warning = *warning;
+}
+
+bool ResumeTask(const KeyValueStore& store, const Clock& clock, const LocaleInfo& locale, TaskState& task,
+                AppOptions& options) {
+    const std::optional<std::int32_t> action = StrToInt(ReadSetting(store, setting::sd_task));
+    if (!action) return false;
+    task.Action = *action;
+    const std::optional<bool> powerOff = StrToFlag(ReadSetting(store, setting::sd_poweroff));
+    if (!powerOff) return false;
+    task.PowerOff = *powerOff;
+    const std::optional<bool> force = StrToFlag(ReadSetting(store, setting::sd_force));
+    if (!force) return false;
+    task.Force = *force;
+    const std::optional<DateTime> dueTime = ParseTime(ReadSetting(store, setting::sd_time), locale);
+    if (!dueTime) return false;
+    task.DueTime = dueTime->TimeOnly();
+    const DateTime now = clock.Now();
+    task.DueDate = DateTime::FromDays(now.Days() + (now.TimeOnly() >= task.DueTime ? 1 : 0));
+    RestoreSettings(store, options);  // the same guarded pair of reads
+    return true;
+}
+
+}  // namespace vesperon

@@ -1,0 +1,297 @@
+#include "engine/Countdown.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/Fakes.h"
+
+namespace vesperon {
+namespace {
+
+using testing::FakeClock;
+
+TEST(RemainingSeconds, RoundsExactMillisecondsHalfToEven) {
+    const DateTime due{1'000'000'000};
+    struct Case {
+        std::int64_t msBefore;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 0},        {499, 0},     {500, 0},    {501, 1},     {999, 1},     {1000, 1},   {1499, 1},
+        {1500, 2},     {2500, 2},    {3500, 4},   {-499, 0},    {-500, 0},    {-501, -1},  {-1500, -2},
+        {-2500, -2},   {-1499, -1},  {30'000, 30}, {30'499, 30}, {30'500, 30}, {31'500, 32},
+        {86'400'000, 86400},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RemainingSeconds(due, {due.ms - c.msBefore}), c.expected) << c.msBefore << " ms before";
+    }
+}
+
+TEST(RemainingSeconds, SaturatesAtThirtyTwoBits) {
+    const DateTime due = DateTime::FromDays(3'000'000);
+    EXPECT_EQ(RemainingSeconds(due, {0}), 2'147'483'647);
+    EXPECT_EQ(RemainingSeconds({0}, due), -2'147'483'647 - 1);
+}
+
+TEST(FormatRemaining, GroupsJoinedByTwoBlanks) {
+    struct Case {
+        std::int32_t seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0 hour(s)  0 minute(s)  0 second(s)"},
+        {59, "0 hour(s)  0 minute(s)  59 second(s)"},
+        {3725, "1 hour(s)  2 minute(s)  5 second(s)"},
+        {86399, "23 hour(s)  59 minute(s)  59 second(s)"},
+        {86400, "1 day(s)  0 hour(s)  0 minute(s)  0 second(s)"},
+        {999 * 86400 + 3661, "999 day(s)  1 hour(s)  1 minute(s)  1 second(s)"},
+        {2'147'483'647, "24855 day(s)  3 hour(s)  14 minute(s)  7 second(s)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatRemaining(c.seconds), c.text) << c.seconds;
+}
+
+TEST(Captions, ActionsPhrasesAndWarningText) {
+    EXPECT_EQ(ActionCaption(1), "Shutdown:");
+    EXPECT_EQ(ActionCaption(2), "Reboot:");
+    EXPECT_EQ(ActionCaption(3), "Log Off:");
+    EXPECT_FALSE(ActionCaption(0));
+    EXPECT_FALSE(ActionCaption(7));
+    EXPECT_EQ(WarningText(1, 1), "This computer is Shutting down!\n\rClick Cancel to abort.");
+    EXPECT_EQ(WarningText(2, 3), "This computer is Restarting!\n\rClick Cancel to abort.");
+    EXPECT_EQ(WarningText(3, 2), "This computer is Logging Off!\n\rClick Cancel to abort.");
+    EXPECT_EQ(WarningText(7, 3), "This computer is \n\rClick Cancel to abort.");
+    EXPECT_EQ(WarningText(1, 0), "");
+    EXPECT_EQ(WarningText(1, 4), "");
+    EXPECT_FALSE(DecideWarning(false, true, 1, 1));
+    EXPECT_TRUE(DecideWarning(true, true, 1, 1)->flashToWarning);
+    EXPECT_FALSE(DecideWarning(true, false, 1, 1)->flashToWarning);
+}
+
+// The main window's share of a countdown, reduced to what the decisions act on.
+struct Display {
+    bool running = true;
+    int tag = 0;
+    bool warningOption = true;
+    bool warningShown = false;
+    bool titleInTitleColour = true;
+    bool shapeWarningInTitleColour = true;
+    bool blinker = false;
+    std::string warningText;
+    std::string status;  // "" while counting, else the due-time label's status text
+    int broughtForward = 0;
+    int executed = 0;
+    std::vector<std::int32_t> remainders;
+    std::optional<TickSample> previous;
+    TrayIconChoice tray = TrayIconChoice::Unchanged;
+
+    void Cancel() {
+        running = false;
+        tag = 0;
+        warningShown = false;
+        titleInTitleColour = true;
+        status = "< cancelled >";
+    }
+
+    void Tick(const FakeClock& clock, DateTime due) {
+        if (!running) return;
+        const TickSteps s = DecideTick({due, clock.Now(), clock.MonotonicMs(), clock.BoottimeMs(), previous, tag,
+                                        warningShown, titleInTitleColour});
+        previous = s.sample;
+        remainders.push_back(s.remaining);
+        if (s.bringForward) ++broughtForward;
+        if (s.warningStep) {
+            if (auto w = DecideWarning(warningOption, shapeWarningInTitleColour, 1, tag)) {
+                warningShown = true;
+                shapeWarningInTitleColour = !w->flashToWarning;
+                titleInTitleColour = !w->flashToWarning;
+                warningText = w->text;
+            }
+        }
+        if (s.execute) {
+            Cancel();
+            ++executed;
+        } else if (s.cancelMissed) {
+            Cancel();
+            status = "< cancelled... >";
+        } else {
+            tag = s.tag;
+            if (s.blinkerVisible) blinker = *s.blinkerVisible;
+            tray = s.trayIcon;
+            if (s.undoWarning) {
+                warningShown = false;
+                titleInTitleColour = true;
+                shapeWarningInTitleColour = true;
+            }
+        }
+    }
+};
+
+class CountdownRun : public ::testing::Test {
+protected:
+    FakeClock clock;
+    Display display;
+    DateTime due;
+
+    void SetUp() override {
+        clock.Set(2026, 12, 16, 21, 59, 40, 0);
+        due = {clock.now.ms + 20'000};
+    }
+    void TickAfter(std::int64_t ms) {
+        clock.Advance(ms);
+        display.Tick(clock, due);
+    }
+};
+
+TEST_F(CountdownRun, TaskAdoptedTwentySecondsBeforeRunsAtZero) {
+    TickAfter(1000);
+    EXPECT_EQ(display.remainders.back(), 19);
+    EXPECT_TRUE(display.warningShown);
+    EXPECT_EQ(display.warningText, "") << "the first tick's warning text is empty";
+    EXPECT_TRUE(display.blinker);
+    EXPECT_EQ(display.tag, 1);
+    TickAfter(1000);
+    EXPECT_EQ(display.warningText, "This computer is Shutting down!\n\rClick Cancel to abort.");
+    EXPECT_FALSE(display.blinker) << "hidden from the second tick on";
+    for (int i = 0; i < 18; ++i) TickAfter(1000);
+    EXPECT_EQ(display.executed, 1);
+    EXPECT_EQ(display.broughtForward, 0) << "R never equals 30";
+    EXPECT_EQ(display.remainders.back(), 0);
+    EXPECT_EQ(display.remainders.size(), 20u);
+    EXPECT_EQ(display.tag, 0);
+    EXPECT_FALSE(display.running);
+}
+
+TEST_F(CountdownRun, TheWarningFlashesEveryTickAndTheCounterStopsAtThree) {
+    std::vector<bool> flashes;
+    for (int i = 0; i < 6; ++i) {
+        TickAfter(1000);
+        flashes.push_back(!display.shapeWarningInTitleColour);
+    }
+    EXPECT_EQ(flashes, (std::vector<bool>{true, false, true, false, true, false}));
+    EXPECT_EQ(display.tag, 3);
+}
+
+TEST_F(CountdownRun, WithTheWarningOffNothingFlashesButTheTaskRuns) {
+    display.warningOption = false;
+    due = {clock.now.ms + 40'000};
+    for (int i = 0; i < 40; ++i) {
+        TickAfter(1000);
+        EXPECT_FALSE(display.warningShown);
+        EXPECT_TRUE(display.titleInTitleColour);
+    }
+    EXPECT_EQ(display.broughtForward, 1);
+    EXPECT_EQ(display.executed, 1);
+}
+
+TEST_F(CountdownRun, BroughtForwardOnceAtThirtyAndTrayIconAlternates) {
+    due = {clock.now.ms + 35'000};
+    std::vector<TrayIconChoice> icons;
+    for (int i = 0; i < 4; ++i) {
+        TickAfter(1000);
+        icons.push_back(display.tray);
+    }
+    EXPECT_EQ(icons, (std::vector<TrayIconChoice>{TrayIconChoice::LiveIcon, TrayIconChoice::AppIcon,
+                                                  TrayIconChoice::LiveIcon, TrayIconChoice::AppIcon}));
+    EXPECT_FALSE(display.warningShown);
+    TickAfter(1000);
+    EXPECT_EQ(display.remainders.back(), 30);
+    EXPECT_EQ(display.broughtForward, 1);
+    EXPECT_TRUE(display.warningShown);
+    TickAfter(1000);
+    EXPECT_EQ(display.broughtForward, 1);
+}
+
+TEST_F(CountdownRun, ClockSetBackAboveThirtyUndoesTheWarning) {
+    TickAfter(1000);
+    TickAfter(1000);
+    ASSERT_TRUE(display.warningShown);
+    clock.now.ms -= 15'000;  // the user sets the clock back; monotonic time goes on
+    TickAfter(1000);
+    EXPECT_EQ(display.remainders.back(), 32);
+    EXPECT_FALSE(display.warningShown);
+    EXPECT_TRUE(display.titleInTitleColour);
+    EXPECT_TRUE(display.running);
+}
+
+TEST_F(CountdownRun, MissedMomentAfterASuspendIsCancelled) {
+    for (int i = 0; i < 19; ++i) TickAfter(1000);
+    ASSERT_EQ(display.remainders.back(), 1);
+    // The machine sleeps for a minute: wall and boot time run on, monotonic time stands still.
+    clock.now.ms += 60'000;
+    clock.boottimeMs += 60'000;
+    TickAfter(1000);
+    EXPECT_EQ(display.executed, 0);
+    EXPECT_EQ(display.status, "< cancelled... >");
+    EXPECT_FALSE(display.running);
+}
+
+TEST_F(CountdownRun, ShortSuspendRightBeforeZeroIsCancelledToo) {
+    for (int i = 0; i < 19; ++i) TickAfter(1000);
+    clock.now.ms += 1600;
+    clock.boottimeMs += 1600;
+    TickAfter(300);
+    EXPECT_LT(display.remainders.back(), 0);
+    EXPECT_EQ(display.executed, 0);
+    EXPECT_EQ(display.status, "< cancelled... >");
+}
+
+TEST_F(CountdownRun, MissedMomentAfterAForwardClockJumpIsCancelled) {
+    for (int i = 0; i < 10; ++i) TickAfter(1000);
+    clock.now.ms += 3'600'000;
+    TickAfter(1000);
+    EXPECT_EQ(display.executed, 0);
+    EXPECT_EQ(display.status, "< cancelled... >");
+}
+
+TEST_F(CountdownRun, SmallForwardJumpPastZeroIsCancelled) {
+    for (int i = 0; i < 19; ++i) TickAfter(1000);
+    clock.now.ms += 1500;  // the clock jumps, the timer is on time
+    TickAfter(1000);
+    EXPECT_EQ(display.remainders.back(), -2);
+    EXPECT_EQ(display.executed, 0);
+}
+
+TEST_F(CountdownRun, LateTickWithoutSuspendIsCarriedOut) {
+    for (int i = 0; i < 19; ++i) TickAfter(1000);
+    ASSERT_EQ(display.remainders.back(), 1);
+    TickAfter(2400);  // a busy machine delivers the tick late
+    EXPECT_EQ(display.remainders.back(), -1);
+    EXPECT_EQ(display.executed, 1);
+    EXPECT_EQ(display.status, "< cancelled >");
+}
+
+TEST_F(CountdownRun, TickLaterThanTheLimitIsCancelled) {
+    for (int i = 0; i < 19; ++i) TickAfter(1000);
+    TickAfter(2600);
+    EXPECT_EQ(display.executed, 0);
+    EXPECT_EQ(display.status, "< cancelled... >");
+}
+
+TEST_F(CountdownRun, FirstTickAlreadyPastIsCancelled) {
+    due = {clock.now.ms + 400};
+    TickAfter(1000);  // no tick before it saw the moment ahead
+    EXPECT_EQ(display.remainders.back(), -1);
+    EXPECT_EQ(display.status, "< cancelled... >");
+}
+
+TEST(DecideTick, LateTickIsTreatedAsZero) {
+    FakeClock clock;
+    clock.Set(2026, 1, 1, 0, 0, 0);
+    const DateTime due{clock.now.ms + 1200};
+    const TickSample previous{1, clock.now.ms, clock.monotonicMs, clock.boottimeMs};
+    clock.Advance(2000);
+    const TickSteps s = DecideTick({due, clock.Now(), clock.MonotonicMs(), clock.BoottimeMs(), previous, 3, true,
+                                    false});
+    EXPECT_TRUE(s.execute);
+    EXPECT_TRUE(s.lateTick);
+    EXPECT_TRUE(s.warningStep);
+    EXPECT_FALSE(s.cancelMissed);
+    EXPECT_EQ(s.remaining, -1);
+    EXPECT_EQ(s.timeLeftText, "0 hour(s)  0 minute(s)  0 second(s)");
+    EXPECT_EQ(s.tag, 0);
+}
+
+}  // namespace
+}  // namespace vesperon
