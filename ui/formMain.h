@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <QIcon>
@@ -8,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "engine/Countdown.h"
 #include "ui/AppContext.h"
 #include "ui/Look.h"
 
@@ -147,6 +150,20 @@ public:
 private:
     LinkGroup* menuLinks_ = nullptr;
     bool centredOnce_ = false;
+
+    // --- formMainTask.cpp: countdown internals
+public:
+    // Ends the program once the system has accepted the request; tests put a recorder here.
+    std::function<void()> QuitApplication;
+
+private:
+    void SetUpTaskControls();
+    void ShowAdoptedTask();
+    void CarryOutTask();
+    void ShowStartupError();
+    std::optional<TickSample> lastTick_;  // the previous tick of the running countdown
+    int countdownSerial_ = 0;             // raised by every start, so a late answer knows its task
+    QString startupError_;
 };
 
 }  // namespace vesperon::ui

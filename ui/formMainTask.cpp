@@ -1,44 +1,220 @@
 #include "ui/formMain.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "engine/Execute.h"
+#include "engine/Resume.h"
 #include "ui/formSched.h"
 
 // The countdown: adopting a task, the tick, the warning, cancelling, resuming at start-up.
 namespace vesperon::ui {
+namespace {
+
+void SetCaption(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+void SetCaption(QLabel* label, const std::string& text) { SetCaption(label, QString::fromStdString(text)); }
+
+}  // namespace
+
+// The popup menu of the task labels, made once with the window.
+void TfrmMain::SetUpTaskControls() {
+    QuitApplication = [] { QCoreApplication::quit(); };
+    popStop = new QMenu(this);
+    popStop->setObjectName(QStringLiteral("popStop"));
+    sbmnStop = popStop->addAction(QStringLiteral("Stop shutdown"), this, &TfrmMain::sbmnStopClick);
+    sbmnStop->setObjectName(QStringLiteral("sbmnStop"));
+    connect(popStop, &QMenu::aboutToShow, this, &TfrmMain::popStopPopup);
+    for (ClickLabel* control : {Image2, Image6, labelTime, labelShutdownTime, labelShutdownDate, labelDate}) {
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(control, &QWidget::customContextMenuRequested, this,
+                [this, control](QPoint at) { popStop->popup(control->mapToGlobal(at)); });
+    }
+    for (ClickLabel* control : {Image2, labelShutdownTime, labelShutdownDate, labelDate}) {
+        connect(control, &ClickLabel::doubleClicked, this, &TfrmMain::popStopPopup);
+    }
+    connect(labelCancel, &ClickLabel::clicked, this, &TfrmMain::labelCancelClick);
+}
 
 // The settings half of the creation: defaults, the daily task, the stored options.
 void TfrmMain::FormCreateSettings() {
-    ctx_.AppOptions = {};
-    ctx_.TaskState.Force = false;
-    ctx_.TaskState.PowerOff = true;
+    SetUpTaskControls();
+    ApplyStartDefaults(ctx_.AppOptions, ctx_.TaskState);
+    const DailyCheck daily = CheckDaily(ctx_.settings);
+    if (daily.errorText) {
+        // Reported once the event loop runs, so the creation of the other windows goes on.
+        startupError_ = QString::fromStdString(*daily.errorText);
+        QTimer::singleShot(0, this, &TfrmMain::ShowStartupError);
+        return;
+    }
+    if (daily.resume) ResumeTask();
+    RestoreSettings();
 }
 
-void TfrmMain::ResumeTask() {}
+void TfrmMain::ShowStartupError() {
+    if (startupError_.isEmpty()) return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vesperon 2.1"), startupError_, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("startupErrorBox"));
+    box.exec();
+}
 
-void TfrmMain::RestoreSettings() {}
+void TfrmMain::ResumeTask() {
+    if (!vesperon::ResumeTask(ctx_.settings, ctx_.clock, ctx_.locale, ctx_.TaskState, ctx_.AppOptions)) return;
+    ShowAdoptedTask();
+    StartCountdown();
+    PlayWavFile(ctx_.files.taskStartCue);
+    if (const auto caption = ActionCaption(ctx_.TaskState.Action)) SetCaption(labelTask, *caption);
+}
+
+void TfrmMain::RestoreSettings() { vesperon::RestoreSettings(ctx_.settings, ctx_.AppOptions); }
+
+// Shows the task in TaskState as the one counting down.
+void TfrmMain::ShowAdoptedTask() {
+    const TaskState& task = ctx_.TaskState;
+    SetCaption(labelShutdownTime, LongTimeText(task.DueTime, ctx_.locale));
+    SetCaption(labelShutdownDate, SlashDateText(task.DueDate));
+    labelShutdownDate->setToolTip(QString::fromStdString(LongDateText(task.DueDate, ctx_.locale)));
+    labelDate->setToolTip(QString::fromStdString(LongDateText(ctx_.clock.Now().DateOnly(), ctx_.locale)));
+    RealignLabels();
+    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
+    panelWarning->hide();
+    panelAppLogo->show();
+    shpBlinker->show();
+    panelStatusbar->show();
+    labelTimeLeft->show();
+}
 
 void TfrmMain::imgMenu1Click() {
     PlayWavFile(ctx_.files.openCue);
-    if (ctx_.windows.frmSched) ctx_.windows.frmSched->exec();
+    TfrmSched* sched = ctx_.windows.frmSched;
+    if (!sched || sched->exec() != kModalOk) return;  // a running countdown goes on unchanged
+    Timer1.stop();
+    ctx_.TaskState.DueTime = sched->ScheduledTime;
+    ctx_.TaskState.DueDate = sched->ScheduledDate;
+    ctx_.TaskState.Force = sched->chkForce->isChecked();
+    ctx_.TaskState.PowerOff = sched->chkPowerOff->isChecked();
+    ShowAdoptedTask();
+    StartCountdown();
+    PlayWavFile(ctx_.files.taskStartCue);
+    if (const auto caption = ActionCaption(ctx_.TaskState.Action)) SetCaption(labelTask, *caption);
 }
 
 void TfrmMain::StartCountdown() {
     Timer1.stop();
     Timer1Tag = 0;
+    lastTick_.reset();
+    ++countdownSerial_;
     Timer1.start();
 }
 
 void TfrmMain::StopCountdown() {
     Timer1.stop();
     Timer1Tag = 0;
+    lastTick_.reset();
 }
 
-void TfrmMain::Timer1Timer() {}
+void TfrmMain::Timer1Timer() {
+    const DateTime now = ctx_.clock.Now();
+    const TickSteps steps =
+        DecideTick({ctx_.TaskState.DueMoment(), now, ctx_.clock.MonotonicMs(), ctx_.clock.BoottimeMs(), lastTick_,
+                    Timer1Tag, !panelWarning->isHidden(), shapeTitleBar->BrushColour() == ColorFromBGR(colour::kTitle)});
+    lastTick_ = steps.sample;
 
-void TfrmMain::DoWarning() {}
+    SetCaption(labelShutdownTime, LongTimeText(ctx_.TaskState.DueTime, ctx_.locale));
+    SetCaption(labelShutdownDate, SlashDateText(ctx_.TaskState.DueDate));
+    SetCaption(labelTime, LongTimeText(now, ctx_.locale));
+    SetCaption(labelDate, SlashDateText(now));
+    SetCaption(labelTimeLeft, steps.timeLeftText);
+    RealignLabels();
 
-void TfrmMain::labelCancelClick() {}
+    if (steps.bringForward) {
+        if (!isVisible()) show();
+        if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+        const bool schedShown = ctx_.windows.frmSched && ctx_.windows.frmSched->isVisible();
+        if (!schedShown) BringMainToFront();
+    }
+    if (steps.warningStep) DoWarning();
 
-void TfrmMain::popStopPopup() {}
+    if (steps.execute) {
+        labelCancelClick();
+        CloseSecondaryWindows();
+        if (NoDialogOpen() && isVisible()) sbtnMinimizeClick();
+        CarryOutTask();
+    } else if (steps.cancelMissed) {
+        labelCancelClick();
+        SetCaption(labelShutdownTime, QStringLiteral("< cancelled... >"));
+    } else {
+        Timer1Tag = steps.tag;
+        if (steps.blinkerVisible) shpBlinker->setVisible(*steps.blinkerVisible);
+        if (TrayIcon1 && steps.trayIcon != TrayIconChoice::Unchanged) {
+            TrayIcon1->setIcon(steps.trayIcon == TrayIconChoice::AppIcon ? appIcon : imgLiveIcon);
+        }
+        if (steps.undoWarning) {
+            shapeWarning->SetBrush(ColorFromBGR(colour::kTitle));
+            shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
+            panelWarning->hide();
+            panelAppLogo->show();
+        }
+    }
+}
+
+void TfrmMain::CarryOutTask() {
+    QPointer<TfrmMain> self(this);
+    const int serial = countdownSerial_;
+    ExecuteTask(ctx_.TaskState, ctx_.power, [self, serial](ExecuteOutcome outcome) {
+        if (!self) return;
+        switch (outcome) {
+        case ExecuteOutcome::Terminate:
+            if (self->QuitApplication) self->QuitApplication();
+            return;
+        case ExecuteOutcome::Error:
+            // An answer that comes after a new task was set must not cancel that task.
+            if (self->countdownSerial_ != serial) return;
+            self->labelCancelClick();
+            SetCaption(self->labelShutdownTime, QStringLiteral("< error >"));
+            return;
+        case ExecuteOutcome::Refused:
+            return;
+        }
+    });
+}
+
+void TfrmMain::DoWarning() {
+    const bool atRest = shapeWarning->BrushColour() == ColorFromBGR(colour::kTitle);
+    const auto step = DecideWarning(ctx_.AppOptions.Warning, atRest, ctx_.TaskState.Action, Timer1Tag);
+    if (!step) return;
+    if (panelWarning->isHidden()) panelWarning->show();
+    const QColor colour = ColorFromBGR(step->flashToWarning ? colour::kHover : colour::kTitle);
+    shapeWarning->SetBrush(colour);
+    shapeTitleBar->SetBrush(colour);
+    labelWarning->setText(QString::fromStdString(step->text));
+}
+
+void TfrmMain::labelCancelClick() {
+    StopCountdown();
+    panelStatusbar->hide();
+    SetCaption(labelShutdownTime, QStringLiteral("< cancelled >"));
+    SetCaption(labelShutdownDate, QString());
+    SetCaption(labelTimeLeft, QString());
+    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
+    panelWarning->hide();
+    panelAppLogo->show();
+    if (TrayIcon1) TrayIcon1->setIcon(appIcon);
+    PlayWavFile(ctx_.files.clickCue);
+}
+
+void TfrmMain::popStopPopup() {
+    sbmnStop->setText(QStringLiteral("cancel ") + labelTask->text().chopped(labelTask->text().isEmpty() ? 0 : 1));
+    sbmnStop->setEnabled(Timer1.isActive());
+}
 
 void TfrmMain::sbmnStopClick() { labelCancelClick(); }
 

@@ -1,14 +1,359 @@
 #include "ui/formSched.h"
 
+#include <variant>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+
 #include "ui/formMain.h"
 
 namespace vesperon::ui {
+namespace {
 
-TfrmSched::TfrmSched(AppContext& ctx, TfrmMain& main) : FramelessDialog(&main, 299, 297), ctx_(ctx), main_(main) {
+constexpr int kWidth = 299;
+constexpr int kHeight = 297;
+constexpr int kTitleHeight = 21;
+constexpr int kExitLeft = 278;
+constexpr QPoint kDesignPosition{370, 196};
+constexpr int kBelowMain = 80;
+constexpr int kClockRightEdge = 284;
+// The clock line: "Date: 09:05:07 PM   Wednesday, December 16, 2026".
+constexpr const char* kClockPicture = "\"Date:\" hh:mm:ss AM/PM   dddd\", \" mmmm d, yyyy";
+
+template <typename T>
+T* Make(QWidget* parent, const char* name, QRect geometry) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// White text on the black body; greyed when disabled.
+void WhiteText(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    widget->setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text, QFont font) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    WhiteText(label);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+Shape* MakeFrame(QWidget* parent, const char* name, QRect geometry) {
+    auto* shape = Make<Shape>(parent, name, geometry);
+    shape->SetNoBrush();
+    shape->SetPen(ColorFromBGR(colour::kFrame));
+    return shape;
+}
+
+Shape* MakeTab(QWidget* parent, const char* name, QRect geometry) {
+    auto* shape = Make<Shape>(parent, name, geometry);
+    shape->SetBrush(ColorFromBGR(colour::kTab));
+    shape->SetPen(ColorFromBGR(colour::kFrame));
+    return shape;
+}
+
+QRadioButton* MakeRadio(QWidget* parent, const char* name, QRect geometry, const QString& caption) {
+    auto* radio = Make<QRadioButton>(parent, name, geometry);
+    radio->setText(caption);
+    WhiteText(radio);
+    return radio;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, const QString& text, int maxLength) {
+    auto* edit = Make<QLineEdit>(parent, name, geometry);
+    edit->setMaxLength(maxLength);
+    edit->setText(text);
+    return edit;
+}
+
+QComboBox* MakeList(QWidget* parent, const char* name, QRect geometry, const QStringList& items) {
+    auto* combo = Make<QComboBox>(parent, name, geometry);
+    combo->setEditable(false);
+    combo->addItems(items);
+    return combo;
+}
+
+std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+}  // namespace
+
+TfrmSched::TfrmSched(AppContext& ctx, TfrmMain& main)
+    : FramelessDialog(&main, kWidth, kHeight), ctx_(ctx), main_(main) {
     setObjectName(QStringLiteral("frmSched"));
     ctx.windows.frmSched = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
+    move(kDesignPosition);
+    CreateControls();
+    FormCreate();
+}
+
+void TfrmSched::CreateControls() {
+    const QFont sans = LookFont(Face::SansSerif, 8);
+
+    shapeTitleBar = Make<Shape>(this, "shapeTitleBar", {0, 0, 368, 23});
+    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
+    shapeTitleBar->SetNoPen();
+    shapeTitleBar->setCursor(Qt::PointingHandCursor);
+    bevelTitleBar = new Bevel(this, Bevel::Kind::Box);
+    bevelTitleBar->setObjectName(QStringLiteral("bevelTitleBar"));
+    bevelTitleBar->setGeometry(0, 0, kWidth, kTitleHeight);
+    Label2 = MakeLabel(this, "Label2", {8, 4}, QStringLiteral("Schedule"), LookFont(Face::SansSerif, 8, true));
+    sbtnExit = new FlatButton(QStringLiteral("x"), this);
+    sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
+    sbtnExit->setGeometry(kExitLeft, 4, 17, 15);
+
+    Panel1 = Make<QWidget>(this, "Panel1", {0, kTitleHeight, kWidth, kHeight - kTitleHeight});
+    Panel1->setMouseTracking(true);
+    auto* panelBevel = new Bevel(Panel1, Bevel::Kind::Box);
+    panelBevel->setGeometry(Panel1->rect());
+
+    Shape1 = MakeFrame(Panel1, "Shape1", {8, 20, 281, 127});
+    Shape2 = MakeTab(Panel1, "Shape2", {16, 12, 105, 17});
+    Label3 = MakeLabel(Panel1, "Label3", {24, 13}, QStringLiteral("Shutdown/Log off"), sans);
+    RadioButton1 = MakeRadio(Panel1, "RadioButton1", {24, 48, 17, 25}, QString());
+    editSDHour = MakeEdit(Panel1, "editSDHour", {43, 48, 22, 21}, QStringLiteral("12"), 2);
+    editSDHour->setToolTip(QStringLiteral("hour"));
+    Label1 = MakeLabel(Panel1, "Label1", {69, 52}, QStringLiteral(":"), sans);
+    editSDMinute = MakeEdit(Panel1, "editSDMinute", {75, 48, 22, 21}, QStringLiteral("00"), 2);
+    editSDMinute->setToolTip(QStringLiteral("minute"));
+    comboAmPm = MakeList(Panel1, "comboAmPm", {106, 48, 45, 21}, {QStringLiteral("AM"), QStringLiteral("PM")});
+    comboWeekDay = MakeList(Panel1, "comboWeekDay", {160, 48, 105, 21},
+                            {QStringLiteral("Today"), QStringLiteral("Tomorrow"), QStringLiteral("Everyday"),
+                             QStringLiteral("on Sunday"), QStringLiteral("on Monday"), QStringLiteral("on Tuesday"),
+                             QStringLiteral("on Wednesday"), QStringLiteral("on Thursday"),
+                             QStringLiteral("on Friday"), QStringLiteral("on Saturday")});
+    RadioButton2 = MakeRadio(Panel1, "RadioButton2", {24, 88, 17, 25}, QString());
+    editHours = MakeEdit(Panel1, "editHours", {43, 88, 28, 21}, QStringLiteral("1"), 3);
+    comboHours = MakeList(Panel1, "comboHours", {78, 88, 73, 21},
+                          {QStringLiteral("day(s)"), QStringLiteral("hour(s)"), QStringLiteral("minute(s)")});
+    Label4 = MakeLabel(Panel1, "Label4", {157, 92}, QStringLiteral("from now."), sans);
+    labelTime = MakeLabel(Panel1, "labelTime", {240, 124}, QString(), LookFont(Face::Arial, 8));
+    labelTime->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    SetTextColour(labelTime, ColorFromBGR(colour::kSilver));
+
+    Shape4 = MakeFrame(Panel1, "Shape4", {8, 168, 137, 97});
+    Shape3 = MakeTab(Panel1, "Shape3", {16, 160, 89, 17});
+    Label7 = MakeLabel(Panel1, "Label7", {24, 161}, QStringLiteral("Action  to take"), sans);
+    Panel2 = Make<QWidget>(Panel1, "Panel2", {24, 182, 113, 73});
+    radioActionShutdown = MakeRadio(Panel2, "radioActionShutdown", {0, -4, 100, 33}, QStringLiteral("Shutdown"));
+    radioActionReboot = MakeRadio(Panel2, "radioActionReboot", {0, 24, 100, 25}, QStringLiteral("Reboot"));
+    radioActionLogOff = MakeRadio(Panel2, "radioActionLogOff", {0, 48, 100, 25}, QStringLiteral("Log Off"));
+    Shape5 = MakeFrame(Panel1, "Shape5", {144, 168, 145, 57});
+    chkPowerOff = Make<QCheckBox>(Panel1, "chkPowerOff", {160, 176, 97, 17});
+    chkPowerOff->setText(QStringLiteral("Turn power off"));
+    WhiteText(chkPowerOff);
+    chkForce = Make<QCheckBox>(Panel1, "chkForce", {160, 200, 115, 17});
+    chkForce->setText(QStringLiteral("Force shutdown"));
+    WhiteText(chkForce);
+
+    imgOk = Make<ClickLabel>(Panel1, "imgOk", {168, 238, 57, 25});
+    lblOk = Make<ClickLabel>(Panel1, "lblOk", {192, 242, 0, 0});
+    lblOk->setText(QStringLiteral("ok"));
+    imgCancel = Make<ClickLabel>(Panel1, "imgCancel", {232, 238, 57, 25});
+    lblCancel = Make<ClickLabel>(Panel1, "lblCancel", {242, 242, 0, 0});
+    lblCancel->setText(QStringLiteral("cancel"));
+    links_ = new LinkGroup(this);
+    links_->Add(imgOk, lblOk, [this] { imgOkClick(); });
+    links_->Add(imgCancel, lblCancel, [this] { imgCancelClick(); });
+    lblOk->adjustSize();
+    lblCancel->adjustSize();
+    links_->RestOn({Panel1, Shape1, Shape4, Shape5});
+
+    // Labels over shapes are drawn in front of them; the frame round the panel over everything.
+    Label3->raise();
+    Label7->raise();
+    lblOk->raise();
+    lblCancel->raise();
+    panelBevel->raise();
+    bevelTitleBar->raise();
+    Label2->raise();
+    sbtnExit->raise();
+
+    setTabOrder(RadioButton2, RadioButton1);
+    setTabOrder(RadioButton1, editSDHour);
+    setTabOrder(editSDHour, editSDMinute);
+    setTabOrder(editSDMinute, comboAmPm);
+    setTabOrder(comboAmPm, comboWeekDay);
+    setTabOrder(comboWeekDay, editHours);
+    setTabOrder(editHours, comboHours);
+    setTabOrder(comboHours, radioActionShutdown);
+    setTabOrder(radioActionShutdown, radioActionReboot);
+    setTabOrder(radioActionReboot, radioActionLogOff);
+    setTabOrder(radioActionLogOff, chkPowerOff);
+    setTabOrder(chkPowerOff, chkForce);
+
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
+    connect(radioActionShutdown, &QRadioButton::toggled, this,
+            [this](bool on) { if (on) radioActionShutdownClick(); });
+    connect(radioActionReboot, &QRadioButton::toggled, this, [this](bool on) { if (on) radioActionRebootClick(); });
+    connect(radioActionLogOff, &QRadioButton::toggled, this, [this](bool on) { if (on) radioActionLogOffClick(); });
+    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });
+    connect(sbtnExit, &FlatButton::clicked, this, &TfrmSched::sbtnExitClick);
     connect(this, &FramelessDialog::hidden, &main_, &TfrmMain::HideLiveSpotAndRestoreMenu);
+
+    auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
+    drag->Watch({shapeTitleBar, Label2});
+    new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &TfrmSched::Timer1Timer);
+}
+
+// Once, at start-up.
+void TfrmSched::FormCreate() {
+    QPalette palette = Panel1->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    Panel1->setPalette(palette);
+    Panel1->setAutoFillBackground(true);
+    imgOk->SetPicture(main_.ButtonPlate(), true);
+    imgCancel->SetPicture(main_.ButtonPlate(), true);
+    shapeTitleBar->resize(bevelTitleBar->width(), shapeTitleBar->height());
+    RadioButton1->setChecked(true);
+    radioActionShutdown->setChecked(true);
+    chkPowerOff->setChecked(true);
+    chkForce->setChecked(false);
+    comboHours->setCurrentIndex(0);
+    comboAmPm->setCurrentIndex(0);
+    comboWeekDay->setCurrentIndex(0);
+    RadioButton1Click();
+    Timer1Timer();
+    Timer1.start();
+}
+
+void TfrmSched::showEvent(QShowEvent* event) {
+    FormShow();
+    FramelessDialog::showEvent(event);
+}
+
+// Before every appearance: place, focus, flags and action from the task, the designators anew.
+// The inputs keep what they held when the dialog last closed.
+void TfrmSched::FormShow() {
+    MoveOnScreen(this, {kDesignPosition.x(), main_.y() + kBelowMain});
+    if (editSDHour->isEnabled()) {
+        editSDHour->setFocus();
+    } else {
+        editHours->setFocus();
+    }
+    chkForce->setChecked(ctx_.TaskState.Force);
+    chkPowerOff->setChecked(ctx_.TaskState.PowerOff);
+    switch (ctx_.TaskState.Action) {
+    case kActionShutdown: radioActionShutdown->setChecked(true); break;
+    case kActionReboot: radioActionReboot->setChecked(true); break;
+    case kActionLogOff: radioActionLogOff->setChecked(true); break;
+    default: break;
+    }
+    comboAmPm->clear();
+    comboAmPm->addItem(QString::fromStdString(ctx_.locale.amDesignator));
+    comboAmPm->addItem(QString::fromStdString(ctx_.locale.pmDesignator));
+    comboAmPm->setCurrentIndex(0);
+    Timer1Timer();
+}
+
+void TfrmSched::RadioButton1Click() {
+    for (QWidget* input : std::initializer_list<QWidget*>{editSDHour, editSDMinute, comboAmPm, comboWeekDay}) {
+        input->setEnabled(true);
+    }
+    editHours->setEnabled(false);
+    comboHours->setEnabled(false);
+}
+
+void TfrmSched::RadioButton2Click() {
+    for (QWidget* input : std::initializer_list<QWidget*>{editSDHour, editSDMinute, comboAmPm, comboWeekDay}) {
+        input->setEnabled(false);
+    }
+    editHours->setEnabled(true);
+    comboHours->setEnabled(true);
+}
+
+// "Turn power off" means something only for a shutdown; a disabled box keeps its tick.
+void TfrmSched::radioActionShutdownClick() {
+    chkPowerOff->setEnabled(true);
+    chkForce->setEnabled(true);
+}
+
+void TfrmSched::radioActionRebootClick() { chkPowerOff->setEnabled(false); }
+
+void TfrmSched::radioActionLogOffClick() { chkPowerOff->setEnabled(false); }
+
+void TfrmSched::Timer1Timer() {
+    labelTime->setText(QString::fromStdString(FormatDateTime(kClockPicture, ctx_.clock.Now(), ctx_.locale)));
+    labelTime->adjustSize();
+    labelTime->move(kClockRightEdge - labelTime->width(), labelTime->y());
+}
+
+ScheduleInputs TfrmSched::Inputs() const {
+    ScheduleInputs in;
+    in.atTimeMode = RadioButton1->isChecked();
+    in.hourText = Text(editSDHour);
+    in.minuteText = Text(editSDMinute);
+    in.designatorText = comboAmPm->currentText().toStdString();
+    in.dayChoice = static_cast<DayChoice>(std::max(0, comboWeekDay->currentIndex()));
+    in.dayListEnabled = comboWeekDay->isEnabled();
+    in.countText = Text(editHours);
+    in.unit = static_cast<DelayUnit>(std::max(0, comboHours->currentIndex()));
+    in.force = chkForce->isChecked();
+    in.powerOff = chkPowerOff->isChecked();
+    in.checkedAction = radioActionShutdown->isChecked() ? kActionShutdown
+                       : radioActionReboot->isChecked() ? kActionReboot
+                       : radioActionLogOff->isChecked() ? kActionLogOff
+                                                        : kActionNone;
+    return in;
+}
+
+void TfrmSched::imgOkClick() {
+    const ScheduleInputs inputs = Inputs();
+    const auto computed = ComputeSchedule(inputs, ctx_.clock.Now(), ctx_.locale);
+    if (const auto* refusal = std::get_if<Refusal>(&computed)) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Vesperon 2.1"), QString::fromStdString(refusal->message),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("scheduleRefusal"));
+        box.exec();
+        if (refusal->focus == FocusTarget::editSDHour) editSDHour->setFocus();
+        if (refusal->focus == FocusTarget::editHours) editHours->setFocus();
+        return;
+    }
+    const ScheduledTask& task = std::get<ScheduledTask>(computed);
+    if (inputs.atTimeMode) TimeText = task.TimeText;
+    ScheduledTime = task.ScheduledTime;
+    ScheduledDate = task.ScheduledDate;
+    StoreTask(inputs, task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.TaskState);
+    done(kModalOk);
+}
+
+void TfrmSched::imgCancelClick() {
+    main_.PlayWavFile(ctx_.files.clickCue);
+    done(kModalCancel);
+}
+
+void TfrmSched::sbtnExitClick() { done(kModalCancel); }
+
+bool TfrmSched::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        imgCancelClick();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        imgOkClick();
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace vesperon::ui

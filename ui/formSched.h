@@ -1,20 +1,94 @@
 #pragma once
 
+#include <string>
+
+#include <QTimer>
+
+#include "engine/DateTime.h"
+#include "engine/Task.h"
 #include "ui/AppContext.h"
 #include "ui/Look.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
 
 namespace vesperon::ui {
 
 class TfrmMain;
 
+// The schedule dialog: when the task falls due, what it does and its two flags. Shown modally by
+// the main window's "Schedule" command; "ok" computes and stores the task and closes with ok.
 class TfrmSched final : public FramelessDialog {
     Q_OBJECT
 public:
     TfrmSched(AppContext& ctx, TfrmMain& main);
 
+    // Result fields, read by the main window after ok; kept between showings.
+    std::string TimeText;
+    DateTime ScheduledTime;
+    DateTime ScheduledDate;
+
+    void imgOkClick();
+    void imgCancelClick();
+    void sbtnExitClick();
+    void Timer1Timer();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void radioActionShutdownClick();
+    void radioActionRebootClick();
+    void radioActionLogOffClick();
+
+    // Controls, by their names.
+    Shape* shapeTitleBar = nullptr;
+    Bevel* bevelTitleBar = nullptr;
+    QLabel* Label2 = nullptr;
+    FlatButton* sbtnExit = nullptr;
+    QWidget* Panel1 = nullptr;
+    Shape* Shape1 = nullptr;
+    Shape* Shape2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QLineEdit* editSDHour = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* editSDMinute = nullptr;
+    QComboBox* comboAmPm = nullptr;
+    QComboBox* comboWeekDay = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QLineEdit* editHours = nullptr;
+    QComboBox* comboHours = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* labelTime = nullptr;
+    Shape* Shape4 = nullptr;
+    Shape* Shape3 = nullptr;
+    QLabel* Label7 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QRadioButton* radioActionShutdown = nullptr;
+    QRadioButton* radioActionReboot = nullptr;
+    QRadioButton* radioActionLogOff = nullptr;
+    Shape* Shape5 = nullptr;
+    QCheckBox* chkPowerOff = nullptr;
+    QCheckBox* chkForce = nullptr;
+    ClickLabel* imgOk = nullptr;
+    ClickLabel* lblOk = nullptr;
+    ClickLabel* imgCancel = nullptr;
+    ClickLabel* lblCancel = nullptr;
+    QTimer Timer1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void CreateControls();
+    void FormCreate();
+    void FormShow();
+    bool FormKeyDown(QKeyEvent* event);
+    ScheduleInputs Inputs() const;
+
     AppContext& ctx_;
     TfrmMain& main_;
+    LinkGroup* links_ = nullptr;
 };
 
 }  // namespace vesperon::ui
