@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -182,6 +183,13 @@ void TfrmSched::CreateControls() {
     bevelTitleBar->raise();
     Label2->raise();
     sbtnExit->raise();
+
+    // The two mode radios and the three action radios are separate choices; each set is one tab stop.
+    auto* modeGroup = new QButtonGroup(this);
+    modeGroup->addButton(RadioButton1);
+    modeGroup->addButton(RadioButton2);
+    auto* actionGroup = new QButtonGroup(this);
+    for (QRadioButton* radio : {radioActionShutdown, radioActionReboot, radioActionLogOff}) actionGroup->addButton(radio);
 
     setTabOrder(RadioButton2, RadioButton1);
     setTabOrder(RadioButton1, editSDHour);
