@@ -1,0 +1,409 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSystemTrayIcon>
+
+#include "ui/Modal.h"
+#include "ui/TestContext.h"
+
+using vesperon::DateTime;
+using vesperon::PowerAnswer;
+using vesperon::TryEncodeDate;
+using vesperon::TryEncodeTime;
+using vesperon::testing::AnswerNextMessageBox;
+using vesperon::testing::FakeFileNames;
+using vesperon::testing::TestApp;
+using vesperon::testing::WhenModal;
+using vesperon::ui::ColorFromBGR;
+using vesperon::ui::TfrmSched;
+namespace colour = vesperon::ui::colour;
+
+Q_DECLARE_METATYPE(PowerAnswer)
+
+class MainCountdownTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestApp> app;
+    vesperon::ui::TfrmMain* main = nullptr;
+    int quits = 0;
+
+    void Create() {
+        app->Create();
+        main = app->frmMain.get();
+        main->QuitApplication = [this] { ++quits; };
+    }
+
+    // Accepts the schedule dialog with an exact time today and the given action.
+    void Adopt(int hour, int minute, int designator, QRadioButton* TfrmSched::*action, bool force = false) {
+        WhenModal<TfrmSched>([=](TfrmSched* s) {
+            s->RadioButton1->setChecked(true);
+            s->editSDHour->setText(QString::number(hour));
+            s->editSDMinute->setText(QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0')));
+            s->comboAmPm->setCurrentIndex(designator);
+            s->comboWeekDay->setCurrentIndex(0);
+            (s->*action)->click();
+            s->chkForce->setChecked(force);
+            emit s->lblOk->clicked();
+        });
+        main->imgMenu1Click();
+    }
+
+    void Tick(int ms = 1000) {
+        app->clock.Advance(ms);
+        main->Timer1Timer();
+    }
+
+    // A task due dueInMs from now, started as the resume at start-up starts it.
+    void StartTask(int action, std::int64_t dueInMs) {
+        const DateTime due{app->clock.now.ms + dueInMs};
+        app->ctx->TaskState.Action = action;
+        app->ctx->TaskState.DueDate = due.DateOnly();
+        app->ctx->TaskState.DueTime = due.TimeOnly();
+        main->StartCountdown();
+    }
+
+    QColor TitleColour() const { return main->shapeTitleBar->BrushColour(); }
+    qint64 TrayIconKey() const { return main->TrayIcon1->icon().cacheKey(); }
+
+private slots:
+    void init() {
+        app = std::make_unique<TestApp>();
+        quits = 0;
+    }
+
+    void cleanup() {
+        main = nullptr;
+        app.reset();
+    }
+
+    void adoptingATaskShowsItAndStartsTheCountdown() {
+        Create();
+        Adopt(9, 0, 1, &TfrmSched::radioActionReboot, true);
+        QVERIFY(main->Timer1.isActive());
+        QCOMPARE(main->Timer1Tag, 0);
+        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("9:00:00 PM"));
+        QCOMPARE(main->labelShutdownDate->text(), QStringLiteral("12/16/2026"));
+        QCOMPARE(main->labelShutdownDate->toolTip(), QStringLiteral("December 16, 2026"));
+        QCOMPARE(main->labelDate->toolTip(), QStringLiteral("December 16, 2026"));
+        QCOMPARE(main->labelShutdownDate->x(), main->labelShutdownTime->x() + main->labelShutdownTime->width() + 5);
+        QCOMPARE(main->labelTask->text(), QStringLiteral("Reboot:"));
+        const vesperon::TaskState& task = app->ctx->TaskState;
+        QCOMPARE(task.Action, 2);
+        QVERIFY(task.Force);
+        QVERIFY(task.PowerOff);
+        QCOMPARE(task.DueTime, TryEncodeTime(21, 0, 0, 0).value());
+        QCOMPARE(task.DueDate, TryEncodeDate(2026, 12, 16).value());
+        QVERIFY(!main->panelStatusbar->isHidden());
+        QVERIFY(!main->shpBlinker->isHidden());
+        QVERIFY(main->panelWarning->isHidden());
+        QVERIFY(!main->panelAppLogo->isHidden());
+        QCOMPARE(app->sound.played, (std::vector<std::string>{FakeFileNames().openCue, FakeFileNames().taskStartCue}));
+
+        // A cancelled dialog leaves the running countdown alone.
+        WhenModal<TfrmSched>([](TfrmSched* s) { emit s->lblCancel->clicked(); });
+        main->imgMenu1Click();
+        QVERIFY(main->Timer1.isActive());
+        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("9:00:00 PM"));
+    }
+
+    void taskAdoptedTwentySecondsBeforeRunsAtZero() {
+        app->clock.Set(2026, 12, 16, 14, 5, 40);
+        Create();
+        Adopt(2, 6, 1, &TfrmSched::radioActionShutdown);
+        Tick();
+        QCOMPARE(main->labelTimeLeft->text(), QStringLiteral("0 hour(s)  0 minute(s)  19 second(s)"));
+        QCOMPARE(main->labelTime->text(), QStringLiteral("2:05:41 PM"));
+        QCOMPARE(main->labelDate->text(), QStringLiteral("12/16/2026"));
+        QVERIFY(!main->panelWarning->isHidden());
+        QCOMPARE(main->labelWarning->text(), QString());  // the first tick's text is empty
+        QCOMPARE(main->shapeWarning->BrushColour(), ColorFromBGR(colour::kHover));
+        QCOMPARE(TitleColour(), ColorFromBGR(colour::kHover));
+        QVERIFY(!main->shpBlinker->isHidden());
+        QVERIFY(!main->isVisible());  // R never equals 30: not brought forward
+        Tick();
+        QCOMPARE(main->labelWarning->text(), QStringLiteral("This computer is Shutting down!\n\rClick Cancel to abort."));
+        QCOMPARE(main->shapeWarning->BrushColour(), ColorFromBGR(colour::kTitle));
+        QCOMPARE(TitleColour(), ColorFromBGR(colour::kTitle));
+        QVERIFY(main->shpBlinker->isHidden());
+        for (int i = 0; i < 17; ++i) Tick();
+        QCOMPARE(main->labelTimeLeft->text(), QStringLiteral("0 hour(s)  0 minute(s)  1 second(s)"));
+        QVERIFY(app->power.requests.empty());
+        Tick();
+        QCOMPARE(app->power.requests, std::vector<std::uint32_t>{9});
+        QVERIFY(!main->Timer1.isActive());
+        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< cancelled >"));
+        QCOMPARE(main->labelShutdownDate->text(), QString());
+        QCOMPARE(main->labelTimeLeft->text(), QString());
+        QVERIFY(main->panelStatusbar->isHidden());
+        QVERIFY(main->panelWarning->isHidden());
+        QCOMPARE(quits, 0);  // the fake refuses
+    }
+
+    void outcomes_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<PowerAnswer>("answer");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("quits");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("accepted") << 1 << PowerAnswer::Accepted << 1 << 1 << "< cancelled >";
+        QTest::newRow("refused") << 3 << PowerAnswer::Refused << 1 << 0 << "< cancelled >";
+        QTest::newRow("error") << 2 << PowerAnswer::Error << 1 << 0 << "< error >";
+        QTest::newRow("no action") << 0 << PowerAnswer::Accepted << 0 << 0 << "< cancelled >";
+        QTest::newRow("action 7") << 7 << PowerAnswer::Accepted << 0 << 0 << "< cancelled >";
+    }
+
+    void outcomes() {
+        QFETCH(int, action);
+        QFETCH(PowerAnswer, answer);
+        QFETCH(int, requests);
+        QFETCH(int, quits);
+        QFETCH(QString, status);
+        Create();
+        app->power.answer = answer;
+        StartTask(action, 1400);
+        Tick();
+        QCOMPARE(static_cast<int>(app->power.requests.size()), requests);
+        QCOMPARE(this->quits, quits);
+        QCOMPARE(main->labelShutdownTime->text(), status);
+        QVERIFY(!main->Timer1.isActive());
+    }
+
+    void lateErrorDoesNotCancelANewTask() {
+        Create();
+        app->power.hold = true;
+        StartTask(1, 1400);
+        Tick();
+        QCOMPARE(app->power.requests.size(), 1u);
+        StartTask(2, 60'000);  // the user sets a new task while the system has not answered
+        app->power.Answer(PowerAnswer::Error);
+        QVERIFY(main->Timer1.isActive());
+        QVERIFY(main->labelShutdownTime->text() != QStringLiteral("< error >"));
+    }
+
+    void warningOffStillBringsForwardAndRuns() {
+        Create();
+        app->ctx->AppOptions.Warning = false;
+        StartTask(1, 32'000);
+        Tick();
+        QVERIFY(!main->isVisible());
+        Tick();  // 30 left
+        QVERIFY(main->isVisible());
+        for (int i = 0; i < 29; ++i) {
+            Tick();
+            QVERIFY(main->panelWarning->isHidden());
+            QCOMPARE(TitleColour(), ColorFromBGR(colour::kTitle));
+        }
+        Tick();
+        QCOMPARE(app->power.requests.size(), 1u);
+    }
+
+    void atThirtyTheWindowComesForwardAndClosesOthers() {
+        Create();
+        main->sbtnMinimizeClick();
+        app->frmAbout->show();
+        StartTask(1, 31'000);
+        Tick();
+        QVERIFY(main->isVisible());
+        QVERIFY(!(main->windowState() & Qt::WindowMinimized));
+        QVERIFY(!app->frmAbout->isVisible());
+        QCOMPARE(app->frmAbout->result(), vesperon::ui::kModalCancel);
+    }
+
+    void theScheduleDialogKeepsOthersOpenAtThirtyAndStaysAtZero() {
+        Create();
+        app->frmSched->show();
+        app->frmAbout->show();
+        StartTask(1, 31'000);
+        Tick();
+        QVERIFY(main->isVisible());
+        QVERIFY(app->frmAbout->isVisible());
+        for (int i = 0; i < 30; ++i) Tick();
+        QCOMPARE(app->power.requests.size(), 1u);
+        QVERIFY(!app->frmAbout->isVisible());
+        QVERIFY(app->frmSched->isVisible());
+        QVERIFY(main->isVisible());  // a dialog is still open: the main window stays
+    }
+
+    void atZeroWithNoDialogTheWindowGoesToTheTray() {
+        Create();
+        main->show();
+        StartTask(1, 1400);
+        Tick();
+        QVERIFY(!main->isVisible() || main->isMinimized());  // to the tray, or the task bar without one
+        QCOMPARE(app->power.requests.size(), 1u);
+    }
+
+    void cancelDuringTheWarning() {
+        Create();
+        StartTask(3, 10'400);
+        Tick();
+        Tick();
+        QVERIFY(!main->panelWarning->isHidden());
+        app->sound.played.clear();
+        emit main->labelCancel->clicked();
+        QVERIFY(!main->Timer1.isActive());
+        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< cancelled >"));
+        QVERIFY(main->panelStatusbar->isHidden());
+        QVERIFY(main->panelWarning->isHidden());
+        QVERIFY(!main->panelAppLogo->isHidden());
+        QCOMPARE(TitleColour(), ColorFromBGR(colour::kTitle));
+        QCOMPARE(TrayIconKey(), main->appIcon.cacheKey());
+        QCOMPARE(app->sound.played, std::vector<std::string>{FakeFileNames().clickCue});
+        QCOMPARE(app->ctx->TaskState.Action, 3);
+        QVERIFY(app->settings.writes.empty());
+        QVERIFY(app->power.requests.empty());
+    }
+
+    void stopMenu() {
+        Create();
+        QVERIFY(main->popStop);
+        for (QWidget* w : std::initializer_list<QWidget*>{main->Image2, main->Image6, main->labelTime,
+                                                          main->labelShutdownTime, main->labelShutdownDate,
+                                                          main->labelDate}) {
+            QCOMPARE(w->contextMenuPolicy(), Qt::CustomContextMenu);
+        }
+        main->popStopPopup();
+        QCOMPARE(main->sbmnStop->text(), QStringLiteral("cancel Shutdown"));
+        QVERIFY(!main->sbmnStop->isEnabled());  // no task counts down
+
+        Adopt(9, 0, 1, &TfrmSched::radioActionLogOff);
+        emit main->labelDate->doubleClicked();
+        QCOMPARE(main->sbmnStop->text(), QStringLiteral("cancel Log Off"));
+        QVERIFY(main->sbmnStop->isEnabled());
+        main->sbmnStop->trigger();
+        QVERIFY(!main->Timer1.isActive());
+        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< cancelled >"));
+        emit main->Image2->doubleClicked();
+        QCOMPARE(main->sbmnStop->text(), QStringLiteral("cancel Log Off"));
+        QVERIFY(!main->sbmnStop->isEnabled());
+    }
+
+    void clockSetBackUndoesTheWarning() {
+        Create();
+        StartTask(1, 21'000);
+        Tick();
+        Tick();
+        Tick();
+        QVERIFY(!main->panelWarning->isHidden());
+        app->clock.now.ms -= 15'000;
+        Tick();
+        QCOMPARE(main->labelTimeLeft->text(), QStringLiteral("0 hour(s)  0 minute(s)  32 second(s)"));
+        QVERIFY(main->panelWarning->isHidden());
+        QVERIFY(!main->panelAppLogo->isHidden());
+        QCOMPARE(TitleColour(), ColorFromBGR(colour::kTitle));
+        QCOMPARE(main->shapeWarning->BrushColour(), ColorFromBGR(colour::kTitle));
+    }
+
+    void missedAndLateTicks_data() {
+        QTest::addColumn<qint64>("wallJump");
+        QTest::addColumn<qint64>("sleep");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<bool>("carriedOut");
+        QTest::newRow("late tick, awake") << qint64{0} << qint64{0} << 2400 << true;
+        QTest::newRow("suspend") << qint64{60'000} << qint64{60'000} << 1000 << false;
+        QTest::newRow("clock jump") << qint64{3'600'000} << qint64{0} << 1000 << false;
+        QTest::newRow("very late tick") << qint64{0} << qint64{0} << 3000 << false;
+    }
+
+    void missedAndLateTicks() {
+        QFETCH(qint64, wallJump);
+        QFETCH(qint64, sleep);
+        QFETCH(int, delay);
+        QFETCH(bool, carriedOut);
+        Create();
+        StartTask(1, 2200);
+        Tick();
+        QCOMPARE(main->labelTimeLeft->text(), QStringLiteral("0 hour(s)  0 minute(s)  1 second(s)"));
+        app->clock.now.ms += wallJump;
+        app->clock.boottimeMs += sleep;
+        Tick(delay);
+        QCOMPARE(app->power.requests.size(), carriedOut ? 1u : 0u);
+        QCOMPARE(main->labelShutdownTime->text(),
+                 carriedOut ? QStringLiteral("< cancelled >") : QStringLiteral("< cancelled... >"));
+        QVERIFY(!main->Timer1.isActive());
+    }
+
+    void trayIconAlternatesAndBlinkerShowsAgainForANewTask() {
+        Create();
+        StartTask(1, 100'000);
+        QList<qint64> keys;
+        for (int i = 0; i < 4; ++i) {
+            Tick();
+            keys << TrayIconKey();
+        }
+        const qint64 appKey = main->appIcon.cacheKey();
+        const qint64 liveKey = main->imgLiveIcon.cacheKey();
+        QVERIFY(appKey != liveKey);
+        QCOMPARE(keys, (QList<qint64>{appKey, liveKey, appKey, liveKey}));  // 99, 98, 97, 96 left
+        QVERIFY(main->shpBlinker->isHidden());
+        QCOMPARE(main->Timer1Tag, 3);
+        Adopt(11, 0, 1, &TfrmSched::radioActionShutdown);
+        QCOMPARE(main->Timer1Tag, 0);
+        QVERIFY(!main->shpBlinker->isHidden());
+        Tick();
+        QVERIFY(!main->shpBlinker->isHidden());
+        Tick();
+        QVERIFY(main->shpBlinker->isHidden());
+    }
+
+    void resumeAtStartUp() {
+        app->clock.Set(2026, 12, 16, 20, 15, 0);
+        app->settings.values = {{"sd_daily", "1"}, {"sd_task", "2"},     {"sd_poweroff", "0"}, {"sd_force", "1"},
+                                {"sd_time", "9:00:00 PM"}, {"opt_sounds", "1"}, {"opt_warn", "0"}};
+        Create();
+        QVERIFY(main->Timer1.isActive());
+        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("9:00:00 PM"));
+        QCOMPARE(main->labelShutdownDate->text(), QStringLiteral("12/16/2026"));
+        QCOMPARE(main->labelShutdownDate->toolTip(), QStringLiteral("December 16, 2026"));
+        QCOMPARE(main->labelTask->text(), QStringLiteral("Reboot:"));
+        QVERIFY(!main->panelStatusbar->isHidden());
+        QVERIFY(!main->shpBlinker->isHidden());
+        QCOMPARE(app->sound.played, std::vector<std::string>{FakeFileNames().taskStartCue});
+        QVERIFY(app->ctx->AppOptions.Sounds);
+        QVERIFY(!app->ctx->AppOptions.Warning);
+        QVERIFY(app->settings.writes.empty());
+        // The schedule dialog shows the resumed action and flags.
+        app->frmSched->show();
+        QVERIFY(app->frmSched->radioActionReboot->isChecked());
+        QVERIFY(app->frmSched->chkForce->isChecked());
+        QVERIFY(!app->frmSched->chkPowerOff->isChecked());
+    }
+
+    void resumeWithAnUnknownActionKeepsTheCaption() {
+        app->settings.values = {{"sd_daily", "1"}, {"sd_task", "7"}, {"sd_poweroff", "1"}, {"sd_force", "0"},
+                                {"sd_time", "11:00:00 PM"}};
+        Create();
+        QVERIFY(main->Timer1.isActive());
+        QCOMPARE(main->labelTask->text(), QStringLiteral("Shutdown:"));
+    }
+
+    void failedResumeStaysIdle() {
+        app->settings.values = {{"sd_daily", "1"}, {"sd_task", "3"}, {"sd_poweroff", "1"}, {"sd_force", "0"}};
+        Create();
+        QVERIFY(!main->Timer1.isActive());
+        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< not set >"));
+        QCOMPARE(app->ctx->TaskState.Action, 3);
+        QVERIFY(app->sound.played.empty());
+    }
+
+    void dailyValueNotANumberIsReportedAtStartUp() {
+        app->settings.values = {{"sd_daily", "abc"}, {"opt_warn", "0"}, {"opt_sounds", "0"}};
+        auto box = AnswerNextMessageBox();
+        Create();
+        QTRY_VERIFY(box->seen);
+        QCOMPARE(box->text, QStringLiteral("'abc' is not a valid integer value."));
+        QCOMPARE(box->title, QStringLiteral("Vesperon 2.1"));
+        QCOMPARE(box->icon, QMessageBox::Critical);
+        QCOMPARE(box->buttons, 1);
+        QVERIFY(!main->Timer1.isActive());
+        QVERIFY(app->ctx->AppOptions.Warning);  // the options keep their defaults
+        QVERIFY(app->ctx->AppOptions.Sounds);
+    }
+};
+
+QTEST_MAIN(MainCountdownTest)
+#include "MainCountdown_test.moc"
