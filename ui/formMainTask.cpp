@@ -42,6 +42,11 @@ void TfrmMain::SetUpTaskControls() {
         connect(control, &ClickLabel::doubleClicked, this, &TfrmMain::popStopPopup);
     }
     connect(labelCancel, &ClickLabel::clicked, this, &TfrmMain::labelCancelClick);
+    // The warning's first line is wider than the link column: let it use the panel's width (the
+    // second line is short and stays clear of "Cancel", which lies above it and takes the clicks).
+    labelWarning->setFixedWidth(panelWarning->width() - labelWarning->x() - 4);
+    labelWarning->setAttribute(Qt::WA_TransparentForMouseEvents);
+    labelCancel->raise();
 }
 
 // The settings half of the creation: defaults, the daily task, the stored options.
