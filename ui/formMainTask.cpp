@@ -98,9 +98,10 @@ void TfrmMain::ShowAdoptedTask() {
 }
 
 void TfrmMain::imgMenu1Click() {
-    PlayWavFile(ctx_.files.openCue);
     TfrmSched* sched = ctx_.windows.frmSched;
-    if (!sched || sched->exec() != kModalOk) return;  // a running countdown goes on unchanged
+    if (!sched || sched->isVisible()) return;  // already open: nothing to start twice
+    PlayWavFile(ctx_.files.openCue);
+    if (sched->exec() != kModalOk) return;  // a running countdown goes on unchanged
     Timer1.stop();
     ctx_.TaskState.DueTime = sched->ScheduledTime;
     ctx_.TaskState.DueDate = sched->ScheduledDate;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QShowEvent>
 
 #include "ui/formMain.h"
 
@@ -244,7 +245,8 @@ void TfrmSched::FormCreate() {
 }
 
 void TfrmSched::showEvent(QShowEvent* event) {
-    FormShow();
+    // Only our own showing: the window system restoring the window is not a new appearance.
+    if (!event->spontaneous()) FormShow();
     FramelessDialog::showEvent(event);
 }
 

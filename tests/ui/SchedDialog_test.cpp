@@ -79,6 +79,12 @@ private slots:
         QCOMPARE(sched->Shape2->BrushColour(), QColor(183, 91, 0));
         QCOMPARE(sched->labelTime->text(), QStringLiteral("Date: 02:05:33 PM   Wednesday,  December 16, 2026"));
         QCOMPARE(sched->labelTime->geometry().right() + 1, 284);
+        QCOMPARE(sched->sbtnExit->text(), QStringLiteral("x"));
+        auto* drag = sched->findChild<vesperon::ui::DragStrip*>();
+        QVERIFY(drag);
+        QVERIFY(drag->Hit({277, 20}));
+        QVERIFY(!drag->Hit({278, 20}));
+        QVERIFY(!drag->Hit({10, 21}));
     }
 
     void clockLineFollowsTheClock() {
