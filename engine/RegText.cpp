@@ -1,6 +1,6 @@
 #include "engine/RegText.h"
 
-#include <vector>
+#include <utility>
 
 #include "engine/Settings.h"
 #include "engine/Utf.h"
@@ -18,29 +18,23 @@ enum class Header { None, V4, V5 };
 
 // One line: its content [begin, end) without the line break, and where the next line starts.
 struct Line {
-    std::size_t begin;
-    std::size_t end;
-    std::size_t next;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t next = 0;
 };
 
 enum class Kind { Blank, Comment, Section, KeyDeletion, Value, Garbage };
 enum class Data { String, HexString, Deletion, Other };
 
-// One entry of the export, spanning lines [first, last] (a hex value may continue over several).
+// One entry of the export; a hex value may continue over several lines, from `first` to `last`.
 struct Item {
     Kind kind = Kind::Blank;
-    std::size_t first = 0;
-    std::size_t last = 0;
+    Line first;
+    Line last;
     bool ours = false;  // Section: it is the key; KeyDeletion: it deletes the key or a parent
     std::string name;   // Value
     Data data = Data::Other;
     std::string bytes;  // String: the unescaped text; HexString: the raw bytes
-};
-
-struct Parsed {
-    Header header = Header::None;
-    std::vector<Line> lines;
-    std::vector<Item> items;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -74,22 +68,6 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-std::vector<Line> SplitLines(std::string_view text, std::size_t start) {
-    std::vector<Line> lines;
-    std::size_t pos = start;
-    while (pos < text.size()) {
-        const std::size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos) {
-            lines.push_back({pos, text.size(), text.size()});
-            break;
-        }
-        const std::size_t end = lf > pos && text[lf - 1] == '\r' ? lf - 1 : lf;
-        lines.push_back({pos, end, lf + 1});
-        pos = lf + 1;
-    }
-    return lines;
 }
 
 // A quoted string at s[pos] with \\ and \" unescaped; any other backslash pair is kept as it is.
@@ -134,123 +112,161 @@ std::optional<std::string> ParseHexBytes(std::string_view list) {
     }
 }
 
-// The data after "hex:" or "hex(N):"; a trailing backslash joins the next line. Moves `line` to the
-// entry's last line.
-void ParseHexValue(std::string_view text, const std::vector<Line>& lines, std::size_t& line,
-                   std::string_view rest, Item& item) {
-    std::size_t type = 3;  // REG_BINARY
-    if (StartsNoCase(rest, "hex(")) {
-        const std::size_t close = rest.find(')');
-        if (close == std::string_view::npos || close == 4 || close > 12) return;
-        type = 0;
-        for (char c : rest.substr(4, close - 4)) {
-            const int digit = HexDigit(c);
-            if (digit < 0) return;
-            type = type * 16 + static_cast<std::size_t>(digit);
+// Reads an export entry by entry, without keeping the entries: a settings file is small, but a
+// damaged one may hold hundreds of thousands of lines.
+class Scanner {
+public:
+    Scanner(std::string_view text, std::string_view section) : text_(text), section_(section) {
+        pos_ = text.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
+        Line first;
+        if (PeekLine(first)) {
+            const std::string_view line = TrimRight(TrimLeft(Content(first)));
+            if (line == kHeader4) header_ = Header::V4;
+            if (line == kHeader5) header_ = Header::V5;
+            if (header_ != Header::None) headerLine_ = first.begin;
+            crlf_ = first.next > first.end + 1;
         }
-        rest.remove_prefix(close + 1);
-    } else {
-        rest.remove_prefix(3);
     }
-    if (rest.empty() || rest.front() != ':') return;
-    rest.remove_prefix(1);
 
-    std::string data;
-    std::string_view piece = TrimRight(rest);
-    while (!piece.empty() && piece.back() == '\\') {
-        data.append(piece.substr(0, piece.size() - 1));
-        if (line + 1 >= lines.size()) {
-            piece = {};
-            break;
-        }
-        ++line;
-        piece = TrimRight(text.substr(lines[line].begin, lines[line].end - lines[line].begin));
-    }
-    data.append(piece);
-    const std::optional<std::string> bytes = ParseHexBytes(data);
-    // hex(1) is REG_SZ, hex(2) REG_EXPAND_SZ: both are strings.
-    if (bytes && (type == 1 || type == 2)) {
-        item.data = Data::HexString;
-        item.bytes = *bytes;
-    }
-}
+    Header header() const { return header_; }
+    bool crlf() const { return crlf_; }
 
-void ParseValue(std::string_view text, const std::vector<Line>& lines, std::size_t& line,
-                std::string_view content, Item& item) {
-    std::size_t pos = 0;
-    if (content.front() == '@') {
-        pos = 1;
-    } else if (!ParseQuoted(content, pos, item.name)) {
-        return;  // stays Garbage
-    }
-    std::string_view rest = TrimLeft(content.substr(pos));
-    if (rest.empty() || rest.front() != '=') return;
-    rest = TrimRight(TrimLeft(rest.substr(1)));
-    item.kind = Kind::Value;
-    item.data = Data::Other;
-    if (!rest.empty() && rest.front() == '"') {
-        std::size_t end = 0;
-        std::string value;
-        if (ParseQuoted(rest, end, value) && end == rest.size()) {
-            item.data = Data::String;
-            item.bytes = std::move(value);
-        }
-    } else if (rest == "-") {
-        item.data = Data::Deletion;
-    } else if (StartsNoCase(rest, "hex")) {
-        ParseHexValue(text, lines, line, rest, item);
-    }
-}
-
-Parsed Parse(std::string_view text, std::string_view section) {
-    Parsed parsed;
-    const std::size_t start = text.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
-    parsed.lines = SplitLines(text, start);
-    const auto content = [&](std::size_t i) {
-        return text.substr(parsed.lines[i].begin, parsed.lines[i].end - parsed.lines[i].begin);
-    };
-    for (std::size_t i = 0; i < parsed.lines.size(); ++i) {
-        Item item;
-        item.first = i;
-        const std::string_view line = TrimRight(TrimLeft(content(i)));
-        if (line.empty()) {
+    // The next entry into item (its buffers are reused); false at the end.
+    bool Next(Item& item) {
+        Line line;
+        if (!NextLine(line)) return false;
+        item.kind = Kind::Garbage;
+        item.first = item.last = line;
+        item.ours = false;
+        item.name.clear();
+        item.bytes.clear();
+        item.data = Data::Other;
+        const std::string_view content = TrimRight(TrimLeft(Content(line)));
+        if (content.empty()) {
             item.kind = Kind::Blank;
-        } else if (i == 0 && (line == kHeader4 || line == kHeader5)) {
-            parsed.header = line == kHeader4 ? Header::V4 : Header::V5;
+        } else if (line.begin == headerLine_) {
             item.kind = Kind::Comment;
-        } else if (line.front() == ';') {
+        } else if (content.front() == ';') {
             item.kind = Kind::Comment;
-        } else if (line.front() == '[') {
-            // A malformed bracket line still ends the section before it.
-            item.kind = Kind::Section;
-            if (line.back() == ']' && line.size() >= 2) {
-                std::string_view path = line.substr(1, line.size() - 2);
-                if (!path.empty() && path.front() == '-') {
-                    path.remove_prefix(1);
-                    item.kind = Kind::KeyDeletion;
-                    item.ours = EqualsNoCase(path, section) ||
-                                (section.size() > path.size() && StartsNoCase(section, path) &&
-                                 section[path.size()] == '\\');
-                } else {
-                    item.ours = EqualsNoCase(path, section);
-                }
-            }
-        } else if (line.front() == '"' || line.front() == '@') {
-            item.kind = Kind::Garbage;
-            ParseValue(text, parsed.lines, i, line, item);
-        } else {
-            item.kind = Kind::Garbage;
+        } else if (content.front() == '[') {
+            SectionLine(content, item);
+        } else if (content.front() == '"' || content.front() == '@') {
+            ParseValueLine(content, item);
         }
-        item.last = i;
-        parsed.items.push_back(std::move(item));
+        return true;
     }
-    return parsed;
-}
 
-std::optional<std::string> DecodeString(const Item& item, Header header) {
-    if (item.data == Data::String) return item.bytes;
-    if (item.data != Data::HexString) return std::nullopt;
-    std::string_view bytes = item.bytes;
+private:
+    std::string_view Content(const Line& line) const { return text_.substr(line.begin, line.end - line.begin); }
+
+    bool PeekLine(Line& line) const {
+        if (pos_ >= text_.size()) return false;
+        const std::size_t lf = text_.find('\n', pos_);
+        if (lf == std::string_view::npos) {
+            line = {pos_, text_.size(), text_.size()};
+        } else {
+            line = {pos_, lf > pos_ && text_[lf - 1] == '\r' ? lf - 1 : lf, lf + 1};
+        }
+        return true;
+    }
+
+    bool NextLine(Line& line) {
+        if (!PeekLine(line)) return false;
+        pos_ = line.next;
+        return true;
+    }
+
+    void SectionLine(std::string_view content, Item& item) const {
+        // A malformed bracket line still ends the section before it.
+        item.kind = Kind::Section;
+        if (content.back() != ']' || content.size() < 2) return;
+        std::string_view path = content.substr(1, content.size() - 2);
+        if (!path.empty() && path.front() == '-') {
+            path.remove_prefix(1);
+            item.kind = Kind::KeyDeletion;
+            item.ours = EqualsNoCase(path, section_) ||
+                        (section_.size() > path.size() && StartsNoCase(section_, path) && section_[path.size()] == '\\');
+        } else {
+            item.ours = EqualsNoCase(path, section_);
+        }
+    }
+
+    void ParseValueLine(std::string_view content, Item& item) {
+        std::size_t pos = 0;
+        if (content.front() == '@') {
+            pos = 1;
+        } else if (!ParseQuoted(content, pos, item.name)) {
+            return;  // stays Garbage
+        }
+        std::string_view rest = TrimLeft(content.substr(pos));
+        if (rest.empty() || rest.front() != '=') return;
+        rest = TrimRight(TrimLeft(rest.substr(1)));
+        item.kind = Kind::Value;
+        if (!rest.empty() && rest.front() == '"') {
+            std::size_t end = 0;
+            if (ParseQuoted(rest, end, item.bytes) && end == rest.size()) {
+                item.data = Data::String;
+            } else {
+                item.bytes.clear();
+            }
+        } else if (rest == "-") {
+            item.data = Data::Deletion;
+        } else if (StartsNoCase(rest, "hex")) {
+            HexValue(rest, item);
+        }
+    }
+
+    // The data after "hex:" or "hex(N):"; a trailing backslash joins the next line.
+    void HexValue(std::string_view rest, Item& item) {
+        std::size_t type = 3;  // REG_BINARY
+        if (StartsNoCase(rest, "hex(")) {
+            const std::size_t close = rest.find(')');
+            if (close == std::string_view::npos || close == 4 || close > 12) return;
+            type = 0;
+            for (char c : rest.substr(4, close - 4)) {
+                const int digit = HexDigit(c);
+                if (digit < 0) return;
+                type = type * 16 + static_cast<std::size_t>(digit);
+            }
+            rest.remove_prefix(close + 1);
+        } else {
+            rest.remove_prefix(3);
+        }
+        if (rest.empty() || rest.front() != ':') return;
+        rest.remove_prefix(1);
+
+        std::string data;
+        std::string_view piece = TrimRight(rest);
+        Line line;
+        while (!piece.empty() && piece.back() == '\\') {
+            data.append(piece.substr(0, piece.size() - 1));
+            if (!NextLine(line)) {
+                piece = {};
+                break;
+            }
+            item.last = line;
+            piece = TrimRight(Content(line));
+        }
+        data.append(piece);
+        std::optional<std::string> bytes = ParseHexBytes(data);
+        // hex(1) is REG_SZ, hex(2) REG_EXPAND_SZ: both are strings.
+        if (bytes && (type == 1 || type == 2)) {
+            item.data = Data::HexString;
+            item.bytes = std::move(*bytes);
+        }
+    }
+
+    std::string_view text_;
+    std::string_view section_;
+    std::size_t pos_ = 0;
+    std::size_t headerLine_ = std::string_view::npos;
+    Header header_ = Header::None;
+    bool crlf_ = false;
+};
+
+std::optional<std::string> DecodeString(Data data, std::string_view bytes, Header header) {
+    if (data == Data::String) return std::string(bytes);
+    if (data != Data::HexString) return std::nullopt;
     if (header != Header::V5) return std::string(bytes.substr(0, bytes.find('\0')));
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         if (bytes[i] == '\0' && bytes[i + 1] == '\0') {
@@ -321,81 +337,86 @@ bool IsReadable(std::string_view text) {
 
 std::optional<std::string> FindString(std::string_view text, std::string_view section, std::string_view name) {
     if (!IsReadable(text)) return std::nullopt;
-    const Parsed parsed = Parse(text, section);
+    Scanner scanner(text, section);
+    Item item;
     bool inKey = false;
-    const Item* current = nullptr;
-    for (const Item& item : parsed.items) {
+    std::optional<std::pair<Data, std::string>> current;
+    while (scanner.Next(item)) {
         if (item.kind == Kind::Section) {
             inKey = item.ours;
         } else if (item.kind == Kind::KeyDeletion) {
             inKey = false;
-            if (item.ours) current = nullptr;
+            if (item.ours) current.reset();
         } else if (item.kind == Kind::Value && inKey && EqualsNoCase(item.name, name)) {
-            current = item.data == Data::Deletion ? nullptr : &item;
+            current.reset();
+            if (item.data != Data::Deletion) current.emplace(item.data, item.bytes);
         }
     }
     if (!current) return std::nullopt;
-    return DecodeString(*current, parsed.header);
+    return DecodeString(current->first, current->second, scanner.header());
 }
 
 std::optional<std::string> SetString(std::string_view text, std::string_view section, std::string_view name,
                                      std::string_view value) {
     if (!IsReadable(text)) return std::nullopt;
-    const Parsed parsed = Parse(text, section);
-    const bool crlf = !parsed.lines.empty() && parsed.lines[0].next > parsed.lines[0].end + 1;
-    const std::string_view newline = crlf ? "\r\n" : "\n";
+    Scanner scanner(text, section);
+    const std::string_view newline = scanner.crlf() ? "\r\n" : "\n";
 
+    Item item;
     bool blankText = true;
-    for (const Item& item : parsed.items) blankText = blankText && item.kind == Kind::Blank;
-    if (blankText) {
-        const std::optional<std::string> line = ValueLine(Header::V4, name, value, "\n");
-        if (!line) return std::nullopt;
-        return std::string(kHeader4) + "\n\n[" + std::string(section) + "]\n" + *line + "\n";
-    }
-    const std::optional<std::string> line = ValueLine(parsed.header, name, value, newline);
-    if (!line) return std::nullopt;
-
+    bool lastBlank = true;
     bool inKey = false;
-    const Item* occurrence = nullptr;  // the value's last line in force
-    const Item* lastInKey = nullptr;   // the last entry of the key's last section
-    for (const Item& item : parsed.items) {
+    std::optional<std::pair<std::size_t, std::size_t>> occurrence;  // the value's last entry in force
+    std::optional<Line> lastInKey;  // the last line of the key's last section
+    while (scanner.Next(item)) {
+        blankText = blankText && item.kind == Kind::Blank;
+        lastBlank = item.kind == Kind::Blank;
         switch (item.kind) {
         case Kind::Section:
             inKey = item.ours;
-            if (inKey) lastInKey = &item;
+            if (inKey) lastInKey = item.last;
             break;
         case Kind::KeyDeletion:
             inKey = false;
-            if (item.ours) occurrence = lastInKey = nullptr;
+            if (item.ours) occurrence.reset(), lastInKey.reset();
             break;
         case Kind::Value:
-            if (inKey && EqualsNoCase(item.name, name)) occurrence = &item;
+            if (inKey && EqualsNoCase(item.name, name)) occurrence.emplace(item.first.begin, item.last.end);
             [[fallthrough]];
         case Kind::Garbage:
-            if (inKey) lastInKey = &item;
+            if (inKey) lastInKey = item.last;
             break;
         case Kind::Blank:
         case Kind::Comment:
             break;
         }
     }
+    if (blankText) {
+        const std::optional<std::string> line = ValueLine(Header::V4, name, value, "\n");
+        if (!line) return std::nullopt;
+        return std::string(kHeader4) + "\n\n[" + std::string(section) + "]\n" + *line + "\n";
+    }
+    const std::optional<std::string> line = ValueLine(scanner.header(), name, value, newline);
+    if (!line) return std::nullopt;
 
     std::string out;
     if (occurrence) {
-        out.append(text.substr(0, parsed.lines[occurrence->first].begin));
+        out.append(text.substr(0, occurrence->first));
         out += *line;
-        out.append(text.substr(parsed.lines[occurrence->last].end));
+        out.append(text.substr(occurrence->second));
     } else if (lastInKey) {
-        const Line& after = parsed.lines[lastInKey->last];
+        const Line& after = *lastInKey;
         out.append(text.substr(0, after.next));
         if (after.next == after.end) out += newline;  // the file ended without a line break
+        // A dangling continuation would swallow our line: an empty line ends it.
+        if (TrimRight(text.substr(after.begin, after.end - after.begin)).ends_with('\\')) out += newline;
         out += *line;
         out += newline;
         out.append(text.substr(after.next));
     } else {
         out.append(text);
         if (out.back() != '\n') out += newline;
-        if (parsed.items.back().kind != Kind::Blank) out += newline;
+        if (!lastBlank) out += newline;
         out += "[" + std::string(section) + "]";
         out += newline;
         out += *line;
