@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -29,20 +30,53 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
+// The content in an unnamed file of the folder (O_TMPFILE), linked under a temporary name only once
+// it is complete and on disk: a writer killed before that leaves nothing behind. The temporary
+// name, or empty on any failure (also when the file system or a missing /proc cannot do this).
+std::string WriteUnnamed(const std::string& folder, const std::string& path, std::string_view content,
+                         mode_t mode) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0) return {};
+    bool ok = WriteAll(fd, content) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    std::string temp;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (unsigned attempt = 0; ok && attempt < 100; ++attempt) {
+        temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+        if (errno != EEXIST) ok = false;
+        temp.clear();
+    }
+    if (close(fd) != 0 && !temp.empty()) {
+        unlink(temp.c_str());
+        temp.clear();
+    }
+    return temp;
+}
 
-bool WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode) {
-    const std::string folder = FolderOf(path);
+std::string WriteNamed(const std::string& path, std::string_view content, mode_t mode) {
     std::string temp = path + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
-    if (fd < 0) return false;
+    if (fd < 0) return {};
     temp.assign(name.data());
     bool ok = WriteAll(fd, content) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
+        unlink(temp.c_str());
+        return {};
+    }
+    return temp;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode) {
+    const std::string folder = FolderOf(path);
+    std::string temp = WriteUnnamed(folder, path, content, mode);
+    if (temp.empty()) temp = WriteNamed(path, content, mode);
+    if (temp.empty()) return false;
+    if (rename(temp.c_str(), path.c_str()) != 0) {
         unlink(temp.c_str());
         return false;
     }

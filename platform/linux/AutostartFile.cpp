@@ -1,15 +1,100 @@
 #include "platform/linux/AutostartFile.h"
 
-namespace vesperon {
+#include <cerrno>
+#include <fstream>
+#include <optional>
 
-// Placeholder until the autostart file lands.
+#include <unistd.h>
+
+#include "engine/DesktopEntry.h"
+#include "platform/linux/AtomicFile.h"
+#include "platform/linux/XdgConfig.h"
+
+namespace vesperon {
+namespace {
+
+constexpr const char* kEntryName = "/autostart/Vesperon.desktop";
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Whether an entry file exists and asks to be started: Hidden=true means "as if it were not there"
+// in the autostart rules, and GNOME's own switch turns an entry off the same way.
+std::optional<bool> EntryInForce(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    bool inMainGroup = false;
+    bool inForce = true;
+    std::string raw;
+    while (std::getline(in, raw)) {
+        const std::string_view line = Trim(raw);
+        if (line.empty() || line.front() == '#') continue;
+        if (line.front() == '[') {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inMainGroup || equals == std::string_view::npos) continue;
+        const std::string_view key = Trim(line.substr(0, equals));
+        const std::string_view value = Trim(line.substr(equals + 1));
+        if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false")) {
+            inForce = false;
+        }
+    }
+    return inForce;
+}
+
+}  // namespace
+
 AutostartFile::AutostartFile(std::string executablePath) : executablePath_(std::move(executablePath)) {}
-std::string AutostartFile::UserEntryPath() const { return {}; }
-std::string AutostartFile::MachineEntryPath() const { return {}; }
-bool AutostartFile::UserEntryExists() const { return false; }
-bool AutostartFile::MachineEntryExists() const { return false; }
-bool AutostartFile::WriteUserEntry() { return false; }
-bool AutostartFile::RemoveEntry() { return false; }
-bool AutostartFile::EnsureFolder() { return false; }
+
+std::string AutostartFile::UserEntryPath() const {
+    const std::string config = ConfigHome();
+    return config.empty() ? std::string() : config + kEntryName;
+}
+
+std::string AutostartFile::MachineEntryPath() const { return FirstConfigDir() + kEntryName; }
+
+bool AutostartFile::UserEntryExists() const { return EntryInForce(UserEntryPath()).value_or(false); }
+
+bool AutostartFile::MachineEntryExists() const {
+    // A user's file of the same name takes the machine-wide one's place, whatever it says.
+    if (EntryInForce(UserEntryPath())) return false;
+    return EntryInForce(MachineEntryPath()).value_or(false);
+}
+
+bool AutostartFile::WriteUserEntry() {
+    if (executablePath_.empty() || executablePath_.front() != '/' || !EnsureFolder()) return false;
+    LauncherSpec spec;
+    spec.name = "Vesperon";
+    spec.comment = "Shuts the computer down, restarts it or logs off at a chosen moment";
+    spec.executablePath = executablePath_;
+    spec.icon = "vesperon";
+    spec.autostart = true;
+    return WriteFileAtomically(UserEntryPath(), DesktopEntryText(spec), 0644);
+}
+
+bool AutostartFile::RemoveEntry() {
+    const std::string user = UserEntryPath();
+    if (user.empty()) return false;
+    if (unlink(user.c_str()) != 0 && errno != ENOENT) return false;
+    if (!EntryInForce(MachineEntryPath()).value_or(false)) return true;
+    // We cannot remove the machine-wide entry; a hidden user entry of the same name switches it
+    // off for this user only.
+    if (!EnsureFolder()) return false;
+    LauncherSpec spec;
+    spec.name = "Vesperon";
+    spec.executablePath = executablePath_.empty() ? std::string("vesperon") : executablePath_;
+    spec.autostart = true;
+    return WriteFileAtomically(user, DesktopEntryText(spec) + "Hidden=true\n", 0644);
+}
+
+bool AutostartFile::EnsureFolder() {
+    const std::string config = ConfigHome();
+    return !config.empty() && MakeFolders(config + "/autostart", 0700);
+}
 
 }  // namespace vesperon

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vesperon::utf {
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// UTF-8 to UTF-16 little-endian bytes; nothing when the input is not well-formed UTF-8.
+std::optional<std::string> Utf8ToUtf16Le(std::string_view text);
+
+// UTF-16 little-endian bytes to UTF-8; nothing for an odd length or an unpaired surrogate.
+std::optional<std::string> Utf16LeToUtf8(std::string_view bytes);
+
+}  // namespace vesperon::utf

@@ -1,0 +1,204 @@
+#include "engine/RegText.h"
+
+#include <cctype>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vesperon::regtext {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kSection = "[HKEY_CURRENT_USER\\Software\\Vesperon\\Version 2.1]";
+const std::string kKey = SettingsSection();
+
+struct FindCase {
+    const char* what;
+    std::string text;
+    std::string name;
+    std::optional<std::string> expected;
+};
+
+std::string V4(const std::string& body) { return "REGEDIT4\n\n" + kSection + "\n" + body; }
+std::string V5(const std::string& body) { return "Windows Registry Editor Version 5.00\n\n" + kSection + "\n" + body; }
+
+TEST(RegTextTest, SectionIsTheSettingsKey) { EXPECT_EQ("[" + kKey + "]", kSection); }
+
+TEST(RegTextTest, FindsStringsTheWayAnImportWould) {
+    const std::vector<FindCase> cases = {
+        {"plain", V4("\"sd_task\"=\"1\"\n"), "sd_task", "1"},
+        {"version 5 header", V5("\"sd_task\"=\"2\"\n"), "sd_task", "2"},
+        {"no header", kSection + "\n\"sd_task\"=\"3\"\n", "sd_task", "3"},
+        {"escapes", V4(R"("a"="x\\y\"z")" "\n"), "a", R"(x\y"z)"},
+        {"unknown escape kept", V4(R"("a"="c:\temp")" "\n"), "a", R"(c:\temp)"},
+        {"escaped name", V4(R"("we\"ird"="1")" "\n"), "we\"ird", "1"},
+        {"empty string", V4("\"a\"=\"\"\n"), "a", ""},
+        {"blanks around =", V4("  \"a\" =\t\"1\"  \n"), "a", "1"},
+        {"default value", V4("@=\"d\"\n"), "", "d"},
+        {"utf-8 text", V4("\"a\"=\"ä 10:30 μ\"\n"), "a", "ä 10:30 μ"},
+        {"dword", V4("\"a\"=dword:00000001\n"), "a", std::nullopt},
+        {"bad dword", V4("\"a\"=dword:zz\n"), "a", std::nullopt},
+        {"binary", V4("\"a\"=hex:31,00\n"), "a", std::nullopt},
+        {"multi-string", V4("\"a\"=hex(7):31,00,00\n"), "a", std::nullopt},
+        {"unknown type", V4("\"a\"=str(9):\"1\"\n"), "a", std::nullopt},
+        {"hex(1) bytes in REGEDIT4", V4("\"a\"=hex(1):31,32,00\n"), "a", "12"},
+        {"hex(2) bytes in REGEDIT4", V4("\"a\"=hex(2):31,00,39\n"), "a", "1"},
+        {"hex(2) UTF-16 in version 5", V5("\"a\"=hex(2):31,00,e4,00,00,00\n"), "a", "1ä"},
+        {"hex(2) surrogate pair", V5("\"a\"=hex(2):3d,d8,00,de,00,00\n"), "a", "\xF0\x9F\x98\x80"},
+        {"hex(2) odd length", V5("\"a\"=hex(2):31,00,32\n"), "a", std::nullopt},
+        {"hex(2) lone surrogate", V5("\"a\"=hex(2):3d,d8,31,00\n"), "a", std::nullopt},
+        {"continuation lines", V4("\"a\"=hex(1):31,\\\n  32,\\\n  33,00\n\"b\"=\"x\"\n"), "a", "123"},
+        {"value after continuation", V4("\"b\"=hex:01,\\\n  02\n\"a\"=\"1\"\n"), "a", "1"},
+        {"continuation swallows next line", V4("\"b\"=hex:01,\\\n\"a\"=\"2\"\n"), "a", std::nullopt},
+        {"backslash at end of file", V4("\"a\"=hex(1):31,\\"), "a", "1"},
+        {"bad hex", V4("\"a\"=hex(1):3g\n"), "a", std::nullopt},
+        {"names ignore case", V4("\"SD_Task\"=\"1\"\n"), "sd_task", "1"},
+        {"key ignores case", "[hkey_current_user\\SOFTWARE\\vesperon\\version 2.1]\n\"a\"=\"1\"\n", "a", "1"},
+        {"other key", "[HKEY_CURRENT_USER\\Software\\Other]\n\"a\"=\"1\"\n", "a", std::nullopt},
+        {"subkey", "[HKEY_CURRENT_USER\\Software\\Vesperon\\Version 2.1\\Sub]\n\"a\"=\"1\"\n", "a", std::nullopt},
+        {"parent key", "[HKEY_CURRENT_USER\\Software\\Vesperon]\n\"a\"=\"1\"\n", "a", std::nullopt},
+        {"value after other section", V4("[HKEY_CURRENT_USER\\X]\n\"a\"=\"1\"\n"), "a", std::nullopt},
+        {"missing key", "REGEDIT4\n", "a", std::nullopt},
+        {"missing value", V4("\"b\"=\"1\"\n"), "a", std::nullopt},
+        {"later duplicate wins", V4("\"a\"=\"1\"\n\"A\"=\"2\"\n"), "a", "2"},
+        {"duplicate sections", V4("\"a\"=\"1\"\n") + kSection + "\n\"a\"=\"2\"\n", "a", "2"},
+        {"later non-string wins", V4("\"a\"=\"1\"\n\"a\"=dword:1\n"), "a", std::nullopt},
+        {"value deleted", V4("\"a\"=\"1\"\n\"a\"=-\n"), "a", std::nullopt},
+        {"key deleted", V4("\"a\"=\"1\"\n[-HKEY_CURRENT_USER\\Software\\Vesperon\\Version 2.1]\n"), "a",
+         std::nullopt},
+        {"parent deleted", V4("\"a\"=\"1\"\n[-HKEY_CURRENT_USER\\Software]\n"), "a", std::nullopt},
+        {"sibling deleted", V4("\"a\"=\"1\"\n[-HKEY_CURRENT_USER\\Software\\Vesper]\n"), "a", "1"},
+        {"key made again", V4("[-HKEY_CURRENT_USER\\Software\\Vesperon]\n") + kSection + "\n\"a\"=\"3\"\n", "a",
+         "3"},
+        {"values after a deletion belong nowhere",
+         "[-HKEY_CURRENT_USER\\Software\\Vesperon\\Version 2.1]\n\"a\"=\"1\"\n", "a", std::nullopt},
+        {"CRLF", "REGEDIT4\r\n\r\n" + kSection + "\r\n\"a\"=\"1\"\r\n", "a", "1"},
+        {"CRLF without final break", "REGEDIT4\r\n" + kSection + "\r\n\"a\"=\"1\"", "a", "1"},
+        {"byte-order mark", "\xEF\xBB\xBF" + V5("\"a\"=\"1\"\n"), "a", "1"},
+        {"comments", V4("; \"a\"=\"9\"\n\"a\"=\"1\"\n; end\n"), "a", "1"},
+        {"garbage after string", V4("\"a\"=\"1\" x\n"), "a", std::nullopt},
+        {"unterminated string", V4("\"a\"=\"1\n"), "a", std::nullopt},
+        {"unterminated name", V4("\"a=\"1\"\n"), "a", std::nullopt},
+        {"garbage lines are skipped", V4("hello\n\"a\"=\"1\"\n)(*&\n"), "a", "1"},
+        {"broken section line ends the key", V4("[HKEY_CURRENT_USER\n\"a\"=\"1\"\n"), "a", std::nullopt},
+        {"NUL byte", V4("\"a\"=\"1\"\n\0"s), "a", std::nullopt},
+        {"invalid UTF-8", V4("\"a\"=\"1\"\n\"b\"=\"\xFF\"\n"), "a", std::nullopt},
+        {"overlong UTF-8", V4("\"a\"=\"\xC0\xAF\"\n"), "a", std::nullopt},
+    };
+    for (const FindCase& c : cases) {
+        EXPECT_EQ(FindString(c.text, kKey, c.name), c.expected) << c.what;
+    }
+}
+
+struct SetCase {
+    const char* what;
+    std::string before;
+    std::string name;
+    std::string value;
+    std::string after;
+};
+
+TEST(RegTextTest, SetKeepsEveryOtherLineByteForByte) {
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"a\"=\"keep\"\n";
+    const std::vector<SetCase> cases = {
+        {"new file", "", "sd_task", "1", "REGEDIT4\n\n" + kSection + "\n\"sd_task\"=\"1\"\n"},
+        {"blank file", " \n\n", "a", "1", "REGEDIT4\n\n" + kSection + "\n\"a\"=\"1\"\n"},
+        {"replace", V4("\"a\"=\"1\"\n\"b\"=\"2\"\n"), "a", "9", V4("\"a\"=\"9\"\n\"b\"=\"2\"\n")},
+        {"replace ignoring case", V4("\"A\"=\"1\"\n"), "a", "9", V4("\"a\"=\"9\"\n")},
+        {"replace non-string", V4("\"a\"=dword:00000001\n"), "a", "1", V4("\"a\"=\"1\"\n")},
+        {"replace broken line", V4("\"a\"=\"1\n"), "a", "1", V4("\"a\"=\"1\"\n")},
+        {"replace deletion", V4("\"a\"=-\n"), "a", "1", V4("\"a\"=\"1\"\n")},
+        {"replace continued hex", V4("\"a\"=hex(2):31,\\\n  00\n\"b\"=\"2\"\n"), "a", "1",
+         V4("\"a\"=\"1\"\n\"b\"=\"2\"\n")},
+        {"replace last duplicate only", V4("\"a\"=\"1\"\n\"a\"=\"2\"\n"), "a", "3", V4("\"a\"=\"1\"\n\"a\"=\"3\"\n")},
+        {"add to key", V4("\"b\"=\"2\"\n\n") + other, "a", "1", V4("\"b\"=\"2\"\n\"a\"=\"1\"\n\n") + other},
+        {"add to key's last section", V4("\"b\"=\"2\"\n") + other + kSection + "\n; note\n", "a", "1",
+         V4("\"b\"=\"2\"\n") + other + kSection + "\n\"a\"=\"1\"\n; note\n"},
+        {"add after last line without break", V4("\"b\"=\"2\""), "a", "1", V4("\"b\"=\"2\"\n\"a\"=\"1\"\n")},
+        {"add after dangling continuation", V4("\"b\"=hex:01,\\"), "a", "1", V4("\"b\"=hex:01,\\\n\n\"a\"=\"1\"\n")},
+        {"add key after dangling continuation", "[X]\n\"b\"=hex:01,\\\n", "a", "1",
+         "[X]\n\"b\"=hex:01,\\\n\n" + kSection + "\n\"a\"=\"1\"\n"},
+        {"add key", "REGEDIT4\n\n" + other, "a", "1", "REGEDIT4\n\n" + other + "\n" + kSection + "\n\"a\"=\"1\"\n"},
+        {"add key after blank line", "REGEDIT4\n\n" + other + "\n", "a", "1",
+         "REGEDIT4\n\n" + other + "\n" + kSection + "\n\"a\"=\"1\"\n"},
+        {"add key to file without break", "REGEDIT4\n\n[X]", "a", "1",
+         "REGEDIT4\n\n[X]\n\n" + kSection + "\n\"a\"=\"1\"\n"},
+        {"add key after its deletion", V4("\"a\"=\"1\"\n[-HKEY_CURRENT_USER\\Software\\Vesperon]\n"), "a", "2",
+         V4("\"a\"=\"1\"\n[-HKEY_CURRENT_USER\\Software\\Vesperon]\n\n") + kSection + "\n\"a\"=\"2\"\n"},
+        {"garbage kept", V4("junk\n\"a\"=\"1\"\n"), "a", "2", V4("junk\n\"a\"=\"2\"\n")},
+        {"CRLF kept and used", "REGEDIT4\r\n\r\n[X]\r\n\"a\"=\"1\"\r\n", "a", "2",
+         "REGEDIT4\r\n\r\n[X]\r\n\"a\"=\"1\"\r\n\r\n" + kSection + "\r\n\"a\"=\"2\"\r\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF" + V5("\"a\"=\"1\"\n"), "a", "2", "\xEF\xBB\xBF" + V5("\"a\"=\"2\"\n")},
+        {"escapes", V4(""), "a", R"(x\y"z)", V4(R"("a"="x\\y\"z")" "\n")},
+        {"escaped name", V4(""), "a\"b", "1", V4(R"("a\"b"="1")" "\n")},
+        {"line break as hex(1)", V4(""), "a", "1\t\r\n", V4("\"a\"=hex(1):31,09,0d,0a,00\n")},
+        {"invalid UTF-8 as hex(1)", V4(""), "a", "\xE9t\xE9", V4("\"a\"=hex(1):e9,74,e9,00\n")},
+        {"UTF-16 hex(1) in version 5", V5(""), "a", "1\n", V5("\"a\"=hex(1):31,00,0a,00,00,00\n")},
+    };
+    for (const SetCase& c : cases) {
+        EXPECT_EQ(SetString(c.before, kKey, c.name, c.value), c.after) << c.what;
+        const std::optional<std::string> after = SetString(c.before, kKey, c.name, c.value);
+        if (after) {
+            EXPECT_EQ(FindString(*after, kKey, c.name), c.value) << c.what;
+        }
+    }
+}
+
+TEST(RegTextTest, SetRefusesWhatItCannotReadOrWrite) {
+    EXPECT_EQ(SetString(V4("\"a\"=\"1\"\n\0"s), kKey, "a", "2"), std::nullopt);
+    EXPECT_EQ(SetString(V4("\"a\"=\"\xFF\"\n"), kKey, "a", "2"), std::nullopt);
+    // Version 5 keeps strings as UTF-16: bytes that are not UTF-8 have no place there.
+    EXPECT_EQ(SetString(V5(""), kKey, "a", "\xE9"), std::nullopt);
+    EXPECT_EQ(SetString(V4(""), kKey, "a\nb", "1"), std::nullopt);
+}
+
+TEST(RegTextTest, LongHexValuesWrapLikeRegedit) {
+    const std::string value(300, '\n');
+    const std::optional<std::string> text = SetString("", kKey, "a", value);
+    ASSERT_TRUE(text);
+    std::size_t start = 0;
+    int lines = 0;
+    while (start < text->size()) {
+        const std::size_t end = text->find('\n', start);
+        EXPECT_LE(end - start, 80u);
+        start = end + 1;
+        ++lines;
+    }
+    EXPECT_GT(lines, 10);
+    EXPECT_EQ(FindString(*text, kKey, "a"), value);
+}
+
+// Random writes into a file full of other people's lines: every value reads back as last set and
+// the foreign lines stay.
+TEST(RegTextTest, RandomWritesReadBack) {
+    std::mt19937 random(7);
+    const std::vector<std::string> names = {"sd_time", "SD_TIME", "sd_task", "opt_warn", "x y", "q\"uote", ""};
+    const std::vector<std::string> values = {"1", "0", "", " 1 ", "10:30:00 PM", "a\\b", "\"", "1\r\n", "\xFF"};
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Keep]\r\n"
+                       "\"sd_time\"=\"other\"\r\n";
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 500; ++i) {
+        const std::string& name = names[random() % names.size()];
+        const std::string& value = values[random() % values.size()];
+        const std::optional<std::string> next = SetString(text, kKey, name, value);
+        if (value == "\xFF") {  // not writable into a version 5 file
+            EXPECT_FALSE(next);
+            continue;
+        }
+        ASSERT_TRUE(next);
+        text = *next;
+        std::string folded = name;
+        for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        expected[folded] = value;
+        for (const auto& [n, v] : expected) EXPECT_EQ(FindString(text, kKey, n), v);
+    }
+    EXPECT_EQ(FindString(text, "HKEY_CURRENT_USER\\Keep", "sd_time"), "other");
+    EXPECT_EQ(text.find("\n\n"), std::string::npos) << "line ends stay CRLF";
+}
+
+}  // namespace
+}  // namespace vesperon::regtext
