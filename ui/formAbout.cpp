@@ -75,7 +75,9 @@ TfrmAbout::TfrmAbout(AppContext& ctx, TfrmMain& main)
 }
 
 void TfrmAbout::CreateControls() {
-    const QFont trebuchet = LookFont(Face::Trebuchet, 8, true);
+    // Trebuchet MS is about as wide as Arial; the wider stand-in would push "E-Mail:" into the
+    // address beside it, which has a fixed place.
+    const QFont trebuchet = LookFont(Face::Arial, 8, true);
     const QFont linkFont = LookFont(Face::Arial, 8, true);
 
     // The border first, so everything else lies over it.

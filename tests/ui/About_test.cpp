@@ -260,6 +260,11 @@ private slots:
         QCOMPARE(about->Shape3->BrushColour(), ColorFromBGR(colour::kHatch));
         QVERIFY(!about->imgIcon->pixmap().isNull());
         QVERIFY(!about->imgOk->pixmap().isNull());
+        // Texts that share a row do not run into each other or out of the window.
+        QVERIFY(about->Label8->geometry().right() < about->lblEmail->x());
+        QVERIFY(about->lblEmail->geometry().right() < 297);
+        QVERIFY(about->Label7->geometry().right() < about->imgReadme->x());
+        QVERIFY(about->Label4->geometry().right() < about->panelAppLogo->width());
     }
 
 private:
