@@ -244,6 +244,22 @@ private slots:
         QVERIFY(app->sound.played.empty());
     }
 
+    void titleStripDrags_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("on the title") << QPoint(8, 4) << true;
+        QTest::newRow("last row of the strip") << QPoint(275, 20) << true;
+        QTest::newRow("below the strip") << QPoint(8, 21) << false;
+        QTest::newRow("on the exit button") << QPoint(276, 4) << false;
+    }
+    void titleStripDrags() {
+        QFETCH(QPoint, at);
+        QFETCH(bool, drags);
+        auto* strip = app->frmAbout.get()->findChild<vesperon::ui::DragStrip*>();
+        QVERIFY(strip);
+        QCOMPARE(strip->Hit(at), drags);
+    }
+
     void controlsWhereTheyBelong() {
         auto* about = app->frmAbout.get();
         QCOMPARE(about->size(), QSize(297, 263));

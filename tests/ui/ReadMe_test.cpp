@@ -123,6 +123,22 @@ private slots:
         app->frmReadMe->sbtnExitClick();
     }
 
+    void titleStripDrags_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("on the title") << QPoint(8, 4) << true;
+        QTest::newRow("last row of the strip") << QPoint(392, 20) << true;
+        QTest::newRow("below the strip") << QPoint(8, 21) << false;
+        QTest::newRow("on the exit button") << QPoint(393, 4) << false;
+    }
+    void titleStripDrags() {
+        QFETCH(QPoint, at);
+        QFETCH(bool, drags);
+        auto* strip = app->frmReadMe.get()->findChild<vesperon::ui::DragStrip*>();
+        QVERIFY(strip);
+        QCOMPARE(strip->Hit(at), drags);
+    }
+
     void scrolledWhereTheUserLeftIt() {
         vesperon::ui::EmbeddedFileNames files = FakeFileNames();
         QByteArray many;
