@@ -62,6 +62,10 @@ for icon in "$source"/assets/icons/hicolor/*/apps/vesperon.png; do
     cmp -s "$icon" "$root/usr/share/icons/hicolor/$size/apps/vesperon.png" || fail "icon $size not installed"
 done
 
+if [[ -f $source/assets/help/Vesperon2.html ]]; then
+    cmp -s "$source/assets/help/Vesperon2.html" "$root/usr/share/vesperon/Vesperon2.html" || fail "help page not installed"
+fi
+
 # Install and remove with dpkg in a scratch root: files come and go, the user's settings stay.
 admin=$work/sys/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers" "$work/sys/home/user/.config/Vesperon"

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include "ui/EmbeddedFiles.h"
 #include "ui/TestContext.h"
 
 using vesperon::testing::FakeFileNames;
@@ -51,6 +52,20 @@ private slots:
         QCOMPARE(memo->frameShape(), QFrame::NoFrame);
         QCOMPARE(app->frmReadMe->Label2->text(), QStringLiteral("License Agreement"));
         QCOMPARE(app->frmReadMe->size(), QSize(413, 254));
+    }
+
+    void carriedReleaseNotesReachTheMemo() {
+        // The text the program carries, written out at start-up as the real program does.
+        vesperon::ui::EmbeddedFiles carried;
+        QVERIFY(!carried.Names().readMe.empty());
+        app.reset();
+        app = std::make_unique<TestApp>();
+        app->Create(vesperon::LocaleInfo::English(), carried.Names());
+        QPlainTextEdit* memo = app->frmReadMe->Memo1;
+        QVERIFY(memo->toPlainText().startsWith(QStringLiteral("Vesperon 2.1 - Release Notes\n")));
+        QVERIFY(memo->toPlainText().contains(QStringLiteral("UNINSTALLING")));
+        QVERIFY(!memo->toPlainText().contains(QLatin1Char('\r')));
+        QVERIFY(memo->document()->blockCount() >= 150);
     }
 
     void unreadableTextGivesAPlainMessage_data() {
