@@ -34,11 +34,24 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Version) == 2.1 ]] || fail "Version is '$(field Version)'"
 [[ $(field Architecture) == "$(dpkg --print-architecture)" ]] || fail "Architecture is '$(field Architecture)'"
 depends=$(field Depends)
+# The package names in Depends, one per line, without versions.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk 'NF {print $1}')
+has_dependency() { grep -qxF -- "$1" <<<"$depends_names"; }
 for needed in libqt6widgets6 libqt6core6 libqt6dbus6 qt6-qpa-plugins libcanberra0 libc6; do
-    pattern="(^|[ ,])$needed([ ,(]|\$)"
-    [[ $depends =~ $pattern ]] || fail "Depends lacks $needed: $depends"
+    has_dependency "$needed" || fail "Depends lacks $needed: $depends"
 done
-[[ $depends =~ libjpeg ]] || fail "Depends lacks libjpeg: $depends"
+# Every library the program is linked against comes from a package it depends on.
+if command -v readelf >/dev/null; then
+    resolved=$(ldd "$build/vesperon")
+    for soname in $(readelf -d "$build/vesperon" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        path=$(awk -v so="$soname" '$1 == so && $2 == "=>" {print $3}' <<<"$resolved")
+        [[ -n $path ]] || { fail "$soname is not found on this system"; continue; }
+        # Merged /usr: the package may list the file under /lib or /usr/lib.
+        owner=$( (dpkg -S "$path" || dpkg -S "/usr$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | head -n 1 | cut -d: -f1) || true
+        [[ -n $owner ]] || continue  # built here, not from a package
+        has_dependency "$owner" || fail "$soname comes from $owner, which Depends lacks: $depends"
+    done
+fi
 [[ $(field Recommends) =~ libcanberra-pulse ]] || fail "Recommends lacks libcanberra-pulse"
 
 # Only /usr, nothing in the user's folders or /etc.
