@@ -1,14 +1,231 @@
 #include "ui/formAbout.h"
 
+#include <QDesktopServices>
+#include <QKeyEvent>
+
+#include "ui/Pictures.h"
 #include "ui/formMain.h"
+#include "ui/formReadme.h"
 
 namespace vesperon::ui {
+namespace {
 
-TfrmAbout::TfrmAbout(AppContext& ctx, TfrmMain& main) : FramelessDialog(&main, 297, 263), ctx_(ctx), main_(main) {
+constexpr int kWidth = 297;
+constexpr int kHeight = 263;
+constexpr int kTitleHeight = 21;
+constexpr int kExitLeft = 276;
+
+template <typename T>
+T* Make(QWidget* parent, const char* name, QRect geometry) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+template <typename T = QLabel>
+T* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text, const QFont& font, quint32 bgr) {
+    auto* label = new T(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setText(text);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    SetTextColour(label, ColorFromBGR(bgr));
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+Shape* MakeHatch(QWidget* parent, const char* name, QRect geometry) {
+    auto* shape = Make<Shape>(parent, name, geometry);
+    shape->SetBrush(ColorFromBGR(colour::kHatch), Qt::CrossPattern);
+    shape->SetNoPen();
+    return shape;
+}
+
+Shape* MakeLine(QWidget* parent, const char* name, QRect geometry) {
+    auto* shape = Make<Shape>(parent, name, geometry);
+    shape->SetPen(ColorFromBGR(colour::kFrame));
+    return shape;
+}
+
+// Only the characters an address needs stay as they are; everything else becomes %XX.
+QByteArray EncodePart(const QString& text, const QByteArray& keep) { return QUrl::toPercentEncoding(text, keep); }
+
+}  // namespace
+
+QString FeedbackAddress() { return QStringLiteral(VESPERON_FEEDBACK_ADDRESS); }
+QString FeedbackCopyAddress() { return QStringLiteral(VESPERON_FEEDBACK_COPY_ADDRESS); }
+
+QUrl FeedbackMailUrl(const QString& shownAddress, const QString& copyAddress) {
+    QByteArray encoded = "mailto:" + EncodePart(shownAddress.trimmed(), "@");
+    encoded += "?cc=" + EncodePart(copyAddress.trimmed(), "@");
+    encoded += "&subject=" + EncodePart(QStringLiteral("Vesperon (feedback)"), QByteArray());
+    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
+TfrmAbout::TfrmAbout(AppContext& ctx, TfrmMain& main)
+    : FramelessDialog(&main, kWidth, kHeight), ctx_(ctx), main_(main) {
     setObjectName(QStringLiteral("frmAbout"));
     ctx.windows.frmAbout = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
+    setMouseTracking(true);
+    CreateControls();
     connect(this, &FramelessDialog::hidden, &main_, &TfrmMain::HideLiveSpotAndRestoreMenu);
+}
+
+void TfrmAbout::CreateControls() {
+    // Trebuchet MS is about as wide as Arial; the wider stand-in would push "E-Mail:" into the
+    // address beside it, which has a fixed place.
+    const QFont trebuchet = LookFont(Face::Arial, 8, true);
+    const QFont linkFont = LookFont(Face::Arial, 8, true);
+
+    // The border first, so everything else lies over it.
+    shapeBorder = Make<Shape>(this, "shapeBorder", rect());
+    shapeBorder->SetNoBrush();
+    shapeBorder->SetPen(ColorFromBGR(colour::kFrame));
+
+    shapeTitleBar = Make<Shape>(this, "shapeTitleBar", {0, 0, 313, kTitleHeight});
+    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
+    shapeTitleBar->SetNoPen();
+    shapeTitleBar->setCursor(Qt::PointingHandCursor);
+    bevelTitleBar = new Bevel(this, Bevel::Kind::Box);
+    bevelTitleBar->setObjectName(QStringLiteral("bevelTitleBar"));
+    bevelTitleBar->setGeometry(0, 0, kWidth, kTitleHeight);
+    Label2 = MakeLabel(this, "Label2", {8, 4}, QStringLiteral("About"), LookFont(Face::SansSerif, 8, true),
+                       colour::kWhite);
+    sbtnExit = new FlatButton(QStringLiteral("x"), this);
+    sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
+    sbtnExit->setGeometry(kExitLeft, 4, 17, 15);
+
+    Shape1 = MakeLine(this, "Shape1", {-47, 95, 361, 1});
+    Shape4 = MakeLine(this, "Shape4", {-47, 212, 361, 1});
+    Shape3 = MakeHatch(this, "Shape3", {152, 109, 113, 52});
+    imgIcon = new QLabel(this);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    imgIcon->setAttribute(Qt::WA_TranslucentBackground);
+    imgIcon->setPixmap(pictures::AppIcon().pixmap(32, 32));
+    imgIcon->move(192, 112);
+    imgIcon->adjustSize();
+
+    Label1 = MakeLabel(this, "Label1", {32, 120}, QStringLiteral("Written by"), trebuchet, colour::kTab);
+    Label3 = MakeLabel(this, "Label3", {32, 144}, QStringLiteral("the Vesperon developers"), trebuchet, colour::kLink);
+    Label5 = MakeLabel(this, "Label5", {32, 166}, QStringLiteral("(c) 2026 the Vesperon developers"), trebuchet,
+                       colour::kTab);
+    Label8 = MakeLabel(this, "Label8", {32, 184}, QStringLiteral("E-Mail:"), trebuchet, colour::kTab);
+    lblEmail = MakeLabel<ClickLabel>(this, "lblEmail", {72, 184}, FeedbackAddress(), trebuchet, colour::kLink);
+    lblEmail->setCursor(Qt::PointingHandCursor);
+    Label7 = MakeLabel(this, "Label7", {32, 224}, QStringLiteral("Free software,\nMIT licence"), trebuchet,
+                       colour::kTab);
+
+    imgReadme = Make<ClickLabel>(this, "imgReadme", {160, 224, 65, 25});
+    imgReadme->SetPicture(main_.ButtonPlate(), true);
+    imgReadme->setCursor(Qt::PointingHandCursor);
+    lblReadme = MakeLabel<ClickLabel>(this, "lblReadme", {170, 230}, QStringLiteral("read me"), linkFont, colour::kLink);
+    lblReadme->setCursor(Qt::PointingHandCursor);
+    imgOk = Make<ClickLabel>(this, "imgOk", {235, 224, 52, 25});
+    imgOk->SetPicture(main_.ButtonPlate(), true);
+    imgOk->setCursor(Qt::PointingHandCursor);
+    lblOk = MakeLabel<ClickLabel>(this, "lblOk", {256, 230}, QStringLiteral("ok"), linkFont, colour::kLink);
+    lblOk->setCursor(Qt::PointingHandCursor);
+
+    panelAppLogo = Make<QWidget>(this, "panelAppLogo", {55, 40, 200, 41});
+    panelAppLogo->setAutoFillBackground(true);
+    QPalette black = panelAppLogo->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    panelAppLogo->setPalette(black);
+    Shape2 = MakeHatch(panelAppLogo, "Shape2", {0, -19, 200, 60});
+    Label6 = MakeLabel(panelAppLogo, "Label6", {8, 1}, QStringLiteral("VESPERON"), LookFont(Face::SansSerif, 16, true),
+                       colour::kLink);
+    Label4 = MakeLabel(panelAppLogo, "Label4", {128, 25}, QStringLiteral("Version 2.1"), trebuchet, colour::kTab);
+
+    // Signals to handlers.
+    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });
+    connect(sbtnExit, &FlatButton::clicked, this, &TfrmAbout::sbtnExitClick);
+    for (ClickLabel* control : {imgOk, lblOk}) {
+        connect(control, &ClickLabel::clicked, this, &TfrmAbout::lblOkClick);
+        connect(control, &ClickLabel::hovered, this, &TfrmAbout::imgOkMouseMove);
+    }
+    for (ClickLabel* control : {imgReadme, lblReadme}) {
+        connect(control, &ClickLabel::clicked, this, &TfrmAbout::lblReadmeClick);
+        connect(control, &ClickLabel::hovered, this, &TfrmAbout::lblReadmeMouseMove);
+    }
+    connect(lblEmail, &ClickLabel::clicked, this, &TfrmAbout::lblEmailClick);
+    connect(lblEmail, &ClickLabel::hovered, this, &TfrmAbout::lblEmailMouseMove);
+    connect(shapeBorder, &Shape::hovered, this, &TfrmAbout::FormMouseMove);
+
+    auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
+    drag->Watch({shapeTitleBar, Label2});
+    new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+}
+
+void TfrmAbout::showEvent(QShowEvent* event) {
+    // Centred over the main window; integer halves truncate toward zero. Kept on the screen, so the
+    // title strip stays within reach when the main window sits at the screen's top edge.
+    const QRect mainBox = main_.frameGeometry();
+    const int top = mainBox.top() - (height() - mainBox.height()) / 2;
+    const int left = mainBox.left() + (mainBox.width() - width()) / 2;
+    MoveOnScreen(this, {left, top});
+    FramelessDialog::showEvent(event);
+}
+
+void TfrmAbout::mouseMoveEvent(QMouseEvent* event) {
+    // Moves over the window and over its plain labels, which pass them on; the links take their own.
+    FormMouseMove();
+    FramelessDialog::mouseMoveEvent(event);
+}
+
+bool TfrmAbout::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        lblOkClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmAbout::lblOkClick() {
+    main_.PlayWavFile(ctx_.files.clickCue);
+    done(kModalOk);
+}
+
+void TfrmAbout::sbtnExitClick() { done(kModalOk); }
+
+void TfrmAbout::lblReadmeClick() {
+    main_.PlayWavFile(ctx_.files.clickCue);
+    if (ctx_.windows.frmReadMe) ctx_.windows.frmReadMe->exec();
+}
+
+void TfrmAbout::lblEmailClick() {
+    // A mail client that is missing or fails is not reported.
+    QDesktopServices::openUrl(FeedbackMailUrl(lblEmail->text(), FeedbackCopyAddress()));
+}
+
+void TfrmAbout::lblEmailMouseMove() {
+    QFont font = lblEmail->font();
+    font.setBold(true);
+    font.setUnderline(true);
+    lblEmail->setFont(font);
+    SetTextColour(lblEmail, ColorFromBGR(colour::kLink));
+}
+
+void TfrmAbout::FormMouseMove() {
+    QFont font = lblEmail->font();
+    font.setBold(true);
+    font.setUnderline(false);
+    lblEmail->setFont(font);
+    SetTextColour(lblOk, ColorFromBGR(colour::kLink));
+    SetTextColour(lblReadme, ColorFromBGR(colour::kLink));
+}
+
+void TfrmAbout::imgOkMouseMove() { SetTextColour(lblOk, ColorFromBGR(colour::kHover)); }
+
+void TfrmAbout::lblReadmeMouseMove() {
+    SetTextColour(lblReadme, ColorFromBGR(colour::kHover));
+    SetTextColour(lblOk, ColorFromBGR(colour::kLink));
 }
 
 }  // namespace vesperon::ui

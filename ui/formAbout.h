@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QUrl>
+
 #include "ui/AppContext.h"
 #include "ui/Look.h"
 
@@ -7,12 +9,64 @@ namespace vesperon::ui {
 
 class TfrmMain;
 
+// The two addresses of the feedback mail, settings of the build.
+QString FeedbackAddress();
+QString FeedbackCopyAddress();
+
+// The feedback mail: to the shown address (blanks around it removed), a copy to copyAddress and
+// the subject "Vesperon (feedback)". Every part is percent-encoded on its own, so nothing inside
+// an address (a '?', '&', '#' or line break) can start another header or change the target.
+QUrl FeedbackMailUrl(const QString& shownAddress, const QString& copyAddress);
+
+// The About window: logo, version, credits, the feedback link and the "read me" link.
 class TfrmAbout final : public FramelessDialog {
     Q_OBJECT
 public:
     TfrmAbout(AppContext& ctx, TfrmMain& main);
 
+    // Handlers, by the controls and events they are bound to.
+    void lblOkClick();
+    void sbtnExitClick();
+    void lblReadmeClick();
+    void lblEmailClick();
+    void lblEmailMouseMove();
+    void FormMouseMove();
+    void imgOkMouseMove();
+    void lblReadmeMouseMove();
+
+    // Controls, by their names.
+    Shape* shapeTitleBar = nullptr;
+    Bevel* bevelTitleBar = nullptr;
+    QLabel* Label2 = nullptr;
+    FlatButton* sbtnExit = nullptr;
+    Shape* shapeBorder = nullptr;
+    Shape* Shape1 = nullptr;
+    Shape* Shape4 = nullptr;
+    Shape* Shape3 = nullptr;
+    QLabel* imgIcon = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label8 = nullptr;
+    ClickLabel* lblEmail = nullptr;
+    QLabel* Label7 = nullptr;
+    ClickLabel* imgReadme = nullptr;
+    ClickLabel* lblReadme = nullptr;
+    ClickLabel* imgOk = nullptr;
+    ClickLabel* lblOk = nullptr;
+    QWidget* panelAppLogo = nullptr;
+    Shape* Shape2 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label4 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
 private:
+    void CreateControls();
+    bool FormKeyDown(QKeyEvent* event);
+
     AppContext& ctx_;
     TfrmMain& main_;
 };

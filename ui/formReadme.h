@@ -1,18 +1,43 @@
 #pragma once
 
+#include <string>
+
 #include "ui/AppContext.h"
 #include "ui/Look.h"
+
+class QPlainTextEdit;
 
 namespace vesperon::ui {
 
 class TfrmMain;
 
+// The read-me text of fileName, lines ended by LF or CR LF; or, when it cannot be read, a short
+// message saying so.
+QString LoadReadMe(const std::string& fileName);
+
+// The read-me window: the release notes in a read-only box.
 class TfrmReadMe final : public FramelessDialog {
     Q_OBJECT
 public:
     TfrmReadMe(AppContext& ctx, TfrmMain& main);
 
+    void sbtnExitClick();
+
+    // Controls, by their names.
+    Shape* shapeTitleBar = nullptr;
+    Bevel* bevelTitleBar = nullptr;
+    QLabel* Label2 = nullptr;
+    FlatButton* sbtnExit = nullptr;
+    Shape* shapeBorder = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void CreateControls();
+    bool FormKeyDown(QKeyEvent* event);
+
     AppContext& ctx_;
     TfrmMain& main_;
 };

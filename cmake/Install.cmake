@@ -1,0 +1,44 @@
+# Installing like any other desktop program, and the Debian package made from that install.
+# Everything goes under the prefix: bin/, share/applications/, share/icons/hicolor/. The help page
+# (share/vesperon/) is installed beside the rules that make it.
+
+install(FILES ${PROJECT_SOURCE_DIR}/assets/vesperon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# Whatever sizes of the icon exist: assets/icons/hicolor/<N>x<N>/apps/vesperon.png.
+file(GLOB VESPERON_ICON_SIZES CONFIGURE_DEPENDS
+  LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/assets/icons/hicolor
+  ${PROJECT_SOURCE_DIR}/assets/icons/hicolor/*)
+foreach(size ${VESPERON_ICON_SIZES})
+  set(icon ${PROJECT_SOURCE_DIR}/assets/icons/hicolor/${size}/apps/vesperon.png)
+  if(EXISTS ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)
+  endif()
+endforeach()
+
+# The Debian package: cpack -G DEB in the build folder.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vesperon)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "the Vesperon developers")
+set(CPACK_PACKAGE_CONTACT "the Vesperon developers <${VESPERON_FEEDBACK_ADDRESS}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shuts the computer down, restarts it or logs off at a chosen moment")
+set(CPACK_PACKAGE_DESCRIPTION "Vesperon is a small tray utility. Choose an action (shut down, restart or\
+ log off) and a moment (a clock time today, tomorrow, every day or on a weekday, or a delay), and it counts\
+ down, warns 30 seconds before and asks systemd-logind to carry the task out.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries come from dpkg-shlibdeps where it exists; the Qt platform plugins are only
+# recommended by Qt's own packages, yet without them no window can open.
+find_program(VESPERON_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(VESPERON_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6dbus6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, libjpeg62-turbo, libcanberra0")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse")
+include(CPack)

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Usage: package.sh CPACK BUILD_DIR SOURCE_DIR
+# Makes the Debian package of the built program into a temporary folder and checks it: the files
+# under /usr, a desktop entry that desktop-file-validate accepts, the dependencies, and a clean
+# install and removal into a scratch root that leave the user's settings alone.
+set -euo pipefail
+cpack=$1 build=$2 source=$3
+
+for tool in "$cpack" dpkg dpkg-deb desktop-file-validate; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[[ -x $build/vesperon ]] || { echo "FAIL: build the program first ($build/vesperon)"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vesperon-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# cpack leaves its staging folder in the output folder, so nothing lands in the build folder.
+if ! (cd "$work" && timeout 180 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    echo "FAIL: cpack"
+    exit 1
+fi
+shopt -s nullglob
+debs=("$work"/out/vesperon_2.1_*.deb)
+[[ ${#debs[@]} -eq 1 ]] || { ls -l "$work/out"; echo "FAIL: expected one vesperon_2.1_*.deb"; exit 1; }
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+dpkg-deb -I "$deb" | sed -n '/^ [A-Z][A-Za-z-]*:/p'
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == vesperon ]] || fail "Package is '$(field Package)'"
+[[ $(field Version) == 2.1 ]] || fail "Version is '$(field Version)'"
+[[ $(field Architecture) == "$(dpkg --print-architecture)" ]] || fail "Architecture is '$(field Architecture)'"
+depends=$(field Depends)
+# The package names in Depends, one per line, without versions.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk 'NF {print $1}')
+has_dependency() { grep -qxF -- "$1" <<<"$depends_names"; }
+for needed in libqt6widgets6 libqt6core6 libqt6dbus6 qt6-qpa-plugins libcanberra0 libc6; do
+    has_dependency "$needed" || fail "Depends lacks $needed: $depends"
+done
+# Every library the program is linked against comes from a package it depends on.
+if command -v readelf >/dev/null; then
+    resolved=$(ldd "$build/vesperon")
+    for soname in $(readelf -d "$build/vesperon" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        path=$(awk -v so="$soname" '$1 == so && $2 == "=>" {print $3}' <<<"$resolved")
+        [[ -n $path ]] || { fail "$soname is not found on this system"; continue; }
+        # Merged /usr: the package may list the file under /lib or /usr/lib.
+        owner=$( (dpkg -S "$path" || dpkg -S "/usr$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | head -n 1 | cut -d: -f1) || true
+        [[ -n $owner ]] || continue  # built here, not from a package
+        has_dependency "$owner" || fail "$soname comes from $owner, which Depends lacks: $depends"
+    done
+fi
+[[ $(field Recommends) =~ libcanberra-pulse ]] || fail "Recommends lacks libcanberra-pulse"
+
+# Only /usr, nothing in the user's folders or /etc.
+outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)
+[[ -z $outside ]] || fail "files outside /usr: $outside"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+[[ -x $root/usr/bin/vesperon ]] || fail "usr/bin/vesperon missing or not executable"
+entry=$root/usr/share/applications/vesperon.desktop
+if [[ -f $entry ]]; then
+    desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
+    grep -qx 'Exec=vesperon' "$entry" || fail "Exec is not vesperon"
+    grep -qx 'Icon=vesperon' "$entry" || fail "Icon is not vesperon"
+    grep -qx 'Categories=Utility;' "$entry" || fail "Categories is not Utility;"
+else
+    fail "usr/share/applications/vesperon.desktop missing"
+fi
+for icon in "$source"/assets/icons/hicolor/*/apps/vesperon.png; do
+    size=$(basename "$(dirname "$(dirname "$icon")")")
+    cmp -s "$icon" "$root/usr/share/icons/hicolor/$size/apps/vesperon.png" || fail "icon $size not installed"
+done
+
+if [[ -f $source/assets/help/Vesperon2.html ]]; then
+    cmp -s "$source/assets/help/Vesperon2.html" "$root/usr/share/vesperon/Vesperon2.html" || fail "help page not installed"
+fi
+
+# Install and remove with dpkg in a scratch root: files come and go, the user's settings stay.
+admin=$work/sys/var/lib/dpkg
+mkdir -p "$admin/info" "$admin/updates" "$admin/triggers" "$work/sys/home/user/.config/Vesperon"
+: >"$admin/status"
+settings=$work/sys/home/user/.config/Vesperon/registry.reg
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vesperon\\Version 2.1]\n"sd_sounds"="0"\n' >"$settings"
+cp "$settings" "$work/settings.before"
+scratch=(dpkg --root="$work/sys" --force-not-root --force-depends --force-script-chrootless
+         --log="$work/dpkg.log")
+if "${scratch[@]}" -i "$deb" >"$work/dpkg.out" 2>&1; then
+    [[ -x $work/sys/usr/bin/vesperon ]] || fail "dpkg -i did not install usr/bin/vesperon"
+    "${scratch[@]}" -r vesperon >>"$work/dpkg.out" 2>&1 || fail "dpkg -r failed"
+    left=$(cd "$work/sys" && find usr -type f 2>/dev/null || true)
+    [[ -z $left ]] || fail "dpkg -r left files: $left"
+    "${scratch[@]}" -P vesperon >>"$work/dpkg.out" 2>&1 || fail "dpkg -P failed"
+    cmp -s "$settings" "$work/settings.before" || fail "the user's settings were touched"
+else
+    cat "$work/dpkg.out"
+    fail "dpkg -i into a scratch root"
+fi
+
+if ((failures)); then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "package checks passed"

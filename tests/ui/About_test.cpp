@@ -1,0 +1,291 @@
+#include <QtTest>
+
+#include <QDesktopServices>
+
+#include "ui/TestContext.h"
+
+using vesperon::testing::TestApp;
+using vesperon::ui::ColorFromBGR;
+using vesperon::ui::FeedbackMailUrl;
+using vesperon::ui::TextColour;
+namespace colour = vesperon::ui::colour;
+
+namespace {
+
+const QColor kLink = ColorFromBGR(colour::kLink);
+const QColor kHover = ColorFromBGR(colour::kHover);
+
+// Shows a dialog the way the program does (modal, but without blocking the test) and waits until
+// it takes the keyboard.
+void OpenActive(QDialog* dialog) {
+    dialog->open();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+}
+
+}  // namespace
+
+// Receives the URLs the program hands to the desktop.
+class MailCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class AboutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        app = std::make_unique<TestApp>();
+        app->Create();
+        app->frmMain->move(300, 200);
+        app->frmMain->show();
+    }
+    void cleanup() { app.reset(); }
+
+    void keysCloseWithClickCueAndOk_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void keysCloseWithClickCueAndOk() {
+        QFETCH(int, key);
+        auto* about = app->frmAbout.get();
+        OpenActive(about);
+        QTest::keyClick(about, Qt::Key(key));
+        QVERIFY(!about->isVisible());
+        QCOMPARE(about->result(), vesperon::ui::kModalOk);
+        QCOMPARE(app->sound.played, std::vector<std::string>{"/cues/click.wav"});
+    }
+
+    void otherKeysLeaveItOpen() {
+        auto* about = app->frmAbout.get();
+        OpenActive(about);
+        QTest::keyClick(about, Qt::Key_Space);
+        QTest::keyClick(about, Qt::Key_A, Qt::AltModifier);
+        QVERIFY(about->isVisible());
+        QVERIFY(app->sound.played.empty());
+    }
+
+    void exitButtonCuesOnPressAndClosesOk() {
+        auto* about = app->frmAbout.get();
+        OpenActive(about);
+        QTest::mousePress(about->sbtnExit, Qt::LeftButton);
+        QCOMPARE(app->sound.played, std::vector<std::string>{"/cues/click.wav"});
+        QVERIFY(about->isVisible());
+        QTest::mouseRelease(about->sbtnExit, Qt::LeftButton);
+        QVERIFY(!about->isVisible());
+        QCOMPARE(about->result(), vesperon::ui::kModalOk);
+        QCOMPARE(app->sound.played.size(), size_t{1});  // the click adds none
+    }
+
+    void okLinkPictureAndLabelClose() {
+        auto* about = app->frmAbout.get();
+        for (QWidget* control : {static_cast<QWidget*>(about->imgOk), static_cast<QWidget*>(about->lblOk)}) {
+            app->sound.played.clear();
+            OpenActive(about);
+            QTest::mouseClick(control, Qt::LeftButton);
+            QVERIFY(!about->isVisible());
+            QCOMPARE(about->result(), vesperon::ui::kModalOk);
+            QCOMPARE(app->sound.played, std::vector<std::string>{"/cues/click.wav"});
+        }
+    }
+
+    void withSoundsOffNothingPlays() {
+        app->ctx->AppOptions.Sounds = false;
+        OpenActive(app->frmAbout.get());
+        QTest::keyClick(app->frmAbout.get(), Qt::Key_Escape);
+        QVERIFY(app->sound.played.empty());
+    }
+
+    void centredOverTheMainWindowOnEveryShow() {
+        auto* about = app->frmAbout.get();
+        for (QPoint mainAt : {QPoint(300, 200), QPoint(120, 90), QPoint(301, 201)}) {
+            app->frmMain->move(mainAt);
+            OpenActive(about);
+            // 360 x 211 under 297 x 263: left + 31, top - 26 (integer halves, toward zero).
+            QCOMPARE(about->pos(), mainAt + QPoint(31, -26));
+            about->done(vesperon::ui::kModalOk);
+        }
+    }
+
+    void keptOnScreenWhenTheMainWindowIsAtTheTop() {
+        app->frmMain->move(300, 0);
+        OpenActive(app->frmAbout.get());
+        QCOMPARE(app->frmAbout->pos(), QPoint(331, 0));
+    }
+
+    void linkHoverColours() {
+        auto* about = app->frmAbout.get();
+        OpenActive(about);
+        QCOMPARE(TextColour(about->lblOk), kLink);
+        QCOMPARE(TextColour(about->lblReadme), kLink);
+
+        QTest::mouseMove(about->lblReadme);
+        QTRY_COMPARE(TextColour(about->lblReadme), kHover);
+        QCOMPARE(TextColour(about->lblOk), kLink);
+
+        // Over "ok" the other link keeps its colour.
+        QTest::mouseMove(about->imgOk, {5, 5});
+        QTRY_COMPARE(TextColour(about->lblOk), kHover);
+        QCOMPARE(TextColour(about->lblReadme), kHover);
+
+        QTest::mouseMove(about->imgReadme, {5, 5});
+        QTRY_COMPARE(TextColour(about->lblOk), kLink);
+        QCOMPARE(TextColour(about->lblReadme), kHover);
+
+        // The window's own background puts both at rest.
+        QTest::mouseMove(about, {4, 100});
+        QTRY_COMPARE(TextColour(about->lblReadme), kLink);
+        QCOMPARE(TextColour(about->lblOk), kLink);
+    }
+
+    void mailLabelUnderlinedOnlyUnderThePointer() {
+        auto* about = app->frmAbout.get();
+        OpenActive(about);
+        QCOMPARE(about->lblEmail->text(), vesperon::ui::FeedbackAddress());
+        QVERIFY(!about->lblEmail->font().underline());
+        QTest::mouseMove(about->lblEmail, {3, 3});
+        QTRY_VERIFY(about->lblEmail->font().underline());
+        QVERIFY(about->lblEmail->font().bold());
+        QCOMPARE(TextColour(about->lblEmail), kLink);
+        QTest::mouseMove(about, {4, 100});
+        QTRY_VERIFY(!about->lblEmail->font().underline());
+        QVERIFY(about->lblEmail->font().bold());
+    }
+
+    void readMeOpensOverAboutAndReturnsToIt() {
+        auto* about = app->frmAbout.get();
+        auto* readMe = app->frmReadMe.get();
+        OpenActive(about);
+        // Seen while the read-me runs its own loop; it is always closed, so a failure cannot hang.
+        bool shown = false;
+        bool aboutOpenBeneath = false;
+        QPoint readMeAt;
+        size_t cuesWhenShown = 0;
+        QTimer::singleShot(0, readMe, [&] {
+            shown = readMe->isVisible();
+            readMeAt = readMe->pos();
+            cuesWhenShown = app->sound.played.size();
+            aboutOpenBeneath = about->isVisible();
+            app->frmMain->imgLiveSpot->show();
+            readMe->sbtnExitClick();
+        });
+        QTest::mouseClick(about->lblReadme, Qt::LeftButton);  // returns when the read-me has closed
+        QVERIFY(shown);
+        QCOMPARE(readMeAt, QPoint(307, about->y() + 30));
+        QCOMPARE(cuesWhenShown, size_t{1});  // the link's click cue
+        QVERIFY(aboutOpenBeneath);
+        QCOMPARE(readMe->result(), vesperon::ui::kModalCancel);
+        QVERIFY(about->isVisible());
+        QVERIFY(!app->frmMain->imgLiveSpot->isVisible());  // the read-me's hiding reset the menu
+        QCOMPARE(app->sound.played, std::vector<std::string>{"/cues/click.wav"});
+    }
+
+    void countdownMayCloseItAsCancelled() {
+        OpenActive(app->frmAbout.get());
+        app->frmMain->CloseSecondaryWindows();
+        QVERIFY(!app->frmAbout->isVisible());
+        QCOMPARE(app->frmAbout->result(), vesperon::ui::kModalCancel);
+    }
+
+    void mailUrl_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("copy");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray subject = "&subject=Vesperon%20%28feedback%29";
+        QTest::newRow("plain") << "feedback@vesperon.example.org" << "team@vesperon.example.org"
+                               << "mailto:feedback@vesperon.example.org?cc=team@vesperon.example.org" + subject;
+        QTest::newRow("blanks around") << "  me@example.org \t" << " cc@example.org "
+                                       << "mailto:me@example.org?cc=cc@example.org" + subject;
+        QTest::newRow("plus signs") << "me+vesperon@example.org" << "cc+copy@example.org"
+                                    << "mailto:me%2Bvesperon@example.org?cc=cc%2Bcopy@example.org" + subject;
+        QTest::newRow("question mark in address")
+            << "me@example.org?bcc=spy@evil.example" << "cc@example.org"
+            << "mailto:me@example.org%3Fbcc%3Dspy@evil.example?cc=cc@example.org" + subject;
+        QTest::newRow("ampersand in copy address")
+            << "me@example.org" << "cc@example.org&to=spy@evil.example"
+            << "mailto:me@example.org?cc=cc@example.org%26to%3Dspy@evil.example" + subject;
+        QTest::newRow("line break and hash") << "me@example.org\r\nBcc: x#y" << "cc@example.org"
+                                             << "mailto:me@example.org%0D%0ABcc%3A%20x%23y?cc=cc@example.org" + subject;
+    }
+    void mailUrl() {
+        QFETCH(QString, shown);
+        QFETCH(QString, copy);
+        QFETCH(QByteArray, expected);
+        const QUrl url = FeedbackMailUrl(shown, copy);
+        QVERIFY(url.isValid());
+        QCOMPARE(url.toEncoded(), expected);
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+        // The query has exactly the two items, whatever the addresses hold.
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 2);
+        QCOMPARE(query.queryItemValue(QStringLiteral("cc"), QUrl::FullyDecoded), copy.trimmed());
+        QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("Vesperon (feedback)"));
+        QCOMPARE(url.path(QUrl::FullyDecoded), shown.trimmed());
+    }
+
+    void mailLinkOpensThroughTheDesktop() {
+        MailCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+        auto* about = app->frmAbout.get();
+        OpenActive(about);
+        QTest::mouseClick(about->lblEmail, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls.first(),
+                 FeedbackMailUrl(vesperon::ui::FeedbackAddress(),
+                                 vesperon::ui::FeedbackCopyAddress()));
+        QVERIFY(about->isVisible());  // the mail leaves the window open
+        QVERIFY(app->sound.played.empty());
+    }
+
+    void titleStripDrags_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("on the title") << QPoint(8, 4) << true;
+        QTest::newRow("last row of the strip") << QPoint(275, 20) << true;
+        QTest::newRow("below the strip") << QPoint(8, 21) << false;
+        QTest::newRow("on the exit button") << QPoint(276, 4) << false;
+    }
+    void titleStripDrags() {
+        QFETCH(QPoint, at);
+        QFETCH(bool, drags);
+        auto* strip = app->frmAbout.get()->findChild<vesperon::ui::DragStrip*>();
+        QVERIFY(strip);
+        QCOMPARE(strip->Hit(at), drags);
+    }
+
+    void controlsWhereTheyBelong() {
+        auto* about = app->frmAbout.get();
+        QCOMPARE(about->size(), QSize(297, 263));
+        QCOMPARE(about->shapeBorder->geometry(), QRect(0, 0, 297, 263));
+        QCOMPARE(about->sbtnExit->geometry(), QRect(276, 4, 17, 15));
+        QCOMPARE(about->sbtnExit->text(), QStringLiteral("x"));
+        QCOMPARE(about->imgReadme->geometry(), QRect(160, 224, 65, 25));
+        QCOMPARE(about->imgOk->geometry(), QRect(235, 224, 52, 25));
+        QCOMPARE(about->lblOk->pos(), QPoint(256, 230));
+        QCOMPARE(about->lblReadme->text(), QStringLiteral("read me"));
+        QCOMPARE(about->panelAppLogo->geometry(), QRect(55, 40, 200, 41));
+        QCOMPARE(about->Label6->text(), QStringLiteral("VESPERON"));
+        QCOMPARE(about->Label4->text(), QStringLiteral("Version 2.1"));
+        QCOMPARE(about->Shape3->BrushColour(), ColorFromBGR(colour::kHatch));
+        QVERIFY(!about->imgIcon->pixmap().isNull());
+        QVERIFY(!about->imgOk->pixmap().isNull());
+        // Texts that share a row do not run into each other or out of the window.
+        QVERIFY(about->Label8->geometry().right() < about->lblEmail->x());
+        QVERIFY(about->lblEmail->geometry().right() < 297);
+        QVERIFY(about->Label7->geometry().right() < about->imgReadme->x());
+        QVERIFY(about->Label4->geometry().right() < about->panelAppLogo->width());
+    }
+
+private:
+    std::unique_ptr<TestApp> app;
+};
+
+QTEST_MAIN(AboutTest)
+#include "About_test.moc"
