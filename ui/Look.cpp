@@ -154,9 +154,11 @@ void Bevel::paintEvent(QPaintEvent*) {
     const int w = width() - 1;
     const int h = height() - 1;
     if (kind_ == Kind::BottomLine) {
+        if (h >= 1) {
+            painter.setPen(light);
+            painter.drawLine(0, h - 1, w, h - 1);
+        }
         painter.setPen(dark);
-        painter.drawLine(0, h - 1, w, h - 1);
-        painter.setPen(light);
         painter.drawLine(0, h, w, h);
         return;
     }
@@ -172,6 +174,7 @@ FlatButton::FlatButton(const QString& caption, QWidget* parent) : QToolButton(pa
     setText(caption);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
     setFont(LookFont(Face::Arial, 8, true));
     setStyleSheet(QStringLiteral("QToolButton { color: white; background: transparent; border: none; padding: 0; }"
                                  "QToolButton:hover { border: 1px solid rgb(128,128,128); }"
