@@ -226,8 +226,21 @@ void LinkGroup::RestOn(std::initializer_list<QWidget*> widgets) {
     }
 }
 
-bool LinkGroup::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) Rest();
+namespace {
+
+// A move over the widget itself, not over one of its children. Entering a window or a panel is
+// reported to it even when the pointer lands on a child; only the child's own handler counts then.
+bool PointerOverItself(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) return true;
+    if (event->type() != QEvent::Enter) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return !widget || !widget->childAt(static_cast<QEnterEvent*>(event)->position().toPoint());
+}
+
+}  // namespace
+
+bool LinkGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (PointerOverItself(watched, event)) Rest();
     return false;
 }
 
@@ -325,8 +338,8 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) handler_();
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (PointerOverItself(watched, event)) handler_();
         return false;
     }
 

@@ -203,7 +203,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 };
 
-// Runs handler whenever the pointer enters or moves over the widget.
+// Runs handler whenever the pointer enters or moves over the widget itself (not over a child that
+// takes the move).
 void OnPointerMove(QWidget* widget, std::function<void()> handler);
 
 // Places a window at a screen position, kept fully on the screen it falls on.
