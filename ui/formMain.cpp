@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QUrl>
 
 #include "engine/SoundPlayer.h"
@@ -52,15 +51,6 @@ ClickLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QStrin
     return label;
 }
 
-// Without a task-bar button where a tray holds the program; without a tray the window is a normal
-// one, so the task bar keeps it within reach. A parentless tool window is transient for the
-// program's group leader on X11, which task bars leave out.
-Qt::WindowFlags MainWindowFlags() {
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) flags |= Qt::Tool;
-    return flags;
-}
-
 QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
     auto* panel = Make<QWidget>(parent, name, geometry);
     panel->setAutoFillBackground(true);
@@ -73,7 +63,7 @@ QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
 
 }  // namespace
 
-TfrmMain::TfrmMain(AppContext& ctx) : QWidget(nullptr, MainWindowFlags()), ctx_(ctx) {
+TfrmMain::TfrmMain(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(ctx) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     ctx_.windows.frmMain = this;

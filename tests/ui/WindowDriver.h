@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -26,7 +27,7 @@ inline void ClickAt(QWidget* window, QPoint pos) {
 }
 
 // Watches for the next modal window (a dialog's exec() or a message box), hands it to `inspect`
-// and closes it with `result`. Call before the step that opens it. Gives up quietly after
+// and closes it with `result` unless `inspect` closed it already. Call before the step that opens it. Gives up quietly after
 // `timeoutMs`, so a test waiting for a dialog that never comes fails on its own check instead of hanging.
 inline void WhenModalShown(std::function<void(QWidget*)> inspect, int result = QDialog::Rejected,
                            int timeoutMs = 5000) {
@@ -41,8 +42,11 @@ inline void WhenModalShown(std::function<void(QWidget*)> inspect, int result = Q
             return;
         }
         timer->stop();
+        QPointer<QWidget> watched(modal);
         if (inspect) inspect(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        if (!watched || !watched->isVisible()) {
+            // closed by the step under test: its result stands
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             dialog->done(result);
         } else {
             modal->close();
