@@ -18,14 +18,18 @@ bold=DejaVu-Sans-Bold
 plain=DejaVu-Sans
 # Small pictures keep full colour resolution (no chroma subsampling) and carry no metadata.
 jpeg=(-strip -sampling-factor 1x1 -quality 95)
+# PNGs without time stamps, so running the script again changes only what was changed.
+png=(-strip -define png:exclude-chunk=date,time)
 
-# Button plate, 97 x 36: a dark rounded bar with a faint warm rim, under every link button.
+# Button plate, 97 x 36: a dark rounded bar with a faint warm rim, under every link button. The menu
+# stacks its plates 32 pixels apart, so the bar keeps clear of the top three and bottom four rows:
+# each plate then covers only black of the one above.
 convert -size 97x36 xc:black \
     \( -size 97x36 gradient:'#3e342b'-'#100c09' \) \
-    \( -size 97x36 xc:black -fill white -draw "roundrectangle 1,2 95,33 9,9" \) \
+    \( -size 97x36 xc:black -fill white -draw "roundrectangle 1,3 95,31 9,9" \) \
     -composite \
-    -fill none -stroke '#5c4834' -strokewidth 1 -draw "roundrectangle 1.5,2.5 94.5,32.5 9,9" \
-    -stroke '#6e5840' -draw "line 9,3.5 87,3.5" \
+    -fill none -stroke '#5c4834' -strokewidth 1 -draw "roundrectangle 1.5,3.5 94.5,30.5 9,9" \
+    -stroke "#6e5840" -draw "line 9,4.5 87,4.5" \
     "$work/plate.png"
 convert "$work/plate.png" "${jpeg[@]}" "$pictures/button-plate.jpg"
 
@@ -104,9 +108,9 @@ app_icon '#a85a10' '#3a1c04' "$hover" "$hover" '#FFC88090' "$icons/vesperon-live
 
 for n in 16 22 24 32 48 64 128 256; do
     mkdir -p "$icons/hicolor/${n}x${n}/apps"
-    convert "$icons/vesperon.png" -filter Lanczos -resize "${n}x${n}" -strip \
+    convert "$icons/vesperon.png" -filter Lanczos -resize "${n}x${n}" "${png[@]}" \
         "$icons/hicolor/${n}x${n}/apps/vesperon.png"
 done
-convert "$icons/vesperon.png" -strip "$icons/vesperon.png"
+convert "$icons/vesperon.png" "${png[@]}" "$icons/vesperon.png"
 # The live icon is only ever shown in the tray: a small size is enough.
-convert "$icons/vesperon-live.png" -filter Lanczos -resize 64x64 -strip "$icons/vesperon-live.png"
+convert "$icons/vesperon-live.png" -filter Lanczos -resize 64x64 "${png[@]}" "$icons/vesperon-live.png"
