@@ -318,8 +318,9 @@ void TfrmMain::imgMenu4Click() {
 }
 
 void TfrmMain::sbtnExitClick() {
-    // No question, and a pending task is not carried out; what was stored stays stored.
-    QCoreApplication::quit();
+    // No question, and a pending task is not carried out; what was stored stays stored. Not quit():
+    // that first asks every window to close, and ours goes to the tray instead, so nothing would end.
+    QCoreApplication::exit(0);
 }
 
 void TfrmMain::imgHelpClick() {
@@ -422,7 +423,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::hideEvent(QHideEvent* event) {
-    tmrSystemTime.stop();
+    // The window system reports iconifying and the like as hide events while the window stays
+    // shown; the clock rests only when the window is really hidden.
+    if (!event->spontaneous()) tmrSystemTime.stop();
     QWidget::hideEvent(event);
 }
 
