@@ -21,6 +21,9 @@
 namespace vesperon::ui {
 namespace {
 
+// Set while the exit command runs, so the close that quitting asks for is granted.
+bool exitRequested = false;
+
 constexpr int kDesignWidth = 360;
 constexpr int kVisibleHeight = 211;
 constexpr int kLiveSpotOffset = 18;
@@ -318,9 +321,11 @@ void TfrmMain::imgMenu4Click() {
 }
 
 void TfrmMain::sbtnExitClick() {
-    // No question, and a pending task is not carried out; what was stored stays stored. Not quit():
-    // that first asks every window to close, and ours goes to the tray instead, so nothing would end.
-    QCoreApplication::exit(0);
+    // No question, and a pending task is not carried out; what was stored stays stored. quit() first
+    // asks every window to close; ours would go to the tray and so cancel the quit, unless it knows.
+    exitRequested = true;
+    QCoreApplication::quit();
+    exitRequested = false;
 }
 
 void TfrmMain::imgHelpClick() {
@@ -430,6 +435,10 @@ void TfrmMain::hideEvent(QHideEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (exitRequested) {
+        event->accept();
+        return;
+    }
     // A close request from the window manager sends the window to the tray; only Exit ends the program.
     event->ignore();
     sbtnMinimizeClick();

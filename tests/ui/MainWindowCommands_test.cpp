@@ -218,7 +218,7 @@ private slots:
     void theClockShowsTheTimeAtOnceWhenTheWindowShows() {
         const QString expected = QString::fromStdString(vesperon::LongTimeText(app_->clock.now, app_->ctx->locale));
         QCOMPARE(main_->labelTime->text(), expected);
-        QVERIFY2(expected.contains(QStringLiteral("05:33")), qPrintable(expected));
+        QCOMPARE(expected, QStringLiteral("2:05:33 PM"));  // the English long time, 12-hour
         QCOMPARE(main_->labelDate->text(), QStringLiteral("12/16/2026"));
         QCOMPARE(main_->labelDate->x(), main_->labelTime->geometry().right() + 1 + 5);
         QCOMPARE(main_->labelDate->y(), main_->labelTime->y());
@@ -232,7 +232,7 @@ private slots:
         main_->show();
         QVERIFY(main_->tmrSystemTime.isActive());
         QCOMPARE(main_->labelDate->text(), QStringLiteral("01/02/2027"));
-        QVERIFY(main_->labelTime->text().contains(QStringLiteral("41:07")));
+        QCOMPARE(main_->labelTime->text(), QStringLiteral("9:41:07 AM"));
     }
 
     void theClockLeavesItsLabelsToTheCountdown() {
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(main_->labelTime->text(), QStringLiteral("counting"));
         main_->Timer1.stop();
         main_->tmrSystemTimeTimer();
-        QVERIFY(main_->labelTime->text().contains(QStringLiteral("06:33")));
+        QCOMPARE(main_->labelTime->text(), QStringLiteral("2:06:33 PM"));
     }
 
     // --- secondary windows
