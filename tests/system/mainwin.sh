@@ -23,15 +23,16 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
-trayer --edge bottom --align right --widthtype pixel --width 120 --height 28 >/dev/null 2>&1 &
+trayer --edge bottom --align right --widthtype pixel --width 120 --height 28 >"$work/trayer.log" 2>&1 &
 pids+=($!)
 
 # The tree line of a window: 'ID "title": ("class" ...)  WxH+x+y  +absx+absy'.
 tree() { xwininfo -root -tree 2>/dev/null; }
 absolute() { awk '{print $NF}' | head -1 | sed 's/^+//; s/+/ /'; }
 
-for _ in $(seq 100); do tree | grep -q '"panel"' && break; sleep 0.1; done
-tree | grep -q '"panel"' || fail "the tray host did not start"
+# Slow on a loaded machine: allow half a minute for each step of start-up.
+for _ in $(seq 300); do tree | grep -q '"panel"' && break; sleep 0.1; done
+tree | grep -q '"panel"' || fail "the tray host did not start: $(cat "$work/trayer.log")"
 env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
