@@ -154,9 +154,11 @@ void Bevel::paintEvent(QPaintEvent*) {
     const int w = width() - 1;
     const int h = height() - 1;
     if (kind_ == Kind::BottomLine) {
+        if (h >= 1) {
+            painter.setPen(light);
+            painter.drawLine(0, h - 1, w, h - 1);
+        }
         painter.setPen(dark);
-        painter.drawLine(0, h - 1, w, h - 1);
-        painter.setPen(light);
         painter.drawLine(0, h, w, h);
         return;
     }
@@ -172,6 +174,7 @@ FlatButton::FlatButton(const QString& caption, QWidget* parent) : QToolButton(pa
     setText(caption);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
     setFont(LookFont(Face::Arial, 8, true));
     setStyleSheet(QStringLiteral("QToolButton { color: white; background: transparent; border: none; padding: 0; }"
                                  "QToolButton:hover { border: 1px solid rgb(128,128,128); }"
@@ -223,8 +226,21 @@ void LinkGroup::RestOn(std::initializer_list<QWidget*> widgets) {
     }
 }
 
-bool LinkGroup::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) Rest();
+namespace {
+
+// A move over the widget itself, not over one of its children. Entering a window or a panel is
+// reported to it even when the pointer lands on a child; only the child's own handler counts then.
+bool PointerOverItself(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) return true;
+    if (event->type() != QEvent::Enter) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return !widget || !widget->childAt(static_cast<QEnterEvent*>(event)->position().toPoint());
+}
+
+}  // namespace
+
+bool LinkGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (PointerOverItself(watched, event)) Rest();
     return false;
 }
 
@@ -322,8 +338,8 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) handler_();
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (PointerOverItself(watched, event)) handler_();
         return false;
     }
 

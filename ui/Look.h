@@ -76,6 +76,9 @@ public:
     void SetPen(QColor colour, int width = 1);
     void SetNoPen();
     QColor BrushColour() const { return brushColour_; }
+    Qt::BrushStyle BrushStyle() const { return brushStyle_; }
+    // The outline's colour, or an invalid colour when the shape has no outline.
+    QColor PenColour() const { return pen_ ? penColour_ : QColor(); }
 
 signals:
     void hovered();
@@ -94,7 +97,8 @@ private:
     bool pen_ = true;
 };
 
-// A raised bevel: a frame round the whole box, or a line along its bottom.
+// A raised bevel: a frame round the whole box (light top and left, dark bottom and right), or a line
+// along its bottom (light above dark; a one-pixel-high line shows only the dark one).
 class Bevel : public QWidget {
     Q_OBJECT
 public:
@@ -108,7 +112,8 @@ private:
     Kind kind_;
 };
 
-// The flat title-strip buttons ("x", "X", the en dash): white Arial 8 pt bold.
+// The flat title-strip buttons ("x", "X", the en dash): white Arial 8 pt bold. The pointer moving
+// over one is not a move over the window's background.
 class FlatButton : public QToolButton {
     Q_OBJECT
 public:
@@ -198,7 +203,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 };
 
-// Runs handler whenever the pointer enters or moves over the widget.
+// Runs handler whenever the pointer enters or moves over the widget itself (not over a child that
+// takes the move).
 void OnPointerMove(QWidget* widget, std::function<void()> handler);
 
 // Places a window at a screen position, kept fully on the screen it falls on.

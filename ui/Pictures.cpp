@@ -1,67 +1,68 @@
 #include "ui/Pictures.h"
 
-#include <QPainter>
+#include <QtDebug>
 
-#include "ui/Look.h"
+#include "ui/JpegImage.h"
 
-// Drawn in code until the picture files land; same sizes and colours.
+// The pictures are compiled in (assets/pictures, assets/icons; drawn by assets/make-pictures.sh).
 namespace vesperon::ui::pictures {
 namespace {
 
-QPixmap Filled(int w, int h, QColor fill, QColor edge) {
-    QPixmap pixmap(w, h);
-    pixmap.fill(Qt::black);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(edge);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 6, 6);
-    return pixmap;
-}
-
-QIcon MakeIcon(QColor face) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(face, 3));
-    painter.drawArc(QRectF(5, 6, 22, 22), 120 * 16, 300 * 16);
-    painter.drawLine(16, 3, 16, 15);
-    return QIcon(pixmap);
+// A compiled-in picture that does not decode is a broken build; the window still works with a
+// black box of the right size in its place, and the reason goes to the log.
+QPixmap FromJpeg(const char* name, QSize size) {
+    const QString path = QStringLiteral(":/pictures/") + QLatin1String(name);
+    QString error;
+    const QImage image = LoadJpegFile(path, &error);
+    if (image.isNull()) {
+        qWarning("%s", qPrintable(error));
+        QPixmap blank(size);
+        blank.fill(Qt::black);
+        return blank;
+    }
+    if (image.size() != size) qWarning("The picture %s is %dx%d, not %dx%d", qPrintable(path), image.width(),
+                                       image.height(), size.width(), size.height());
+    return QPixmap::fromImage(image);
 }
 
 }  // namespace
 
 const QPixmap& ButtonPlate() {
-    static const QPixmap p = Filled(97, 36, QColor(40, 32, 24), QColor(90, 70, 40));
+    static const QPixmap p = FromJpeg("button-plate.jpg", {97, 36});
     return p;
 }
 const QPixmap& LiveSpot() {
-    static const QPixmap p = Filled(23, 16, ColorFromBGR(colour::kHover), ColorFromBGR(colour::kLink));
+    static const QPixmap p = FromJpeg("live-spot.jpg", {23, 16});
     return p;
 }
 const QPixmap& RowPlate() {
-    static const QPixmap p = Filled(145, 30, QColor(48, 48, 16), ColorFromBGR(colour::kLink));
+    static const QPixmap p = FromJpeg("row-plate.jpg", {145, 30});
     return p;
 }
 const QPixmap& HelpStatic() {
-    static const QPixmap p = Filled(19, 19, Qt::black, Qt::gray);
+    static const QPixmap p = FromJpeg("help-static.jpg", {19, 19});
     return p;
 }
 const QPixmap& HelpLive() {
-    static const QPixmap p = Filled(19, 19, Qt::black, Qt::green);
+    static const QPixmap p = FromJpeg("help-live.jpg", {19, 19});
     return p;
 }
 const QPixmap& Splash() {
-    static const QPixmap p = Filled(198, 127, QColor(120, 60, 20), ColorFromBGR(colour::kLink));
+    static const QPixmap p = FromJpeg("splash.jpg", {198, 127});
     return p;
 }
 const QIcon& AppIcon() {
-    static const QIcon i = MakeIcon(ColorFromBGR(colour::kLink));
+    static const QIcon i = [] {
+        QIcon icon;
+        for (int n : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/vesperon.png").arg(n), QSize(n, n));
+        }
+        return icon;
+    }();
     return i;
 }
 const QIcon& LiveIcon() {
-    static const QIcon i = MakeIcon(ColorFromBGR(colour::kHover));
+    static const QIcon i(QStringLiteral(":/icons/vesperon-live.png"));
     return i;
 }
 

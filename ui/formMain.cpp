@@ -21,9 +21,14 @@
 namespace vesperon::ui {
 namespace {
 
+// Set while the exit command runs, so the close that quitting asks for is granted.
+bool exitRequested = false;
+
 constexpr int kDesignWidth = 360;
 constexpr int kVisibleHeight = 211;
 constexpr int kLiveSpotOffset = 18;
+// Not beside any entry, so the first hover over any entry lights its label.
+constexpr int kLiveSpotFirstTop = 40;
 constexpr std::array<int, 4> kMenuImageTops{40, 72, 104, 136};
 constexpr std::array<int, 4> kMenuLabelTops{50, 84, 115, 148};
 // The ampersand's underline of the classic captions, as rich text.
@@ -90,7 +95,7 @@ void TfrmMain::CreateControls() {
     shapeTitleBar->setCursor(Qt::PointingHandCursor);
     Bevel1 = new Bevel(this, Bevel::Kind::BottomLine);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setGeometry(0, 22, 361, 2);
+    Bevel1->setGeometry(0, 23, 361, 1);
     imgIcon = Make<ClickLabel>(this, "imgIcon", {6, 3, 32, 17});
     Label2 = MakeLabel(this, "Label2", {45, 8}, QStringLiteral("Vesperon 2.1"), LookFont(Face::SansSerif, 8, true),
                        colour::kWhite);
@@ -116,7 +121,7 @@ void TfrmMain::CreateControls() {
         lblMenu[i]->setProperty("Tag", i + 1);
         imgMenu[i]->setProperty("Tag", i + 1);
     }
-    imgLiveSpot = Make<ClickLabel>(this, "imgLiveSpot", {88, kMenuImageTops[0] + kLiveSpotOffset, 25, 17});
+    imgLiveSpot = Make<ClickLabel>(this, "imgLiveSpot", {88, kLiveSpotFirstTop, 25, 17});
     imgLiveSpot->SetPicture(pictures::LiveSpot(), false);
     imgLiveSpot->setCursor(Qt::PointingHandCursor);
 
@@ -147,6 +152,8 @@ void TfrmMain::CreateControls() {
     imgHelp->setToolTip(QStringLiteral("Help (F1)"));
 
     panelAppLogo = MakePanel(this, "panelAppLogo", {128, 136, 225, 41});
+    // Only the hatch and the logo text reset the menu; the panel's own edge does nothing.
+    panelAppLogo->setAttribute(Qt::WA_NoMousePropagation);
     Shape3 = Make<Shape>(panelAppLogo, "Shape3", {-8, 5, 233, 36});
     Shape3->SetBrush(ColorFromBGR(colour::kHatch), Qt::CrossPattern);
     Shape3->SetNoPen();
@@ -154,6 +161,7 @@ void TfrmMain::CreateControls() {
                        colour::kLogo);
 
     panelWarning = MakePanel(this, "panelWarning", {128, 136, 225, 45});
+    panelWarning->setAttribute(Qt::WA_NoMousePropagation);
     shapeWarning = Make<Shape>(panelWarning, "shapeWarning", {0, 0, 225, 45});
     shapeWarning->SetBrush(ColorFromBGR(colour::kTitle));
     shapeWarning->SetPen(ColorFromBGR(colour::kFrame));
@@ -230,6 +238,8 @@ void TfrmMain::CreateControls() {
 
 // The window half of the creation, in its order.
 void TfrmMain::FormCreate() {
+    QApplication::setWindowIcon(appIcon);
+    setWindowIcon(appIcon);
     CreateTray();
     tmrSplash.start();
     setFixedHeight(kVisibleHeight);
@@ -240,7 +250,9 @@ void TfrmMain::FormCreate() {
     labelShutdownTime->adjustSize();
     labelShutdownDate->setText(QString());
     labelTimeLeft->setText(QString());
-    imgIcon->SetPicture(appIcon.pixmap(32, 17), true);
+    // Stretching the square icon into the 32 by 17 box would squash it: it is scaled to the box's
+    // height and centred instead.
+    imgIcon->SetPicture(appIcon.pixmap(QSize(17, 17), devicePixelRatio()), false);
     imgLiveSpot->hide();
     panelAppLogo->move(128, 136);
     panelWarning->move(128, 136);
@@ -309,8 +321,11 @@ void TfrmMain::imgMenu4Click() {
 }
 
 void TfrmMain::sbtnExitClick() {
-    // No question, and a pending task is not carried out; what was stored stays stored.
+    // No question, and a pending task is not carried out; what was stored stays stored. quit() first
+    // asks every window to close; ours would go to the tray and so cancel the quit, unless it knows.
+    exitRequested = true;
     QCoreApplication::quit();
+    exitRequested = false;
 }
 
 void TfrmMain::imgHelpClick() {
@@ -413,11 +428,17 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::hideEvent(QHideEvent* event) {
-    tmrSystemTime.stop();
+    // The window system reports iconifying and the like as hide events while the window stays
+    // shown; the clock rests only when the window is really hidden.
+    if (!event->spontaneous()) tmrSystemTime.stop();
     QWidget::hideEvent(event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (exitRequested) {
+        event->accept();
+        return;
+    }
     // A close request from the window manager sends the window to the tray; only Exit ends the program.
     event->ignore();
     sbtnMinimizeClick();

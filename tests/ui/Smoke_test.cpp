@@ -17,7 +17,12 @@ private slots:
         QCOMPARE(app.frmMain->labelShutdownTime->text(), QStringLiteral("< not set >"));
     }
 
-    void compiledInResourcesAreReachable() { QVERIFY(QFile::exists(QStringLiteral(":/pictures/probe.png"))); }
+    void compiledInResourcesAreReachable() {
+        for (const char* path : {":/pictures/button-plate.jpg", ":/pictures/splash.jpg", ":/icons/vesperon.png",
+                                 ":/icons/vesperon-live.png", ":/icons/hicolor/16x16/apps/vesperon.png"}) {
+            QVERIFY2(QFile::exists(QLatin1String(path)), path);
+        }
+    }
 };
 
 QTEST_MAIN(SmokeTest)

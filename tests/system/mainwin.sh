@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The main window on a real X server with a tray: opened by a double click on the tray icon, drawn in
+# its colours, dragged by its title strip, ended by its exit button.
+# Usage: mainwin.sh PROGRAM
+set -u
+app=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/mainwin.XXXXXX") || exit 1
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
+    exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+trayer --edge bottom --align right --widthtype pixel --width 120 --height 28 >"$work/trayer.log" 2>&1 &
+pids+=($!)
+
+# The tree line of a window: 'ID "title": ("class" ...)  WxH+x+y  +absx+absy'.
+tree() { xwininfo -root -tree 2>/dev/null; }
+absolute() { awk '{print $NF}' | head -1 | sed 's/^+//; s/+/ /'; }
+
+# Slow on a loaded machine: allow half a minute for each step of start-up.
+for _ in $(seq 300); do tree | grep -q '"panel"' && break; sleep 0.1; done
+tree | grep -q '"panel"' || fail "the tray host did not start: $(cat "$work/trayer.log")"
+env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+SECONDS=0
+
+# The icon sits inside the tray's panel.
+# A sanitizer build on a busy machine takes a while to start.
+icon=""
+for _ in $(seq 600); do
+    icon=$(tree | awk '/"panel"/ {inpanel = 1; next} inpanel && /"vesperon"/ {print; exit}')
+    [ -n "$icon" ] && break
+    sleep 0.1
+done
+[ -n "$icon" ] || fail "no tray icon"
+read -r ix iy < <(echo "$icon" | absolute)
+
+# Start-up ends when the splash has come and gone (its end hides the main window again).
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+splash=""
+for _ in $(seq 300); do
+    splash=$(tree | grep '"vesperon"' | grep ' 224x161+' | awk '{print $1}' | head -1)
+    [ -n "$splash" ] && viewable "$splash" && break
+    sleep 0.1
+done
+[ -n "$splash" ] || fail "no splash window"
+for _ in $(seq 300); do viewable "$splash" || break; sleep 0.1; done
+viewable "$splash" && fail "the splash did not go"
+
+xdotool mousemove $((ix + 10)) $((iy + 10)) click --repeat 2 --delay 80 1
+main=""
+for _ in $(seq 50); do
+    main=$(tree | grep '"vesperon"' | grep ' 360x211+' | awk '{print $1}' | head -1)
+    [ -n "$main" ] && viewable "$main" && break
+    main=""
+    sleep 0.1
+done
+[ -n "$main" ] || fail "the main window did not open from the tray"
+read -r x y < <(tree | grep "^ *$main " | absolute)
+echo "main window at $x,$y after ${SECONDS}s; VmRSS $(awk '/VmRSS/ {print $2, $3}' "/proc/$app_pid/status")"
+
+xdotool mousemove 1000 10  # out of the way
+sleep 0.5
+import -window root "$work/shot.png" || fail "no screenshot"
+pixel() { convert "$work/shot.png" -format "%[hex:p{$(($1 + x)),$(($2 + y))}]" info: | cut -c1-6; }
+check() {
+    local got
+    got=$(pixel "$1" "$2")
+    [ "$got" = "$3" ] || fail "pixel $1,$2 of the window is $got, not $3 ($4)"
+}
+check 150 10 804000 "title strip"
+check 200 30 000000 "background"
+check 8 100 696934 "menu frame"
+check 100 183 696934 "separator line"
+check 150 23 808080 "raised line under the title strip"
+
+# Dragged by the title strip (a window manager moves it; here, with none, the window itself follows).
+xdotool mousemove $((x + 150)) $((y + 10)) mousedown 1 mousemove $((x + 200)) $((y + 40)) \
+    mousemove $((x + 250)) $((y + 60)) mouseup 1
+sleep 0.5
+read -r nx ny < <(tree | grep "^ *$main " | absolute)
+[ "$nx,$ny" = "$((x + 100)),$((y + 50))" ] || fail "dragging moved the window to $nx,$ny, not $((x + 100)),$((y + 50))"
+viewable "$main" || fail "the window closed while it was dragged"
+
+# The exit button ends the program, with exit code 0.
+xdotool mousemove $((nx + 348)) $((ny + 12)) click 1
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the exit button did not end the program"
+wait "$app_pid"
+rc=$?
+[ "$rc" = 0 ] || fail "exit code $rc"
+echo "PASS"
