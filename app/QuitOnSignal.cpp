@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
 namespace vesperon {
@@ -22,14 +21,14 @@ void OnSignal(int) {
 
 }  // namespace
 
-QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent) {
+QuitOnSignal::QuitOnSignal(std::function<void()> exit) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gPipe) != 0) return;
     notifier_ = new QSocketNotifier(gPipe[1], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [] {
+    connect(notifier_, &QSocketNotifier::activated, this, [exit = std::move(exit)] {
         char buffer[16];
         while (read(gPipe[1], buffer, sizeof buffer) > 0) {
         }
-        QCoreApplication::quit();
+        exit();
     });
     struct sigaction action {};
     action.sa_handler = OnSignal;

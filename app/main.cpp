@@ -44,7 +44,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("vesperon"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vesperon 2.1"));
     QApplication::setQuitOnLastWindowClosed(false);  // the program lives in the tray
-    const vesperon::QuitOnSignal quitOnSignal;
 
     const std::string executable = QCoreApplication::applicationFilePath().toStdString();
     vesperon::SystemClock clock;
@@ -65,6 +64,7 @@ int main(int argc, char* argv[]) {
     vesperon::ui::TfrmAbout frmAbout(ctx, frmMain);
     vesperon::ui::TfrmReadMe frmReadMe(ctx, frmMain);
     vesperon::ui::TfrmShortcuts frmShortcuts(ctx, frmMain);
+    const vesperon::QuitOnSignal quitOnSignal([&frmMain] { frmMain.sbtnExitClick(); });
 
     QApplication::exec();
     return 0;
