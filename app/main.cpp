@@ -45,6 +45,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Vesperon 2.1"));
     QApplication::setQuitOnLastWindowClosed(false);  // the program lives in the tray
 
+    // Caught from here on; acted on once the event loop runs, when the main window exists.
+    vesperon::ui::TfrmMain* mainWindow = nullptr;
+    const vesperon::QuitOnSignal quitOnSignal([&mainWindow] {
+        if (mainWindow) mainWindow->sbtnExitClick(); else QCoreApplication::quit();
+    });
+
     const std::string executable = QCoreApplication::applicationFilePath().toStdString();
     vesperon::SystemClock clock;
     vesperon::SettingsFile settings;
@@ -64,7 +70,7 @@ int main(int argc, char* argv[]) {
     vesperon::ui::TfrmAbout frmAbout(ctx, frmMain);
     vesperon::ui::TfrmReadMe frmReadMe(ctx, frmMain);
     vesperon::ui::TfrmShortcuts frmShortcuts(ctx, frmMain);
-    const vesperon::QuitOnSignal quitOnSignal([&frmMain] { frmMain.sbtnExitClick(); });
+    mainWindow = &frmMain;
 
     QApplication::exec();
     return 0;
