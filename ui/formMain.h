@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -76,6 +77,10 @@ public:
     void sbmenuRestoreClick();
     void sbmenuMinimizeClick();
     void sbmenuExitClick();
+    // Whether a tray holds the icon; without one, minimising sends the window to the task bar.
+    bool TrayPresent() const { return trayPresent_; }
+    void SetTrayPresent(bool present);
+    void CheckTrayPresence();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -150,6 +155,8 @@ public:
 private:
     LinkGroup* menuLinks_ = nullptr;
     bool centredOnce_ = false;
+    bool trayPresent_ = false;
+    std::int64_t lastTrayTriggerMs_ = -1;  // monotonic time of the last lone tray click
 
     // --- formMainTask.cpp: countdown internals
 public:

@@ -1,14 +1,171 @@
 #include "ui/formOptions.h"
 
+#include <QCheckBox>
+#include <QKeyEvent>
+
 #include "ui/formMain.h"
+#include "ui/formShortcuts.h"
 
 namespace vesperon::ui {
+namespace {
 
-TfrmOptions::TfrmOptions(AppContext& ctx, TfrmMain& main) : FramelessDialog(&main, 279, 205), ctx_(ctx), main_(main) {
+constexpr int kWidth = 279;
+constexpr int kHeight = 205;
+constexpr int kDesignLeft = 365;
+constexpr int kDesignTop = 156;
+
+template <typename T>
+T* Make(QWidget* parent, const char* name, QRect geometry) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+ClickLabel* MakeText(QWidget* parent, const char* name, QPoint at, const QString& text, const QFont& font) {
+    auto* label = new ClickLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setText(text);
+    SetTextColour(label, ColorFromBGR(colour::kWhite));
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+}  // namespace
+
+QWidget* MakeDialogPanel(QWidget* dialog, int width, int height) {
+    auto* panel = Make<QWidget>(dialog, "Panel1", {0, 21, width, height - 21});
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    panel->setPalette(palette);
+    return panel;
+}
+
+QCheckBox* MakeDialogCheckBox(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* box = Make<QCheckBox>(parent, name, geometry);
+    box->setText(text);
+    box->setFont(LookFont(Face::SansSerif, 8));
+    box->setCursor(Qt::PointingHandCursor);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::gray);
+    box->setPalette(palette);
+    return box;
+}
+
+TfrmOptions::TfrmOptions(AppContext& ctx, TfrmMain& main)
+    : FramelessDialog(&main, kWidth, kHeight), ctx_(ctx), main_(main) {
     setObjectName(QStringLiteral("frmOptions"));
     ctx.windows.frmOptions = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
+    move(kDesignLeft, kDesignTop);
+
+    shapeTitleBar = Make<Shape>(this, "shapeTitleBar", {0, 0, 343, 23});
+    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
+    shapeTitleBar->SetNoPen();
+    shapeTitleBar->setCursor(Qt::PointingHandCursor);
+    bevelTitleBar = Make<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
+    Label2 = MakeText(this, "Label2", {8, 4}, QStringLiteral("Options"), LookFont(Face::SansSerif, 8, true));
+    sbtnExit = new FlatButton(QStringLiteral("x"), this);
+    sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
+    sbtnExit->setGeometry(257, 3, 17, 15);
+
+    Panel1 = MakeDialogPanel(this, kWidth, kHeight);
+    shpBorder = Make<Shape>(Panel1, "shpBorder", {206, 104, 51, 25});
+    shpBorder->SetPen(ColorFromBGR(colour::kFrame));
+    Shape1 = Make<Shape>(Panel1, "Shape1", {8, 16, 265, 121});
+    Shape1->SetPen(ColorFromBGR(colour::kFrame));
+    Shape2 = Make<Shape>(Panel1, "Shape2", {16, 8, 116, 17});
+    Shape2->SetBrush(ColorFromBGR(colour::kTab));
+    Shape2->SetPen(ColorFromBGR(colour::kFrame));
+    Label3 = MakeText(Panel1, "Label3", {24, 9}, QStringLiteral("Environment Settings"), LookFont(Face::SansSerif, 8));
+    chkSounds = MakeDialogCheckBox(Panel1, "chkSounds", QStringLiteral(" Enable sounds"), {24, 48, 217, 17});
+    chkWarning = MakeDialogCheckBox(Panel1, "chkWarning", QStringLiteral(" Enable 30-second warning on shutdown"),
+                                    {24, 72, 217, 17});
+    chkAutorun = MakeDialogCheckBox(Panel1, "chkAutorun", QStringLiteral(" Load program at startup"),
+                                    {24, 96, 217, 17});
+    for (QCheckBox* box : {chkSounds, chkWarning, chkAutorun}) box->setChecked(true);
+    setTabOrder(chkSounds, chkWarning);
+    setTabOrder(chkWarning, chkAutorun);
+
+    const QFont link = LookFont(Face::Arial, 8, true);
+    imgShortcuts = Make<ClickLabel>(Panel1, "imgShortcuts", {8, 150, 74, 25});
+    lblShortcuts = MakeText(Panel1, "lblShortcuts", {18, 156}, QStringLiteral("shortcuts"), link);
+    imgOk = Make<ClickLabel>(Panel1, "imgOk", {152, 150, 57, 25});
+    lblOk = MakeText(Panel1, "lblOk", {176, 156}, QStringLiteral("ok"), link);
+    imgCancel = Make<ClickLabel>(Panel1, "imgCancel", {216, 150, 57, 25});
+    lblCancel = MakeText(Panel1, "lblCancel", {226, 156}, QStringLiteral("cancel"), link);
+    Label3->raise();
+    for (QLabel* label : {lblShortcuts, lblOk, lblCancel}) label->raise();
+
+    auto* links = new LinkGroup(this);
+    links->Add(imgOk, lblOk, [this] { imgOkClick(); });
+    links->Add(imgCancel, lblCancel, [this] { imgCancelClick(); });
+    links->Add(imgShortcuts, lblShortcuts, [this] { lblShortcutsClick(); });
+    links->RestOn({Panel1, Shape1, shpBorder});
+    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });
+    connect(sbtnExit, &FlatButton::clicked, this, &TfrmOptions::sbtnExitClick);
     connect(this, &FramelessDialog::hidden, &main_, &TfrmMain::HideLiveSpotAndRestoreMenu);
+
+    auto* drag = new DragStrip(this, 21, 257);
+    drag->Watch({shapeTitleBar, Label2});
+    new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+    FormCreate();
+}
+
+void TfrmOptions::FormCreate() {
+    for (ClickLabel* image : {imgOk, imgCancel, imgShortcuts}) image->SetPicture(main_.ButtonPlate(), true);
+    shapeTitleBar->resize(bevelTitleBar->width(), shapeTitleBar->height());
+}
+
+void TfrmOptions::showEvent(QShowEvent* event) {
+    FormShow();
+    FramelessDialog::showEvent(event);
+}
+
+void TfrmOptions::FormShow() {
+    // The left stays where it was designed; only the top follows the main window.
+    MoveOnScreen(this, {x(), main_.y() + 30});
+    shpBorder->setGeometry(Panel1->rect());
+    shpBorder->lower();
+    chkSounds->setChecked(ctx_.AppOptions.Sounds);
+    chkWarning->setChecked(ctx_.AppOptions.Warning);
+    // Always ticked: confirming the dialog writes the entry anew unless the user unticks it.
+    chkAutorun->setChecked(true);
+}
+
+bool TfrmOptions::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        imgCancelClick();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        imgOkClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmOptions::imgOkClick() {
+    main_.PlayWavFile(ctx_.files.clickCue);
+    done(kModalOk);
+}
+
+void TfrmOptions::imgCancelClick() {
+    main_.PlayWavFile(ctx_.files.clickCue);
+    done(kModalCancel);
+}
+
+void TfrmOptions::sbtnExitClick() { done(kModalCancel); }
+
+void TfrmOptions::lblShortcutsClick() {
+    main_.PlayWavFile(ctx_.files.openCue);
+    if (ctx_.windows.frmShortcuts) ctx_.windows.frmShortcuts->exec();
 }
 
 }  // namespace vesperon::ui

@@ -3,18 +3,58 @@
 #include "ui/AppContext.h"
 #include "ui/Look.h"
 
+class QCheckBox;
+
 namespace vesperon::ui {
 
 class TfrmMain;
 
+// The options dialog: sounds, the 30-second warning, start at login, and the way to the shortcuts
+// dialog. It holds no state of its own: the main window's Options command fills and reads it.
 class TfrmOptions final : public FramelessDialog {
     Q_OBJECT
 public:
     TfrmOptions(AppContext& ctx, TfrmMain& main);
 
+    void imgOkClick();
+    void imgCancelClick();
+    void sbtnExitClick();
+    void lblShortcutsClick();
+
+    Shape* shapeTitleBar = nullptr;
+    Bevel* bevelTitleBar = nullptr;
+    QLabel* Label2 = nullptr;
+    FlatButton* sbtnExit = nullptr;
+    QWidget* Panel1 = nullptr;
+    Shape* Shape1 = nullptr;
+    Shape* Shape2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QCheckBox* chkSounds = nullptr;
+    QCheckBox* chkWarning = nullptr;
+    QCheckBox* chkAutorun = nullptr;
+    Shape* shpBorder = nullptr;
+    ClickLabel* imgShortcuts = nullptr;
+    ClickLabel* lblShortcuts = nullptr;
+    ClickLabel* imgOk = nullptr;
+    ClickLabel* lblOk = nullptr;
+    ClickLabel* imgCancel = nullptr;
+    ClickLabel* lblCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void FormCreate();
+    void FormShow();
+    bool FormKeyDown(QKeyEvent* event);
+
     AppContext& ctx_;
     TfrmMain& main_;
 };
+
+// What the options dialog and the shortcuts dialog share: the black panel below the title strip,
+// the framed group with its caption tab, white check boxes.
+QWidget* MakeDialogPanel(QWidget* dialog, int width, int height);
+QCheckBox* MakeDialogCheckBox(QWidget* parent, const char* name, const QString& text, QRect geometry);
 
 }  // namespace vesperon::ui
