@@ -29,6 +29,7 @@ class TrayWatch final : public QObject {
 public:
     explicit TrayWatch(TfrmMain* main) : QObject(main), main_(main) {
         setObjectName(QStringLiteral("TrayWatch"));
+        probe_.setObjectName(QStringLiteral("tmrTrayProbe"));
         probe_.setInterval(kTrayProbeMs);
         connect(&probe_, &QTimer::timeout, this, &TrayWatch::Changed);
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -53,7 +54,7 @@ public slots:
 
 private:
     TfrmMain* main_;
-    QTimer probe_;
+    QTimer probe_{this};  // a child, so tests can see whether it runs
 };
 
 void Foreground(QWidget* window) {

@@ -68,12 +68,14 @@ public:
     bool user = false;
     bool machine = false;
     bool folder = false;
+    bool failWrites = false;  // WriteUserEntry fails and leaves no entry
     std::vector<std::string> log;
 
     bool UserEntryExists() const override { return user; }
     bool MachineEntryExists() const override { return machine; }
     bool WriteUserEntry() override {
         log.emplace_back("write");
+        if (failWrites) return false;
         user = true;
         return true;
     }

@@ -1,0 +1,291 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+#include "ui/TestContext.h"
+
+using vesperon::testing::TestApp;
+using vesperon::ui::TfrmMain;
+
+namespace {
+
+enum class Dialog { None, About, AboutAndReadMe, Options, OptionsAndShortcuts, Sched, SchedWithBox };
+
+void Activate(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// Brings the main window into one of its four visibility states, in the tray mode.
+void SetVisibility(TfrmMain& main, bool shown, bool minimized) {
+    if (shown) {
+        main.TrayIcon1DblClick();
+        if (minimized) main.setWindowState(main.windowState() | Qt::WindowMinimized);
+    } else if (minimized) {
+        main.sbtnMinimizeClick();
+    }
+    QCOMPARE(main.isVisible(), shown);
+    QCOMPARE(bool(main.windowState() & Qt::WindowMinimized), minimized);
+}
+
+}  // namespace
+
+class TrayTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestApp> app;
+    TfrmMain* main = nullptr;
+    std::unique_ptr<QMessageBox> box;
+
+    void Emit(QSystemTrayIcon::ActivationReason reason) {
+        emit main->TrayIcon1->activated(reason);
+        // A lone click is never taken as half of a double click by the next one.
+        app->clock.Advance(5'000);
+    }
+
+    void Open(Dialog dialog) {
+        const auto& w = app->ctx->windows;
+        switch (dialog) {
+        case Dialog::None: break;
+        case Dialog::About: w.frmAbout->show(); break;
+        case Dialog::AboutAndReadMe: w.frmAbout->show(); w.frmReadMe->show(); break;
+        case Dialog::Options: w.frmOptions->show(); break;
+        case Dialog::OptionsAndShortcuts: w.frmOptions->show(); w.frmShortcuts->show(); break;
+        case Dialog::Sched: w.frmSched->show(); break;
+        case Dialog::SchedWithBox:
+            w.frmSched->show();
+            box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Vesperon 2.1"),
+                                                QStringLiteral("bad input"), QMessageBox::Ok, w.frmSched);
+            box->show();
+            break;
+        }
+    }
+
+private slots:
+    void init() {
+        app = std::make_unique<TestApp>();
+        app->Create();
+        main = app->frmMain.get();
+        main->SetTrayPresent(true);
+    }
+    void cleanup() {
+        box.reset();
+        app.reset();
+    }
+
+    void trayIconCarriesTipAndMenu() {
+        QCOMPARE(main->TrayIcon1->toolTip(), QStringLiteral("Vesperon 2.1"));
+        QVERIFY(main->TrayIcon1->isVisible());
+        QStringList captions;
+        for (QAction* action : main->popSysMenu->actions()) {
+            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        QCOMPARE(captions, (QStringList{QStringLiteral("Restore"), QStringLiteral("Minimize"), QStringLiteral("-"), QStringLiteral("Exit")}));
+        QVERIFY(main->TrayIcon1->contextMenu() == main->popSysMenu);
+    }
+
+    void menuEnabling_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("minimized");
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<bool>("minimize");
+        QTest::newRow("created, not shown") << false << false << false << true << false;
+        QTest::newRow("in the tray") << false << true << false << true << false;
+        QTest::newRow("open") << true << false << false << false << true;
+        QTest::newRow("shown minimised") << true << true << false << true << false;
+        QTest::newRow("open with a dialog") << true << false << true << false << false;
+        QTest::newRow("in the tray with a dialog") << false << true << true << true << false;
+    }
+    void menuEnabling() {
+        QFETCH(bool, shown);
+        QFETCH(bool, minimized);
+        QFETCH(bool, dialog);
+        QFETCH(bool, restore);
+        QFETCH(bool, minimize);
+        SetVisibility(*main, shown, minimized);
+        if (dialog) Open(Dialog::Options);
+        emit main->popSysMenu->aboutToShow();
+        QCOMPARE(main->sbmenuRestore->isEnabled(), restore);
+        QCOMPARE(main->sbmenuMinimize->isEnabled(), minimize);
+        QVERIFY(main->sbmenuExit->isEnabled());
+    }
+
+    void restoreAndMinimise() {
+        // Restore from the tray: shown, normal, centred the first time.
+        main->sbtnMinimizeClick();
+        QVERIFY(!main->isVisible());
+        main->sbmenuRestore->trigger();
+        QVERIFY(main->isVisible());
+        QVERIFY(!(main->windowState() & Qt::WindowMinimized));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(main->geometry().center(), screen.center());
+        // Minimise: minimised, then hidden; the tray icon stays.
+        main->move(40, 50);
+        main->sbmenuMinimize->trigger();
+        QVERIFY(!main->isVisible());
+        QVERIFY(main->windowState() & Qt::WindowMinimized);
+        QVERIFY(main->TrayIcon1->isVisible());
+        // Back where the user left it, not centred again.
+        Emit(QSystemTrayIcon::DoubleClick);
+        QVERIFY(main->isVisible());
+        QCOMPARE(main->pos(), QPoint(40, 50));
+        // Restore while open changes nothing.
+        main->TrayIcon1DblClick();
+        QVERIFY(main->isVisible());
+        QCOMPARE(main->pos(), QPoint(40, 50));
+        // The minimise button itself plays the click cue on press; the menu item plays nothing.
+        QVERIFY(app->sound.played.empty());
+        QTest::mousePress(main->sbtnMinimize, Qt::LeftButton);
+        QTest::mouseRelease(main->sbtnMinimize, Qt::LeftButton);
+        QVERIFY(!main->isVisible());
+        QCOMPARE(app->sound.played, (std::vector<std::string>{"/cues/click.wav"}));
+    }
+
+    void singleClick_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QString>("expected");  // object name of the window brought forward, "" for none
+        QTest::newRow("in the tray") << false << int(Dialog::None) << QStringLiteral("");
+        QTest::newRow("open") << true << int(Dialog::None) << QStringLiteral("frmMain");
+        QTest::newRow("About and read-me") << true << int(Dialog::AboutAndReadMe) << QStringLiteral("frmReadMe");
+        QTest::newRow("About") << true << int(Dialog::About) << QStringLiteral("frmAbout");
+        QTest::newRow("options and shortcuts") << true << int(Dialog::OptionsAndShortcuts) << QStringLiteral("frmShortcuts");
+        QTest::newRow("options") << true << int(Dialog::Options) << QStringLiteral("frmOptions");
+        QTest::newRow("schedule") << true << int(Dialog::Sched) << QStringLiteral("frmSched");
+        QTest::newRow("schedule with its message box") << true << int(Dialog::SchedWithBox) << QStringLiteral("box");
+    }
+    void singleClick() {
+        QFETCH(bool, shown);
+        QFETCH(int, dialog);
+        QFETCH(QString, expected);
+        SetVisibility(*main, shown, !shown);
+        Open(Dialog(dialog));
+        if (box) box->setObjectName(QStringLiteral("box"));
+        QWidget decoy;
+        decoy.setObjectName(QStringLiteral("decoy"));
+        decoy.show();
+        Activate(&decoy);
+        Emit(QSystemTrayIcon::Trigger);
+        if (expected.isEmpty()) {
+            QTest::qWait(50);
+            QCOMPARE(QApplication::activeWindow(), &decoy);
+            QCOMPARE(main->isVisible(), shown);
+        } else {
+            QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow()->objectName() == expected);
+        }
+    }
+
+    void doubleClickOpensThenTheClickAfterBringsForward() {
+        main->sbtnMinimizeClick();
+        QWidget decoy;
+        decoy.show();
+        Activate(&decoy);
+        // Qt: the first click, then the double click.
+        emit main->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(!main->isVisible());
+        emit main->TrayIcon1->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(main->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), main);
+    }
+
+    void twoQuickClicksAreADoubleClick_data() {
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("within the double-click time") << QApplication::doubleClickInterval() << true;
+        QTest::newRow("slower") << QApplication::doubleClickInterval() + 1 << false;
+    }
+    void twoQuickClicksAreADoubleClick() {
+        // Hosts that speak StatusNotifierItem report clicks only.
+        QFETCH(int, gapMs);
+        QFETCH(bool, opens);
+        main->sbtnMinimizeClick();
+        emit main->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+        app->clock.Advance(gapMs);
+        emit main->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+        QCOMPARE(main->isVisible(), opens);
+    }
+
+    void withoutATrayTheWindowGoesToTheTaskBar() {
+        main->SetTrayPresent(false);
+        QCOMPARE(main->windowType(), Qt::Window);  // a task-bar button
+        auto* probe = main->findChild<QTimer*>(QStringLiteral("tmrTrayProbe"));
+        QVERIFY(probe);
+        QVERIFY(probe->isActive());
+        QVERIFY(probe->interval() >= 5'000);  // slow: the program stays light
+        // The end of the splash minimises a window never shown: it appears minimised, not withdrawn.
+        main->sbtnMinimizeClick();
+        QVERIFY(main->isVisible());
+        QVERIFY(main->windowState() & Qt::WindowMinimized);
+        main->TrayIcon1DblClick();
+        QVERIFY(main->isVisible());
+        QVERIFY(!(main->windowState() & Qt::WindowMinimized));
+        main->sbtnMinimizeClick();
+        QVERIFY(main->isVisible());
+        QVERIFY(main->windowState() & Qt::WindowMinimized);
+        // A tray that turns up later takes the window in; the probe stops.
+        main->SetTrayPresent(true);
+        QCOMPARE(main->windowType(), Qt::Tool);  // no task-bar button
+        QVERIFY(!main->isVisible());
+        QVERIFY(main->windowState() & Qt::WindowMinimized);
+        QVERIFY(!probe->isActive());
+        Emit(QSystemTrayIcon::DoubleClick);
+        QVERIFY(main->isVisible());
+        // An open window stays open when the tray goes away.
+        main->SetTrayPresent(false);
+        QVERIFY(main->isVisible());
+        QVERIFY(!(main->windowState() & Qt::WindowMinimized));
+        QCOMPARE(main->windowType(), Qt::Window);
+    }
+
+    void exitEndsTheProgramDuringACountdownAndKeepsTheTask() {
+        app->settings.values = {{"sd_daily", "1"}, {"sd_task", "1"}, {"sd_time", "23:00:00"}};
+        const auto stored = app->settings.values;
+        main->TrayIcon1DblClick();
+        main->StartCountdown();
+        QVERIFY(main->CountdownRunning());
+        int quits = 0;
+        QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, main, [&] {
+            emit main->popSysMenu->aboutToShow();
+            main->sbmenuExit->trigger();
+            ++quits;
+        });
+        QTimer::singleShot(5'000, main, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 0);  // told to quit, not timed out
+        QCOMPARE(quits, 1);
+        QCOMPARE(aboutToQuit.count(), 1);
+        QCOMPARE(app->settings.values, stored);
+        QVERIFY(app->settings.writes.empty());
+        QVERIFY(app->power.requests.empty());  // the task is not carried out
+        QVERIFY(app->sound.played.empty());    // the menu item plays no cue
+    }
+
+    void exitWhileADialogIsOpenClosesItUnapplied() {
+        main->TrayIcon1DblClick();
+        bool returned = false;
+        QTimer::singleShot(0, main, [&] {
+            main->imgMenu2Click();  // runs the options dialog until the exit ends it
+            returned = true;
+        });
+        QTimer::singleShot(0, main, [&] {
+            QTRY_VERIFY(app->frmOptions->isVisible());
+            app->frmOptions->chkSounds->setChecked(false);
+            main->sbmenuExitClick();
+        });
+        QTimer::singleShot(5'000, main, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(returned);
+        QVERIFY(app->settings.writes.empty());
+        QVERIFY(app->autostart.log.empty());
+        QVERIFY(app->ctx->AppOptions.Sounds);
+    }
+};
+
+QTEST_MAIN(TrayTest)
+#include "Tray_test.moc"
