@@ -1,0 +1,251 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QMessageBox>
+
+#include "ui/TestContext.h"
+
+using vesperon::testing::TestApp;
+using vesperon::ui::ColorFromBGR;
+using vesperon::ui::TextColour;
+using vesperon::ui::TfrmOptions;
+namespace colour = vesperon::ui::colour;
+
+namespace {
+
+using Writes = std::vector<std::pair<std::string, std::string>>;
+
+enum class Close { Ok, OkLabel, Enter, Cancel, CancelLabel, Esc, ExitButton };
+
+void CloseBy(TfrmOptions* dialog, Close how) {
+    switch (how) {
+    case Close::Ok: QTest::mouseClick(dialog->imgOk, Qt::LeftButton); break;
+    case Close::OkLabel: QTest::mouseClick(dialog->lblOk, Qt::LeftButton); break;
+    case Close::Enter: QTest::keyClick(dialog->chkSounds, Qt::Key_Return); break;
+    case Close::Cancel: QTest::mouseClick(dialog->imgCancel, Qt::LeftButton); break;
+    case Close::CancelLabel: QTest::mouseClick(dialog->lblCancel, Qt::LeftButton); break;
+    case Close::Esc: QTest::keyClick(dialog->chkWarning, Qt::Key_Escape); break;
+    case Close::ExitButton: QTest::mouseClick(dialog->sbtnExit, Qt::LeftButton); break;
+    }
+}
+
+}  // namespace
+
+class OptionsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestApp> app;
+    TfrmOptions* dialog = nullptr;
+
+    // Runs the Options command; `inside` acts on the dialog once it is up and active.
+    void RunOptions(const std::function<void()>& inside) {
+        bool ran = false;
+        QTimer::singleShot(0, dialog, [&] {
+            if (QTest::qWaitForWindowActive(dialog)) inside();
+            ran = true;
+            if (dialog->isVisible()) dialog->done(vesperon::ui::kModalCancel);  // never left hanging
+        });
+        app->frmMain->imgMenu2Click();
+        QVERIFY(ran);
+        QVERIFY(!dialog->isVisible());
+    }
+
+private slots:
+    void init() {
+        app = std::make_unique<TestApp>();
+    }
+    void cleanup() { app.reset(); }
+
+    void showFillsTheBoxesAndPlacesTheWindow_data() {
+        QTest::addColumn<bool>("sounds");
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<bool>("autoLoad");
+        QTest::newRow("all on") << true << true << true;
+        QTest::newRow("all off") << false << false << false;
+        QTest::newRow("sounds only") << true << false << false;
+    }
+    void showFillsTheBoxesAndPlacesTheWindow() {
+        QFETCH(bool, sounds);
+        QFETCH(bool, warning);
+        QFETCH(bool, autoLoad);
+        app->Create();
+        dialog = app->frmOptions.get();
+        app->frmMain->TrayIcon1DblClick();
+        app->frmMain->move(100, 70);
+        app->ctx->AppOptions = {sounds, warning, autoLoad};
+        RunOptions([&] {
+            QCOMPARE(dialog->chkSounds->isChecked(), sounds);
+            QCOMPARE(dialog->chkWarning->isChecked(), warning);
+            QVERIFY(dialog->chkAutorun->isChecked());  // whatever AutoLoad holds
+            QCOMPARE(dialog->pos(), QPoint(365, 100));
+            QCOMPARE(dialog->size(), QSize(279, 205));
+            QCOMPARE(dialog->shpBorder->geometry(), dialog->Panel1->rect());
+            QCOMPARE(dialog->chkSounds->text(), QStringLiteral(" Enable sounds"));
+            QCOMPARE(dialog->chkWarning->text(), QStringLiteral(" Enable 30-second warning on shutdown"));
+            QCOMPARE(dialog->chkAutorun->text(), QStringLiteral(" Load program at startup"));
+        });
+        // The command plays the open cue first; with sounds off nothing plays.
+        if (sounds) {
+            QCOMPARE(app->sound.played, std::vector<std::string>{"/cues/open.wav"});
+        } else {
+            QVERIFY(app->sound.played.empty());
+        }
+    }
+
+    void valuesAreStoredOnlyOnOk_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("ok picture") << int(Close::Ok) << true;
+        QTest::newRow("ok label") << int(Close::OkLabel) << true;
+        QTest::newRow("Enter") << int(Close::Enter) << true;
+        QTest::newRow("cancel picture") << int(Close::Cancel) << false;
+        QTest::newRow("cancel label") << int(Close::CancelLabel) << false;
+        QTest::newRow("Esc") << int(Close::Esc) << false;
+        QTest::newRow("exit button") << int(Close::ExitButton) << false;  // the cue on its press
+    }
+    void valuesAreStoredOnlyOnOk() {
+        QFETCH(int, how);
+        QFETCH(bool, stored);
+        app->Create();
+        dialog = app->frmOptions.get();
+        app->frmMain->TrayIcon1DblClick();
+        RunOptions([&] {
+            dialog->chkSounds->setChecked(false);
+            dialog->chkWarning->setChecked(true);
+            dialog->chkAutorun->setChecked(false);
+            CloseBy(dialog, Close(how));
+        });
+        const auto& played = app->sound.played;
+        // Every way out plays the click cue once (ok's sounds before the flag changes).
+        QCOMPARE(played, (std::vector<std::string>{"/cues/open.wav", "/cues/click.wav"}));
+        if (stored) {
+            QCOMPARE(app->settings.writes,
+                     (Writes{{"opt_sounds", "0"}, {"opt_warn", "1"}, {"opt_autoload", "0"}}));
+            QVERIFY(!app->ctx->AppOptions.Sounds);
+            QVERIFY(app->ctx->AppOptions.Warning);
+            QVERIFY(!app->ctx->AppOptions.AutoLoad);
+            // Later cues follow the new flag.
+            app->frmMain->PlayWavFile("/cues/click.wav");
+            QCOMPARE(played.size(), std::size_t(2));
+        } else {
+            QVERIFY(app->settings.writes.empty());
+            QVERIFY(app->autostart.log.empty());
+            QVERIFY(app->ctx->AppOptions.Sounds);
+            QVERIFY(app->ctx->AppOptions.AutoLoad);
+        }
+    }
+
+    void autostartTransitions_data() {
+        QTest::addColumn<bool>("entryAtStart");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("entryAfter");
+        QTest::newRow("on -> on rewrites") << true << true
+                                           << QStringList{QStringLiteral("ensure"), QStringLiteral("remove"),
+                                                          QStringLiteral("write")}
+                                           << true;
+        QTest::newRow("on -> off removes") << true << false
+                                            << QStringList{QStringLiteral("ensure"), QStringLiteral("remove")} << false;
+        QTest::newRow("off -> on writes") << false << true
+                                           << QStringList{QStringLiteral("ensure"), QStringLiteral("write")} << true;
+        QTest::newRow("off -> off nothing") << false << false << QStringList{QStringLiteral("ensure")} << false;
+    }
+    void autostartTransitions() {
+        QFETCH(bool, entryAtStart);
+        QFETCH(bool, ticked);
+        QFETCH(QStringList, log);
+        QFETCH(bool, entryAfter);
+        app->autostart.user = entryAtStart;
+        app->Create();  // the main window reads the entry's state while it loads
+        QCOMPARE(app->ctx->autoRunner.AutoRun(), entryAtStart);
+        dialog = app->frmOptions.get();
+        app->frmMain->TrayIcon1DblClick();
+        RunOptions([&] {
+            dialog->chkAutorun->setChecked(ticked);
+            dialog->imgOkClick();
+        });
+        QStringList actual;
+        for (const std::string& step : app->autostart.log) actual << QString::fromStdString(step);
+        QCOMPARE(actual, log);
+        QCOMPARE(app->autostart.user, entryAfter);
+        QCOMPARE(app->settings.writes.back(), (std::pair<std::string, std::string>{"opt_autoload", ticked ? "1" : "0"}));
+        // Opened again, the box is ticked again.
+        RunOptions([&] { QVERIFY(dialog->chkAutorun->isChecked()); });
+    }
+
+    void anEntryThatCannotBeWrittenIsReported() {
+        app->autostart.failWrites = true;
+        app->Create();
+        dialog = app->frmOptions.get();
+        app->frmMain->TrayIcon1DblClick();
+        QString message;
+        QTimer::singleShot(0, dialog, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            // The report comes up once the dialog has closed.
+            QTimer::singleShot(0, dialog, [&] {
+                QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                message = box->text();
+                box->accept();
+            });
+            dialog->imgOkClick();
+        });
+        app->frmMain->imgMenu2Click();
+        QVERIFY2(message.contains(QStringLiteral("start at login")), qPrintable(message));
+        QCOMPARE(app->settings.writes.size(), std::size_t(3));  // the options themselves still count
+    }
+
+    void hoverLightsOneLinkAtATime() {
+        app->Create();
+        dialog = app->frmOptions.get();
+        const QColor rest = ColorFromBGR(colour::kLink);
+        const QColor lit = ColorFromBGR(colour::kHover);
+        dialog->show();
+        QTest::mouseMove(dialog->imgOk, QPoint(5, 5));
+        QTRY_COMPARE(TextColour(dialog->lblOk), lit);
+        QTest::mouseMove(dialog->lblShortcuts, QPoint(2, 2));
+        QTRY_COMPARE(TextColour(dialog->lblShortcuts), lit);
+        QCOMPARE(TextColour(dialog->lblOk), rest);
+        QTest::mouseMove(dialog->Shape1, QPoint(100, 60));
+        QTRY_COMPARE(TextColour(dialog->lblShortcuts), rest);
+        QCOMPARE(TextColour(dialog->lblCancel), rest);
+        dialog->hide();
+    }
+
+    void shortcutsOpensAboveAndLeavesTheResultAlone() {
+        app->Create();
+        dialog = app->frmOptions.get();
+        app->frmMain->TrayIcon1DblClick();
+        bool shortcutsShown = false;
+        RunOptions([&] {
+            QTimer::singleShot(0, dialog, [&] {
+                auto* shortcuts = app->frmShortcuts.get();
+                shortcutsShown = QTest::qWaitForWindowExposed(shortcuts);
+                QCOMPARE(shortcuts->pos(), dialog->pos() + QPoint(45, 50));
+                shortcuts->sbtnExitClick();
+            });
+            QTest::mouseClick(dialog->lblShortcuts, Qt::LeftButton);
+            QVERIFY(dialog->isVisible());  // back to the still open options dialog
+            dialog->imgOkClick();
+        });
+        QVERIFY(shortcutsShown);
+        QCOMPARE(app->sound.played,
+                 (std::vector<std::string>{"/cues/open.wav", "/cues/open.wav", "/cues/click.wav"}));
+        QCOMPARE(app->settings.writes.size(), std::size_t(3));
+    }
+
+    void hidingRestoresTheMainMenu() {
+        app->Create();
+        dialog = app->frmOptions.get();
+        auto* main = app->frmMain.get();
+        main->TrayIcon1DblClick();
+        main->MoveLiveSpot(2);
+        QVERIFY(main->imgLiveSpot->isVisible());
+        RunOptions([&] { dialog->imgCancelClick(); });
+        QVERIFY(!main->imgLiveSpot->isVisible());
+        QCOMPARE(TextColour(main->lblMenu[1]), ColorFromBGR(colour::kLink));
+    }
+};
+
+QTEST_MAIN(OptionsTest)
+#include "Options_test.moc"
