@@ -62,6 +62,14 @@ void Foreground(QWidget* window) {
     window->activateWindow();
 }
 
+// Mapped first and then iconified: a window mapped while already minimised comes up open under
+// some window managers, since Qt marks it only with the EWMH hidden state.
+void ShowMinimised(QWidget* window) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+}
+
 bool StateNormal(const QWidget* window) {
     return !(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
@@ -130,18 +138,21 @@ void TfrmMain::SetTrayPresent(bool present) {
     if (present) {
         // Open stays open; a window waiting in the task bar moves into the tray.
         if (shown && !minimized) show();
-    } else if (shown || minimized) {
-        // Open stays open; a window in the tray goes to the task bar, minimised.
-        show();
+    } else if (shown && !minimized) {
+        show();  // open stays open
+    } else if (minimized) {
+        ShowMinimised(this);  // from the tray to the task bar
     }
 }
 
 void TfrmMain::sbtnMinimizeClick() {
-    setWindowState(windowState() | Qt::WindowMinimized);
     if (trayPresent_) {
+        setWindowState(windowState() | Qt::WindowMinimized);
         hide();
     } else if (!isVisible()) {
-        show();  // shown minimised: a task-bar button, since there is no tray icon to come back by
+        ShowMinimised(this);  // a task-bar button, since there is no tray icon to come back by
+    } else {
+        setWindowState(windowState() | Qt::WindowMinimized);
     }
 }
 
