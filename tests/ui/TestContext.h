@@ -43,6 +43,8 @@ struct TestApp {
         ctx = std::make_unique<ui::AppContext>(clock, std::move(locale), settings, autostart, power, sound,
                                                std::move(files), "/opt/vesperon/bin/vesperon", "");
         frmMain = std::make_unique<ui::TfrmMain>(*ctx);
+        // The offscreen platform has no tray; the windows are tested as on a desktop with one.
+        frmMain->SetTrayPresent(true);
         frmOptions = std::make_unique<ui::TfrmOptions>(*ctx, *frmMain);
         frmSched = std::make_unique<ui::TfrmSched>(*ctx, *frmMain);
         frmSplash = std::make_unique<ui::TfrmSplash>(*ctx);
