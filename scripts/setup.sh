@@ -28,7 +28,7 @@ run_packages=(
 # mock logind, the Desktop Entry validator, sound tools, and the Debian packaging tools.
 test_packages=(
     googletest libgtest-dev libgmock-dev
-    xvfb xauth xdotool x11-utils imagemagick trayer
+    xvfb xauth xdotool x11-utils imagemagick trayer twm
     dbus python3-dbusmock
     desktop-file-utils sox dpkg-dev file locales
 )
