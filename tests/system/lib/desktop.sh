@@ -1,0 +1,160 @@
+# A private desktop for system tests and benchmarks: an X server (Xvfb) with a tray host (trayer),
+# a private bus standing in for the system bus with a mock logind on it, and no session bus. Source
+# it, then call desktop_start; everything started here is ended by its PID when the shell exits.
+#
+#   desktop_start <logind template>      X server, tray host, bus, mock logind; exports DISPLAY and
+#                                         DBUS_SYSTEM_BUS_ADDRESS; the mock's call log is $desktop_calls
+#   desktop_write_daily_task <due epoch> [action]
+#                                         stores a daily task due at that second in $XDG_CONFIG_HOME
+#   desktop_wait <seconds> <command...>  runs the command every 0.1 s until it succeeds (bounded)
+#   desktop_tray_has <class>             true when a window of that class sits inside the tray host
+#   desktop_visible_window <name> <WxH>  prints the id of a visible window of that name and size
+#   desktop_window_gone <name> <WxH>     true when no such window is visible
+#   desktop_ended <pid>                  true when that process has ended (zombie or gone)
+#   desktop_track <pid>                  ends that process too at exit
+#
+# Bash only. Times are wall-clock seconds with a fraction (desktop_now).
+
+desktop_python=/usr/bin/python3  # Debian's python3: the one with the dbusmock module
+desktop_pids=()
+
+desktop_stop_all() {
+    local i pid
+    # Last started first: the programs under test before the bus and the X server they use.
+    for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do
+        pid=${desktop_pids[i]}
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${desktop_pids[@]}"; do
+        # Bounded: a process that ignores the request is killed after about 5 s.
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null
+    done
+    desktop_pids=()
+}
+
+desktop_track() { desktop_pids+=("$1"); }
+
+desktop_now() { date +%s.%N; }
+
+desktop_wait() {  # <seconds> <command...>
+    local limit=$1
+    shift
+    local deadline
+    deadline=$(awk -v n="$(desktop_now)" -v l="$limit" 'BEGIN { printf "%.3f", n + l }')
+    while :; do
+        "$@" && return 0
+        awk -v n="$(desktop_now)" -v d="$deadline" 'BEGIN { exit !(n >= d) }' && return 1
+        sleep 0.1
+    done
+}
+
+desktop_fail() {
+    echo "desktop: $*" >&2
+    exit 1
+}
+
+desktop_has_bus_name() {  # <name>
+    dbus-send --bus="$DBUS_SYSTEM_BUS_ADDRESS" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+desktop_window_gone() {  # <name> <WxH>
+    ! desktop_visible_window "$1" "$2" >/dev/null
+}
+
+desktop_ended() {  # <pid>: gone, or a zombie waiting for its parent
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null)
+    [ -z "$state" ] || [[ $state == Z* ]]
+}
+
+desktop_panel() {  # prints the id of trayer's panel window
+    xwininfo -root -tree 2>/dev/null | awk '/\("panel" "trayer"\)/ { print $1; exit }'
+}
+
+desktop_panel_mapped() {
+    local panel
+    panel=$(desktop_panel)
+    [ -n "$panel" ] && xwininfo -id "$panel" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+desktop_tray_has() {  # <class>
+    local panel
+    panel=$(desktop_panel)
+    [ -n "$panel" ] && xwininfo -id "$panel" -tree 2>/dev/null | grep -qF "(\"$1\" "
+}
+
+desktop_visible_window() {  # <name> <width>x<height>: prints the id of a visible window of that name and size
+    local id
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $2\$"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+desktop_start_x() {
+    # Xvfb picks a free display itself and writes its number once it accepts clients, so parallel
+    # runs never collide.
+    : >"$desktop_work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$desktop_work/display" \
+        >"$desktop_work/xvfb.log" 2>&1 &
+    desktop_track $!
+    desktop_wait 20 grep -q '^[0-9]' "$desktop_work/display" || desktop_fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$desktop_work/display")"
+    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+        >"$desktop_work/trayer.log" 2>&1 &
+    desktop_track $!
+    desktop_wait 20 desktop_panel_mapped || desktop_fail "the tray host did not show"
+}
+
+desktop_start_bus() {  # <logind template>
+    local out
+    out=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1) ||
+        desktop_fail "cannot start a private bus"
+    desktop_track "$(sed -n 2p <<<"$out")"
+    export DBUS_SYSTEM_BUS_ADDRESS
+    DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p <<<"$out")
+    desktop_calls=$desktop_work/calls.log
+    "$desktop_python" -m dbusmock --template "$1" -l "$desktop_calls" >"$desktop_work/mock.log" 2>&1 &
+    desktop_track $!
+    desktop_wait 20 desktop_has_bus_name org.freedesktop.login1 || desktop_fail "the mock logind did not start"
+    # No session bus, so Qt takes the XEmbed tray. Unset, libdbus would autolaunch one through X11
+    # (dbus-launch) that outlives us; an address where nothing listens gives the same "no bus".
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$desktop_work/no-session-bus"
+}
+
+desktop_start() {  # <logind template>
+    desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/desktop.XXXXXX") || exit 1
+    trap 'desktop_stop_all; rm -rf "$desktop_work"' EXIT
+    # Fixed zone and C time conventions: the stored time is "hh:nn:ss", 24-hour, in UTC.
+    export TZ=UTC LC_ALL=C
+    unset LANG LANGUAGE LC_TIME
+    desktop_start_x
+    desktop_start_bus "$1"
+}
+
+desktop_write_daily_task() {  # <due epoch> [action: 1 shutdown, 2 reboot, 3 log off]
+    local dir=${XDG_CONFIG_HOME:?}/Vesperon
+    mkdir -p "$dir"
+    cat >"$dir/registry.reg" <<EOF
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Vesperon\\Version 2.1]
+"sd_daily"="1"
+"sd_task"="${2:-1}"
+"sd_poweroff"="1"
+"sd_force"="0"
+"sd_time"="$(date -u -d "@$1" +%H:%M:%S)"
+"opt_sounds"="0"
+"opt_warn"="1"
+EOF
+}
+
+# The time of the first call of that logind method in the mock's log (empty when none).
+desktop_call_time() {  # <method>
+    awk -v m="$1" '$2 == m { print $1; exit }' "$desktop_calls" 2>/dev/null
+}
