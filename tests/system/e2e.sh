@@ -15,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 title="Vesperon 2.1"
 main_size=360x211
 splash_size=224x161
-lead=40  # seconds from start to the due moment
+lead=50  # seconds from start to the due moment: room for a slow start before the last 30 s
 
 status=0
 fail() {
@@ -25,7 +25,7 @@ fail() {
 since() { awk -v a="$1" -v b="$(desktop_now)" 'BEGIN { printf "%.2f", b - a }'; }
 until_epoch() {  # sleeps until that moment
     local left
-    left=$(awk -v t="$1" -v n="$(desktop_now)" 'BEGIN { d = t - n; printf "%.3f", d > 0 ? d : 0 }')
+    left=$(awk -v t="$1" -v n="$(desktop_now)" 'BEGIN { d = t - n; printf "%.3f", (d > 0 ? d : 0) }')
     sleep "$left"
 }
 alive() { ! desktop_ended "$pid"; }
@@ -39,20 +39,21 @@ due=$(awk -v s="$start" -v l="$lead" 'BEGIN { printf "%d", int(s) + l + 1 }')
 desktop_write_daily_task "$due" 1
 echo "== $mode: daily shutdown stored for $(date -u -d "@$due" +%H:%M:%S) UTC, $(since "$start") s ago plus $lead s"
 
+desktop_mark_calls
 "$program" >"$desktop_work/program.log" 2>&1 &
 pid=$!
 desktop_track "$pid"
 
 # Start-up: splash, then the tray only.
-if desktop_wait 15 desktop_visible_window "$title" "$splash_size" >/dev/null; then
+if desktop_wait 30 desktop_visible_window "$title" "$splash_size" >/dev/null; then
     echo "splash shown after $(since "$start") s"
 else
-    fail "no splash within 15 s"
+    fail "no splash within 30 s"
 fi
-if desktop_wait 15 desktop_tray_has vesperon; then
+if desktop_wait 30 desktop_tray_has vesperon; then
     echo "tray icon embedded after $(since "$start") s"
 else
-    fail "no tray icon inside the tray host within 15 s"
+    fail "no tray icon inside the tray host within 30 s"
 fi
 if desktop_wait 10 desktop_window_gone "$title" "$splash_size"; then
     echo "splash gone after $(since "$start") s"
@@ -79,8 +80,8 @@ main)
     alive || fail "the program ended during the warning"
     desktop_visible_window "$title" "$main_size" >/dev/null || fail "the main window is not shown during the warning"
     shot warning
-    if desktop_wait $((due + 6 - $(date +%s))) grep -q '^[0-9.]* PowerOff ' "$desktop_calls"; then
-        line=$(grep -m 1 '^[0-9.]* PowerOff ' "$desktop_calls")
+    if desktop_wait $((due + 6 - $(date +%s))) desktop_called PowerOff; then
+        line=$(desktop_calls_since_mark | grep -m 1 '^[0-9.]* PowerOff ')
         delay=$(awk -v t="${line%% *}" -v d="$due" 'BEGIN { printf "%+.3f", t - d }')
         echo "PowerOff called ${delay} s from the due moment: $line"
         awk -v x="$delay" 'BEGIN { exit !(x >= -1.0 && x <= 1.0) }' || fail "PowerOff not within 1 s of the due moment"
@@ -112,9 +113,10 @@ cancel)
     fi
     until_epoch "$((due + 5))"
     alive || fail "the program is not running 5 s after the due moment"
-    if [ -s "$desktop_calls" ]; then
+    calls=$(desktop_calls_since_mark)
+    if [ -n "$calls" ]; then
         fail "logind was called after Cancel:"
-        cat "$desktop_calls"
+        echo "$calls"
     else
         echo "no logind call; still running 5 s after the due moment"
     fi
@@ -127,7 +129,7 @@ esac
 if [ "$status" -ne 0 ]; then
     echo "== program output"
     cat "$desktop_work/program.log"
-    echo "== mock logind calls"
-    cat "$desktop_calls" 2>/dev/null
+    echo "== mock logind calls since the program started"
+    desktop_calls_since_mark
 fi
 exit "$status"

@@ -12,6 +12,8 @@
 #   desktop_window_gone <name> <WxH>     true when no such window is visible
 #   desktop_ended <pid>                  true when that process has ended (zombie or gone)
 #   desktop_track <pid>                  ends that process too at exit
+#   desktop_mark_calls, desktop_calls_since_mark, desktop_called <method>
+#                                         the mock's call log from a mark on (it logs its own set-up too)
 #
 # Bash only. Times are wall-clock seconds with a fraction (desktop_now).
 
@@ -50,7 +52,11 @@ desktop_wait() {  # <seconds> <command...>
 }
 
 desktop_fail() {
+    local log
     echo "desktop: $*" >&2
+    for log in "$desktop_work"/*.log; do
+        [ -s "$log" ] && { echo "== $log" >&2; tail -n 20 "$log" >&2; }
+    done
     exit 1
 }
 
@@ -86,14 +92,27 @@ desktop_tray_has() {  # <class>
 }
 
 desktop_visible_window() {  # <name> <width>x<height>: prints the id of a visible window of that name and size
+    # xwininfo, not "xdotool search": polling with xdotool loads the X server enough to hold up a
+    # starting program by many seconds on a busy machine.
     local id
-    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $2\$"; then
+    for id in $(xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\": " -v size="$2" '
+        index($0, name) { for (i = 2; i <= NF; i++) if (index($i, size "+") == 1 || index($i, size "-") == 1) print $1 }'); do
+        if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
             echo "$id"
             return 0
         fi
     done
     return 1
+}
+
+desktop_window_gone() {  # <name> <WxH>
+    ! desktop_visible_window "$1" "$2" >/dev/null
+}
+
+desktop_ended() {  # <pid>: gone, or a zombie waiting for its parent
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null)
+    [ -z "$state" ] || [[ $state == Z* ]]
 }
 
 desktop_start_x() {
@@ -103,12 +122,12 @@ desktop_start_x() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$desktop_work/display" \
         >"$desktop_work/xvfb.log" 2>&1 &
     desktop_track $!
-    desktop_wait 20 grep -q '^[0-9]' "$desktop_work/display" || desktop_fail "Xvfb did not start"
+    desktop_wait 30 grep -q '^[0-9]' "$desktop_work/display" || desktop_fail "Xvfb did not start"
     export DISPLAY=":$(head -n 1 "$desktop_work/display")"
     trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
         >"$desktop_work/trayer.log" 2>&1 &
     desktop_track $!
-    desktop_wait 20 desktop_panel_mapped || desktop_fail "the tray host did not show"
+    desktop_wait 30 desktop_panel_mapped || desktop_fail "the tray host did not show"
 }
 
 desktop_start_bus() {  # <logind template>
@@ -121,7 +140,7 @@ desktop_start_bus() {  # <logind template>
     desktop_calls=$desktop_work/calls.log
     "$desktop_python" -m dbusmock --template "$1" -l "$desktop_calls" >"$desktop_work/mock.log" 2>&1 &
     desktop_track $!
-    desktop_wait 20 desktop_has_bus_name org.freedesktop.login1 || desktop_fail "the mock logind did not start"
+    desktop_wait 30 desktop_has_bus_name org.freedesktop.login1 || desktop_fail "the mock logind did not start"
     # No session bus, so Qt takes the XEmbed tray. Unset, libdbus would autolaunch one through X11
     # (dbus-launch) that outlives us; an address where nothing listens gives the same "no bus".
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$desktop_work/no-session-bus"
@@ -154,7 +173,15 @@ REGEDIT4
 EOF
 }
 
-# The time of the first call of that logind method in the mock's log (empty when none).
-desktop_call_time() {  # <method>
-    awk -v m="$1" '$2 == m { print $1; exit }' "$desktop_calls" 2>/dev/null
+# The mock logs its own set-up too: mark where the program's calls begin.
+desktop_mark_calls() {
+    desktop_calls_mark=$(wc -l <"$desktop_calls" 2>/dev/null || echo 0)
+}
+
+desktop_calls_since_mark() {
+    tail -n +$((${desktop_calls_mark:-0} + 1)) "$desktop_calls" 2>/dev/null
+}
+
+desktop_called() {  # <method>: true once the program has called it
+    desktop_calls_since_mark | grep -Eq "^[0-9.]+ $1( |$)"
 }
