@@ -4,6 +4,8 @@
 #
 #   desktop_start <logind template>      X server, tray host, bus, mock logind; exports DISPLAY and
 #                                         DBUS_SYSTEM_BUS_ADDRESS; the mock's call log is $desktop_calls
+#   desktop_start_session_bus            an empty private session bus instead of none (no tray watcher
+#                                         on it, so Qt still takes the XEmbed tray)
 #   desktop_write_daily_task <due epoch> [action]
 #                                         stores a daily task due at that second in $XDG_CONFIG_HOME
 #   desktop_wait <seconds> <command...>  runs the command every 0.1 s until it succeeds (bounded)
@@ -130,13 +132,32 @@ desktop_start_x() {
     desktop_wait 30 desktop_panel_mapped || desktop_fail "the tray host did not show"
 }
 
-desktop_start_bus() {  # <logind template>
+desktop_new_bus() {  # sets desktop_bus_address
+    # A bus that starts no services on demand: nothing runs on it that we did not start ourselves.
     local out
-    out=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1) ||
+    cat >"$desktop_work/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$desktop_work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    out=$(dbus-daemon --config-file="$desktop_work/bus.conf" --fork --nopidfile --print-address=1 --print-pid=1) ||
         desktop_fail "cannot start a private bus"
     desktop_track "$(sed -n 2p <<<"$out")"
-    export DBUS_SYSTEM_BUS_ADDRESS
-    DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p <<<"$out")
+    desktop_bus_address=$(sed -n 1p <<<"$out")
+}
+
+desktop_start_bus() {  # <logind template>
+    desktop_new_bus
+    export DBUS_SYSTEM_BUS_ADDRESS=$desktop_bus_address
     desktop_calls=$desktop_work/calls.log
     "$desktop_python" -m dbusmock --template "$1" -l "$desktop_calls" >"$desktop_work/mock.log" 2>&1 &
     desktop_track $!
@@ -144,6 +165,11 @@ desktop_start_bus() {  # <logind template>
     # No session bus, so Qt takes the XEmbed tray. Unset, libdbus would autolaunch one through X11
     # (dbus-launch) that outlives us; an address where nothing listens gives the same "no bus".
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$desktop_work/no-session-bus"
+}
+
+desktop_start_session_bus() {  # an empty private session bus, for programs that will not run without one
+    desktop_new_bus
+    export DBUS_SESSION_BUS_ADDRESS=$desktop_bus_address
 }
 
 desktop_start() {  # <logind template>
