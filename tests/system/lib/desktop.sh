@@ -119,17 +119,38 @@ desktop_ended() {  # <pid>: gone, or a zombie waiting for its parent
 
 desktop_start_x() {
     # Xvfb picks a free display itself and writes its number once it accepts clients, so parallel
-    # runs never collide.
-    : >"$desktop_work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$desktop_work/display" \
-        >"$desktop_work/xvfb.log" 2>&1 &
-    desktop_track $!
-    desktop_wait 30 grep -q '^[0-9]' "$desktop_work/display" || desktop_fail "Xvfb did not start"
-    export DISPLAY=":$(head -n 1 "$desktop_work/display")"
-    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-        >"$desktop_work/trayer.log" 2>&1 &
-    desktop_track $!
-    desktop_wait 30 desktop_panel_mapped || desktop_fail "the tray host did not show"
+    # runs never collide; should a server still report a display it cannot serve, it is checked
+    # and the start tried again.
+    local attempt xvfb
+    for attempt in 1 2 3; do
+        : >"$desktop_work/display"
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$desktop_work/display" \
+            >"$desktop_work/xvfb.log" 2>&1 &
+        xvfb=$!
+        desktop_track "$xvfb"
+        if desktop_wait 30 grep -q '^[0-9]' "$desktop_work/display"; then
+            export DISPLAY=":$(head -n 1 "$desktop_work/display")"
+            # Ours only if that server is alive and the display answers.
+            if kill -0 "$xvfb" 2>/dev/null && xwininfo -root >/dev/null 2>&1; then
+                break
+            fi
+        fi
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+        [ "$attempt" = 3 ] && desktop_fail "Xvfb did not start"
+        sleep "0.$((RANDOM % 9 + 1))"
+    done
+    local tray
+    for attempt in 1 2; do
+        trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+            >"$desktop_work/trayer.log" 2>&1 &
+        tray=$!
+        desktop_track "$tray"
+        desktop_wait 20 desktop_panel_mapped && return 0
+        kill "$tray" 2>/dev/null
+        wait "$tray" 2>/dev/null
+    done
+    desktop_fail "the tray host did not show"
 }
 
 desktop_new_bus() {  # sets desktop_bus_address
