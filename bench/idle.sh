@@ -105,6 +105,5 @@ for phase in idle countdown; do
             "$(col "$program" "$phase" invol)" "$(col "$program" "$phase" tcpu)" "$(col "$program" "$phase" pcpu)"
     done
 done
-echo
-echo "raw results: $out/all"
-grep -h -v ' rss ' "$out/all" | sed 's/^/not measured: /'
+printf '\nEvery run (per minute: switches, CPU ms; memory in kB)\n'
+sort "$out/all"
