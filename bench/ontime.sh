@@ -27,11 +27,12 @@ sleep 2
 
 for ((i = 0; i < trials; i++)); do
     bench_home
-    # Start at the next whole second plus i/trials.
-    base=$(($(date +%s) + 1))
+    # Start at a whole second plus i/trials; the second after next leaves time to prepare even
+    # on a loaded machine.
+    offset=$(awk -v i="$i" -v n="$trials" 'BEGIN { printf "%.3f", i / n }')
+    base=$(($(date +%s) + 2))
     due=$((base + lead))
     desktop_write_daily_task "$due" 1
-    offset=$(awk -v i="$i" -v n="$trials" 'BEGIN { printf "%.3f", i / n }')
     sleep "$(awk -v t="$base" -v o="$offset" -v now="$(desktop_now)" 'BEGIN { d = t + o - now; printf "%.3f", (d > 0 ? d : 0) }')"
     started=$(desktop_now)
     desktop_mark_calls
