@@ -34,7 +34,14 @@ void ShowAlreadyRunning(const char* argv0) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Our windows are small; painting them through X shared memory gains nothing, and Qt then
+    // waits for the X server before every repaint: with the tray icon changing every second
+    // during a countdown, that is a second wake-up of the GUI thread each second.
+    // Read once, when the display connection opens; what we start later keeps its own default.
+    const bool ownShmChoice = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (ownShmChoice) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (ownShmChoice) qunsetenv("QT_XCB_NO_MITSHM");
     const vesperon::Single single;
     if (!single.IsFirstInstance()) {
         ShowAlreadyRunning(argc > 0 ? argv[0] : "vesperon");
