@@ -394,7 +394,13 @@ std::optional<std::string> SetString(std::string_view text, std::string_view sec
     if (blankText) {
         const std::optional<std::string> line = ValueLine(Header::V4, name, value, "\n");
         if (!line) return std::nullopt;
-        return std::string(kHeader4) + "\n\n[" + std::string(section) + "]\n" + *line + "\n";
+        std::string out(kHeader4);
+        out += "\n\n[";
+        out += section;
+        out += "]\n";
+        out += *line;
+        out += '\n';
+        return out;
     }
     const std::optional<std::string> line = ValueLine(scanner.header(), name, value, newline);
     if (!line) return std::nullopt;

@@ -201,7 +201,8 @@ void TfrmMain::DoWarning() {
     const QColor colour = ColorFromBGR(step->flashToWarning ? colour::kHover : colour::kTitle);
     shapeWarning->SetBrush(colour);
     shapeTitleBar->SetBrush(colour);
-    labelWarning->setText(QString::fromStdString(step->text));
+    // The text breaks its lines with LF CR; a label draws a lone CR as a blank, so only the LF is shown.
+    labelWarning->setText(QString::fromStdString(step->text).remove(QLatin1Char('\r')));
 }
 
 void TfrmMain::labelCancelClick() {

@@ -214,6 +214,7 @@ void TfrmSched::CreateControls() {
     connect(sbtnExit, &FlatButton::mouseDown, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });
     connect(sbtnExit, &FlatButton::clicked, this, &TfrmSched::sbtnExitClick);
     connect(this, &FramelessDialog::hidden, &main_, &TfrmMain::HideLiveSpotAndRestoreMenu);
+    connect(this, &FramelessDialog::hidden, &Timer1, &QTimer::stop);
 
     auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
     drag->Watch({shapeTitleBar, Label2});
@@ -241,7 +242,6 @@ void TfrmSched::FormCreate() {
     comboWeekDay->setCurrentIndex(0);
     RadioButton1Click();
     Timer1Timer();
-    Timer1.start();
 }
 
 void TfrmSched::showEvent(QShowEvent* event) {
@@ -271,7 +271,9 @@ void TfrmSched::FormShow() {
     comboAmPm->addItem(QString::fromStdString(ctx_.locale.amDesignator));
     comboAmPm->addItem(QString::fromStdString(ctx_.locale.pmDesignator));
     comboAmPm->setCurrentIndex(0);
+    // The clock line only ticks while someone can see it; shown, it is current at once.
     Timer1Timer();
+    Timer1.start();
 }
 
 void TfrmSched::RadioButton1Click() {

@@ -125,7 +125,7 @@ private slots:
         QVERIFY(!main->shpBlinker->isHidden());
         QVERIFY(!main->isVisible());  // R never equals 30: not brought forward
         Tick();
-        QCOMPARE(main->labelWarning->text(), QStringLiteral("This computer is Shutting down!\n\rClick Cancel to abort."));
+        QCOMPARE(main->labelWarning->text(), QStringLiteral("This computer is Shutting down!\nClick Cancel to abort."));
         QCOMPARE(main->shapeWarning->BrushColour(), ColorFromBGR(colour::kTitle));
         QCOMPARE(TitleColour(), ColorFromBGR(colour::kTitle));
         QVERIFY(main->shpBlinker->isHidden());

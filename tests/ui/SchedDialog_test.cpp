@@ -92,7 +92,14 @@ private slots:
         sched->Timer1Timer();
         QCOMPARE(sched->labelTime->text(), QStringLiteral("Date: 12:07:09 AM   Sunday,  January 3, 2027"));
         QCOMPARE(sched->labelTime->geometry().right() + 1, 284);
+        // The clock line rests while the dialog is hidden and is current the moment it shows.
+        QVERIFY(!sched->Timer1.isActive());
+        app->clock.Set(2027, 1, 3, 0, 8, 10);
+        ShowDialog();
         QVERIFY(sched->Timer1.isActive());
+        QCOMPARE(sched->labelTime->text(), QStringLiteral("Date: 12:08:10 AM   Sunday,  January 3, 2027"));
+        sched->hide();
+        QVERIFY(!sched->Timer1.isActive());
     }
 
     void showTakesFlagsAndActionFromTheTask() {
