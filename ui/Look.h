@@ -40,6 +40,15 @@ QFont LookFont(Face face, int points, bool bold = false);
 void SetTextColour(QLabel* label, QColor colour);
 QColor TextColour(const QLabel* label);
 
+// A child control with its object name and place.
+template <typename T>
+T* MakeControl(QWidget* parent, const char* name, QRect geometry) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
 // A label or picture that reports presses, clicks, double clicks and the pointer moving over it.
 class ClickLabel : public QLabel {
     Q_OBJECT
@@ -64,6 +73,21 @@ protected:
 private:
     bool pressedInside_ = false;
 };
+
+// A transparent label at a place, sized to its text.
+template <typename T = ClickLabel>
+T* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text, const QFont& font,
+             quint32 bgr = colour::kWhite) {
+    auto* label = new T(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setText(text);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    SetTextColour(label, ColorFromBGR(bgr));
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
 
 // Filled or outlined rectangles, circles and lines.
 class Shape : public QWidget {

@@ -15,36 +15,15 @@ constexpr int kHeight = 263;
 constexpr int kTitleHeight = 21;
 constexpr int kExitLeft = 276;
 
-template <typename T>
-T* Make(QWidget* parent, const char* name, QRect geometry) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-template <typename T = QLabel>
-T* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text, const QFont& font, quint32 bgr) {
-    auto* label = new T(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    label->setText(text);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    SetTextColour(label, ColorFromBGR(bgr));
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
 Shape* MakeHatch(QWidget* parent, const char* name, QRect geometry) {
-    auto* shape = Make<Shape>(parent, name, geometry);
+    auto* shape = MakeControl<Shape>(parent, name, geometry);
     shape->SetBrush(ColorFromBGR(colour::kHatch), Qt::CrossPattern);
     shape->SetNoPen();
     return shape;
 }
 
 Shape* MakeLine(QWidget* parent, const char* name, QRect geometry) {
-    auto* shape = Make<Shape>(parent, name, geometry);
+    auto* shape = MakeControl<Shape>(parent, name, geometry);
     shape->SetPen(ColorFromBGR(colour::kFrame));
     return shape;
 }
@@ -81,18 +60,18 @@ void TfrmAbout::CreateControls() {
     const QFont linkFont = LookFont(Face::Arial, 8, true);
 
     // The border first, so everything else lies over it.
-    shapeBorder = Make<Shape>(this, "shapeBorder", rect());
+    shapeBorder = MakeControl<Shape>(this, "shapeBorder", rect());
     shapeBorder->SetNoBrush();
     shapeBorder->SetPen(ColorFromBGR(colour::kFrame));
 
-    shapeTitleBar = Make<Shape>(this, "shapeTitleBar", {0, 0, 313, kTitleHeight});
+    shapeTitleBar = MakeControl<Shape>(this, "shapeTitleBar", {0, 0, 313, kTitleHeight});
     shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
     shapeTitleBar->SetNoPen();
     shapeTitleBar->setCursor(Qt::PointingHandCursor);
     bevelTitleBar = new Bevel(this, Bevel::Kind::Box);
     bevelTitleBar->setObjectName(QStringLiteral("bevelTitleBar"));
     bevelTitleBar->setGeometry(0, 0, kWidth, kTitleHeight);
-    Label2 = MakeLabel(this, "Label2", {8, 4}, QStringLiteral("About"), LookFont(Face::SansSerif, 8, true),
+    Label2 = MakeLabel<QLabel>(this, "Label2", {8, 4}, QStringLiteral("About"), LookFont(Face::SansSerif, 8, true),
                        colour::kWhite);
     sbtnExit = new FlatButton(QStringLiteral("x"), this);
     sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
@@ -108,36 +87,36 @@ void TfrmAbout::CreateControls() {
     imgIcon->move(192, 112);
     imgIcon->adjustSize();
 
-    Label1 = MakeLabel(this, "Label1", {32, 120}, QStringLiteral("Written by"), trebuchet, colour::kTab);
-    Label3 = MakeLabel(this, "Label3", {32, 144}, QStringLiteral("the Vesperon developers"), trebuchet, colour::kLink);
-    Label5 = MakeLabel(this, "Label5", {32, 166}, QStringLiteral("(c) 2026 the Vesperon developers"), trebuchet,
+    Label1 = MakeLabel<QLabel>(this, "Label1", {32, 120}, QStringLiteral("Written by"), trebuchet, colour::kTab);
+    Label3 = MakeLabel<QLabel>(this, "Label3", {32, 144}, QStringLiteral("the Vesperon developers"), trebuchet, colour::kLink);
+    Label5 = MakeLabel<QLabel>(this, "Label5", {32, 166}, QStringLiteral("(c) 2026 the Vesperon developers"), trebuchet,
                        colour::kTab);
-    Label8 = MakeLabel(this, "Label8", {32, 184}, QStringLiteral("E-Mail:"), trebuchet, colour::kTab);
+    Label8 = MakeLabel<QLabel>(this, "Label8", {32, 184}, QStringLiteral("E-Mail:"), trebuchet, colour::kTab);
     lblEmail = MakeLabel<ClickLabel>(this, "lblEmail", {72, 184}, FeedbackAddress(), trebuchet, colour::kLink);
     lblEmail->setCursor(Qt::PointingHandCursor);
-    Label7 = MakeLabel(this, "Label7", {32, 224}, QStringLiteral("Free software,\nMIT licence"), trebuchet,
+    Label7 = MakeLabel<QLabel>(this, "Label7", {32, 224}, QStringLiteral("Free software,\nMIT licence"), trebuchet,
                        colour::kTab);
 
-    imgReadme = Make<ClickLabel>(this, "imgReadme", {160, 224, 65, 25});
+    imgReadme = MakeControl<ClickLabel>(this, "imgReadme", {160, 224, 65, 25});
     imgReadme->SetPicture(main_.ButtonPlate(), true);
     imgReadme->setCursor(Qt::PointingHandCursor);
     lblReadme = MakeLabel<ClickLabel>(this, "lblReadme", {170, 230}, QStringLiteral("read me"), linkFont, colour::kLink);
     lblReadme->setCursor(Qt::PointingHandCursor);
-    imgOk = Make<ClickLabel>(this, "imgOk", {235, 224, 52, 25});
+    imgOk = MakeControl<ClickLabel>(this, "imgOk", {235, 224, 52, 25});
     imgOk->SetPicture(main_.ButtonPlate(), true);
     imgOk->setCursor(Qt::PointingHandCursor);
     lblOk = MakeLabel<ClickLabel>(this, "lblOk", {256, 230}, QStringLiteral("ok"), linkFont, colour::kLink);
     lblOk->setCursor(Qt::PointingHandCursor);
 
-    panelAppLogo = Make<QWidget>(this, "panelAppLogo", {55, 40, 200, 41});
+    panelAppLogo = MakeControl<QWidget>(this, "panelAppLogo", {55, 40, 200, 41});
     panelAppLogo->setAutoFillBackground(true);
     QPalette black = panelAppLogo->palette();
     black.setColor(QPalette::Window, Qt::black);
     panelAppLogo->setPalette(black);
     Shape2 = MakeHatch(panelAppLogo, "Shape2", {0, -19, 200, 60});
-    Label6 = MakeLabel(panelAppLogo, "Label6", {8, 1}, QStringLiteral("VESPERON"), LookFont(Face::SansSerif, 16, true),
+    Label6 = MakeLabel<QLabel>(panelAppLogo, "Label6", {8, 1}, QStringLiteral("VESPERON"), LookFont(Face::SansSerif, 16, true),
                        colour::kLink);
-    Label4 = MakeLabel(panelAppLogo, "Label4", {128, 25}, QStringLiteral("Version 2.1"), trebuchet, colour::kTab);
+    Label4 = MakeLabel<QLabel>(panelAppLogo, "Label4", {128, 25}, QStringLiteral("Version 2.1"), trebuchet, colour::kTab);
 
     // Signals to handlers.
     connect(sbtnExit, &FlatButton::mouseDown, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });

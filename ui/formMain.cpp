@@ -35,27 +35,8 @@ constexpr std::array<int, 4> kMenuLabelTops{50, 84, 115, 148};
 const std::array<QString, 4> kMenuCaptions{QStringLiteral("<u>S</u>chedule"), QStringLiteral("Optio<u>n</u>s"),
                                            QStringLiteral("<u>A</u>bout"), QStringLiteral("Close")};
 
-template <typename T>
-T* Make(QWidget* parent, const char* name, QRect geometry) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-ClickLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text, QFont font, quint32 bgr) {
-    auto* label = new ClickLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    label->setText(text);
-    SetTextColour(label, ColorFromBGR(bgr));
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
 QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
-    auto* panel = Make<QWidget>(parent, name, geometry);
+    auto* panel = MakeControl<QWidget>(parent, name, geometry);
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -89,14 +70,14 @@ void TfrmMain::CreateControls() {
     const QFont arialBold = LookFont(Face::Arial, 8, true);
     const QFont sans = LookFont(Face::SansSerif, 8);
 
-    shapeTitleBar = Make<Shape>(this, "shapeTitleBar", {0, 0, 361, 24});
+    shapeTitleBar = MakeControl<Shape>(this, "shapeTitleBar", {0, 0, 361, 24});
     shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
     shapeTitleBar->SetNoPen();
     shapeTitleBar->setCursor(Qt::PointingHandCursor);
     Bevel1 = new Bevel(this, Bevel::Kind::BottomLine);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setGeometry(0, 23, 361, 1);
-    imgIcon = Make<ClickLabel>(this, "imgIcon", {6, 3, 32, 17});
+    imgIcon = MakeControl<ClickLabel>(this, "imgIcon", {6, 3, 32, 17});
     Label2 = MakeLabel(this, "Label2", {45, 8}, QStringLiteral("Vesperon 2.1"), LookFont(Face::SansSerif, 8, true),
                        colour::kWhite);
     sbtnMinimize = new FlatButton(QString(QChar(0x2013)), this);
@@ -106,13 +87,13 @@ void TfrmMain::CreateControls() {
     sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
     sbtnExit->setGeometry(340, 4, 17, 17);
 
-    Shape1 = Make<Shape>(this, "Shape1", {8, 36, 113, 139});
+    Shape1 = MakeControl<Shape>(this, "Shape1", {8, 36, 113, 139});
     Shape1->SetPen(ColorFromBGR(colour::kFrame));
     menuLinks_ = new LinkGroup(this);
     for (int i = 0; i < 4; ++i) {
         const QByteArray imgName = "imgMenu" + QByteArray::number(i + 1);
         const QByteArray lblName = "lblMenu" + QByteArray::number(i + 1);
-        imgMenu[i] = Make<ClickLabel>(this, imgName.constData(), {16, kMenuImageTops[i], 97, 36});
+        imgMenu[i] = MakeControl<ClickLabel>(this, imgName.constData(), {16, kMenuImageTops[i], 97, 36});
         imgMenu[i]->setCursor(Qt::PointingHandCursor);
         imgMenu[i]->setScaledContents(true);
         lblMenu[i] = MakeLabel(this, lblName.constData(), {32, kMenuLabelTops[i]}, kMenuCaptions[i], arialBold,
@@ -121,15 +102,15 @@ void TfrmMain::CreateControls() {
         lblMenu[i]->setProperty("Tag", i + 1);
         imgMenu[i]->setProperty("Tag", i + 1);
     }
-    imgLiveSpot = Make<ClickLabel>(this, "imgLiveSpot", {88, kLiveSpotFirstTop, 25, 17});
+    imgLiveSpot = MakeControl<ClickLabel>(this, "imgLiveSpot", {88, kLiveSpotFirstTop, 25, 17});
     imgLiveSpot->SetPicture(pictures::LiveSpot(), false);
     imgLiveSpot->setCursor(Qt::PointingHandCursor);
 
-    Shape2 = Make<Shape>(this, "Shape2", {128, 36, 225, 93});
+    Shape2 = MakeControl<Shape>(this, "Shape2", {128, 36, 225, 93});
     Shape2->SetPen(ColorFromBGR(colour::kFrame));
-    Image2 = Make<ClickLabel>(this, "Image2", {202, 48, 145, 30});
+    Image2 = MakeControl<ClickLabel>(this, "Image2", {202, 48, 145, 30});
     Image2->SetPicture(pictures::RowPlate(), true);
-    Image6 = Make<ClickLabel>(this, "Image6", {202, 88, 145, 30});
+    Image6 = MakeControl<ClickLabel>(this, "Image6", {202, 88, 145, 30});
     Image6->SetPicture(pictures::RowPlate(), true);
     labelTask = MakeLabel(this, "labelTask", {138, 56}, QStringLiteral("Shutdown:"), arialBold, colour::kWhite);
     Label4 = MakeLabel(this, "Label4", {138, 96}, QStringLiteral("Time:"), arialBold, colour::kWhite);
@@ -144,17 +125,17 @@ void TfrmMain::CreateControls() {
     shpBlinker->SetNoPen();
     shpBlinker->hide();
 
-    Shape4 = Make<Shape>(this, "Shape4", {0, 183, 361, 1});
+    Shape4 = MakeControl<Shape>(this, "Shape4", {0, 183, 361, 1});
     Shape4->SetPen(ColorFromBGR(colour::kFrame));
-    Label3 = Make<ClickLabel>(this, "Label3", {176, 184, 161, 25});
-    imgHelp = Make<ClickLabel>(this, "imgHelp", {338, 188, 19, 19});
+    Label3 = MakeControl<ClickLabel>(this, "Label3", {176, 184, 161, 25});
+    imgHelp = MakeControl<ClickLabel>(this, "imgHelp", {338, 188, 19, 19});
     imgHelp->setCursor(Qt::PointingHandCursor);
     imgHelp->setToolTip(QStringLiteral("Help (F1)"));
 
     panelAppLogo = MakePanel(this, "panelAppLogo", {128, 136, 225, 41});
     // Only the hatch and the logo text reset the menu; the panel's own edge does nothing.
     panelAppLogo->setAttribute(Qt::WA_NoMousePropagation);
-    Shape3 = Make<Shape>(panelAppLogo, "Shape3", {-8, 5, 233, 36});
+    Shape3 = MakeControl<Shape>(panelAppLogo, "Shape3", {-8, 5, 233, 36});
     Shape3->SetBrush(ColorFromBGR(colour::kHatch), Qt::CrossPattern);
     Shape3->SetNoPen();
     Label6 = MakeLabel(panelAppLogo, "Label6", {20, 9}, QStringLiteral("VESPERON"), LookFont(Face::SansSerif, 14, true),
@@ -162,7 +143,7 @@ void TfrmMain::CreateControls() {
 
     panelWarning = MakePanel(this, "panelWarning", {128, 136, 225, 45});
     panelWarning->setAttribute(Qt::WA_NoMousePropagation);
-    shapeWarning = Make<Shape>(panelWarning, "shapeWarning", {0, 0, 225, 45});
+    shapeWarning = MakeControl<Shape>(panelWarning, "shapeWarning", {0, 0, 225, 45});
     shapeWarning->SetBrush(ColorFromBGR(colour::kTitle));
     shapeWarning->SetPen(ColorFromBGR(colour::kFrame));
     labelWarning = MakeLabel(panelWarning, "labelWarning", {8, 5}, QString(), LookFont(Face::SansSerif, 8, true),

@@ -14,29 +14,10 @@ constexpr int kHeight = 205;
 constexpr int kDesignLeft = 365;
 constexpr int kDesignTop = 156;
 
-template <typename T>
-T* Make(QWidget* parent, const char* name, QRect geometry) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-ClickLabel* MakeText(QWidget* parent, const char* name, QPoint at, const QString& text, const QFont& font) {
-    auto* label = new ClickLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    label->setText(text);
-    SetTextColour(label, ColorFromBGR(colour::kWhite));
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
 }  // namespace
 
 QWidget* MakeDialogPanel(QWidget* dialog, int width, int height) {
-    auto* panel = Make<QWidget>(dialog, "Panel1", {0, 21, width, height - 21});
+    auto* panel = MakeControl<QWidget>(dialog, "Panel1", {0, 21, width, height - 21});
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -45,7 +26,7 @@ QWidget* MakeDialogPanel(QWidget* dialog, int width, int height) {
 }
 
 QCheckBox* MakeDialogCheckBox(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* box = Make<QCheckBox>(parent, name, geometry);
+    auto* box = MakeControl<QCheckBox>(parent, name, geometry);
     box->setText(text);
     box->setFont(LookFont(Face::SansSerif, 8));
     box->setCursor(Qt::PointingHandCursor);
@@ -63,25 +44,25 @@ TfrmOptions::TfrmOptions(AppContext& ctx, TfrmMain& main)
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     move(kDesignLeft, kDesignTop);
 
-    shapeTitleBar = Make<Shape>(this, "shapeTitleBar", {0, 0, 343, 23});
+    shapeTitleBar = MakeControl<Shape>(this, "shapeTitleBar", {0, 0, 343, 23});
     shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
     shapeTitleBar->SetNoPen();
     shapeTitleBar->setCursor(Qt::PointingHandCursor);
-    bevelTitleBar = Make<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
-    Label2 = MakeText(this, "Label2", {8, 4}, QStringLiteral("Options"), LookFont(Face::SansSerif, 8, true));
+    bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
+    Label2 = MakeLabel(this, "Label2", {8, 4}, QStringLiteral("Options"), LookFont(Face::SansSerif, 8, true));
     sbtnExit = new FlatButton(QStringLiteral("x"), this);
     sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
     sbtnExit->setGeometry(257, 3, 17, 15);
 
     Panel1 = MakeDialogPanel(this, kWidth, kHeight);
-    shpBorder = Make<Shape>(Panel1, "shpBorder", {206, 104, 51, 25});
+    shpBorder = MakeControl<Shape>(Panel1, "shpBorder", {206, 104, 51, 25});
     shpBorder->SetPen(ColorFromBGR(colour::kFrame));
-    Shape1 = Make<Shape>(Panel1, "Shape1", {8, 16, 265, 121});
+    Shape1 = MakeControl<Shape>(Panel1, "Shape1", {8, 16, 265, 121});
     Shape1->SetPen(ColorFromBGR(colour::kFrame));
-    Shape2 = Make<Shape>(Panel1, "Shape2", {16, 8, 116, 17});
+    Shape2 = MakeControl<Shape>(Panel1, "Shape2", {16, 8, 116, 17});
     Shape2->SetBrush(ColorFromBGR(colour::kTab));
     Shape2->SetPen(ColorFromBGR(colour::kFrame));
-    Label3 = MakeText(Panel1, "Label3", {24, 9}, QStringLiteral("Environment Settings"), LookFont(Face::SansSerif, 8));
+    Label3 = MakeLabel(Panel1, "Label3", {24, 9}, QStringLiteral("Environment Settings"), LookFont(Face::SansSerif, 8));
     chkSounds = MakeDialogCheckBox(Panel1, "chkSounds", QStringLiteral(" Enable sounds"), {24, 48, 217, 17});
     chkWarning = MakeDialogCheckBox(Panel1, "chkWarning", QStringLiteral(" Enable 30-second warning on shutdown"),
                                     {24, 72, 217, 17});
@@ -92,12 +73,12 @@ TfrmOptions::TfrmOptions(AppContext& ctx, TfrmMain& main)
     setTabOrder(chkWarning, chkAutorun);
 
     const QFont link = LookFont(Face::Arial, 8, true);
-    imgShortcuts = Make<ClickLabel>(Panel1, "imgShortcuts", {8, 150, 74, 25});
-    lblShortcuts = MakeText(Panel1, "lblShortcuts", {18, 156}, QStringLiteral("shortcuts"), link);
-    imgOk = Make<ClickLabel>(Panel1, "imgOk", {152, 150, 57, 25});
-    lblOk = MakeText(Panel1, "lblOk", {176, 156}, QStringLiteral("ok"), link);
-    imgCancel = Make<ClickLabel>(Panel1, "imgCancel", {216, 150, 57, 25});
-    lblCancel = MakeText(Panel1, "lblCancel", {226, 156}, QStringLiteral("cancel"), link);
+    imgShortcuts = MakeControl<ClickLabel>(Panel1, "imgShortcuts", {8, 150, 74, 25});
+    lblShortcuts = MakeLabel(Panel1, "lblShortcuts", {18, 156}, QStringLiteral("shortcuts"), link);
+    imgOk = MakeControl<ClickLabel>(Panel1, "imgOk", {152, 150, 57, 25});
+    lblOk = MakeLabel(Panel1, "lblOk", {176, 156}, QStringLiteral("ok"), link);
+    imgCancel = MakeControl<ClickLabel>(Panel1, "imgCancel", {216, 150, 57, 25});
+    lblCancel = MakeLabel(Panel1, "lblCancel", {226, 156}, QStringLiteral("cancel"), link);
     Label3->raise();
     for (QLabel* label : {lblShortcuts, lblOk, lblCancel}) label->raise();
 

@@ -26,14 +26,6 @@ constexpr int kClockRightEdge = 284;
 // The clock line: "Date: 09:05:07 PM   Wednesday, December 16, 2026".
 constexpr const char* kClockPicture = "\"Date:\" hh:mm:ss AM/PM   dddd\", \" mmmm d, yyyy";
 
-template <typename T>
-T* Make(QWidget* parent, const char* name, QRect geometry) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 // White text on the black body; greyed when disabled.
 void WhiteText(QWidget* widget) {
     QPalette palette = widget->palette();
@@ -42,48 +34,43 @@ void WhiteText(QWidget* widget) {
     widget->setPalette(palette);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text, QFont font) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    label->setAttribute(Qt::WA_TranslucentBackground);
+QLabel* MakeCaption(QWidget* parent, const char* name, QPoint at, const QString& text, const QFont& font) {
+    auto* label = MakeLabel<QLabel>(parent, name, at, text, font);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     WhiteText(label);
-    label->move(at);
-    label->adjustSize();
     return label;
 }
 
 Shape* MakeFrame(QWidget* parent, const char* name, QRect geometry) {
-    auto* shape = Make<Shape>(parent, name, geometry);
+    auto* shape = MakeControl<Shape>(parent, name, geometry);
     shape->SetNoBrush();
     shape->SetPen(ColorFromBGR(colour::kFrame));
     return shape;
 }
 
 Shape* MakeTab(QWidget* parent, const char* name, QRect geometry) {
-    auto* shape = Make<Shape>(parent, name, geometry);
+    auto* shape = MakeControl<Shape>(parent, name, geometry);
     shape->SetBrush(ColorFromBGR(colour::kTab));
     shape->SetPen(ColorFromBGR(colour::kFrame));
     return shape;
 }
 
 QRadioButton* MakeRadio(QWidget* parent, const char* name, QRect geometry, const QString& caption) {
-    auto* radio = Make<QRadioButton>(parent, name, geometry);
+    auto* radio = MakeControl<QRadioButton>(parent, name, geometry);
     radio->setText(caption);
     WhiteText(radio);
     return radio;
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, const QString& text, int maxLength) {
-    auto* edit = Make<QLineEdit>(parent, name, geometry);
+    auto* edit = MakeControl<QLineEdit>(parent, name, geometry);
     edit->setMaxLength(maxLength);
     edit->setText(text);
     return edit;
 }
 
 QComboBox* MakeList(QWidget* parent, const char* name, QRect geometry, const QStringList& items) {
-    auto* combo = Make<QComboBox>(parent, name, geometry);
+    auto* combo = MakeControl<QComboBox>(parent, name, geometry);
     combo->setEditable(false);
     combo->addItems(items);
     return combo;
@@ -106,30 +93,30 @@ TfrmSched::TfrmSched(AppContext& ctx, TfrmMain& main)
 void TfrmSched::CreateControls() {
     const QFont sans = LookFont(Face::SansSerif, 8);
 
-    shapeTitleBar = Make<Shape>(this, "shapeTitleBar", {0, 0, 368, 23});
+    shapeTitleBar = MakeControl<Shape>(this, "shapeTitleBar", {0, 0, 368, 23});
     shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
     shapeTitleBar->SetNoPen();
     shapeTitleBar->setCursor(Qt::PointingHandCursor);
     bevelTitleBar = new Bevel(this, Bevel::Kind::Box);
     bevelTitleBar->setObjectName(QStringLiteral("bevelTitleBar"));
     bevelTitleBar->setGeometry(0, 0, kWidth, kTitleHeight);
-    Label2 = MakeLabel(this, "Label2", {8, 4}, QStringLiteral("Schedule"), LookFont(Face::SansSerif, 8, true));
+    Label2 = MakeCaption(this, "Label2", {8, 4}, QStringLiteral("Schedule"), LookFont(Face::SansSerif, 8, true));
     sbtnExit = new FlatButton(QStringLiteral("x"), this);
     sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
     sbtnExit->setGeometry(kExitLeft, 4, 17, 15);
 
-    Panel1 = Make<QWidget>(this, "Panel1", {0, kTitleHeight, kWidth, kHeight - kTitleHeight});
+    Panel1 = MakeControl<QWidget>(this, "Panel1", {0, kTitleHeight, kWidth, kHeight - kTitleHeight});
     Panel1->setMouseTracking(true);
     auto* panelBevel = new Bevel(Panel1, Bevel::Kind::Box);
     panelBevel->setGeometry(Panel1->rect());
 
     Shape1 = MakeFrame(Panel1, "Shape1", {8, 20, 281, 127});
     Shape2 = MakeTab(Panel1, "Shape2", {16, 12, 105, 17});
-    Label3 = MakeLabel(Panel1, "Label3", {24, 13}, QStringLiteral("Shutdown/Log off"), sans);
+    Label3 = MakeCaption(Panel1, "Label3", {24, 13}, QStringLiteral("Shutdown/Log off"), sans);
     RadioButton1 = MakeRadio(Panel1, "RadioButton1", {24, 48, 17, 25}, QString());
     editSDHour = MakeEdit(Panel1, "editSDHour", {43, 48, 22, 21}, QStringLiteral("12"), 2);
     editSDHour->setToolTip(QStringLiteral("hour"));
-    Label1 = MakeLabel(Panel1, "Label1", {69, 52}, QStringLiteral(":"), sans);
+    Label1 = MakeCaption(Panel1, "Label1", {69, 52}, QStringLiteral(":"), sans);
     editSDMinute = MakeEdit(Panel1, "editSDMinute", {75, 48, 22, 21}, QStringLiteral("00"), 2);
     editSDMinute->setToolTip(QStringLiteral("minute"));
     comboAmPm = MakeList(Panel1, "comboAmPm", {106, 48, 45, 21}, {QStringLiteral("AM"), QStringLiteral("PM")});
@@ -142,31 +129,31 @@ void TfrmSched::CreateControls() {
     editHours = MakeEdit(Panel1, "editHours", {43, 88, 28, 21}, QStringLiteral("1"), 3);
     comboHours = MakeList(Panel1, "comboHours", {78, 88, 73, 21},
                           {QStringLiteral("day(s)"), QStringLiteral("hour(s)"), QStringLiteral("minute(s)")});
-    Label4 = MakeLabel(Panel1, "Label4", {157, 92}, QStringLiteral("from now."), sans);
-    labelTime = MakeLabel(Panel1, "labelTime", {240, 124}, QString(), LookFont(Face::Arial, 8));
+    Label4 = MakeCaption(Panel1, "Label4", {157, 92}, QStringLiteral("from now."), sans);
+    labelTime = MakeCaption(Panel1, "labelTime", {240, 124}, QString(), LookFont(Face::Arial, 8));
     labelTime->setAlignment(Qt::AlignRight | Qt::AlignTop);
     SetTextColour(labelTime, ColorFromBGR(colour::kSilver));
 
     Shape4 = MakeFrame(Panel1, "Shape4", {8, 168, 137, 97});
     Shape3 = MakeTab(Panel1, "Shape3", {16, 160, 89, 17});
-    Label7 = MakeLabel(Panel1, "Label7", {24, 161}, QStringLiteral("Action  to take"), sans);
-    Panel2 = Make<QWidget>(Panel1, "Panel2", {24, 182, 113, 73});
+    Label7 = MakeCaption(Panel1, "Label7", {24, 161}, QStringLiteral("Action  to take"), sans);
+    Panel2 = MakeControl<QWidget>(Panel1, "Panel2", {24, 182, 113, 73});
     radioActionShutdown = MakeRadio(Panel2, "radioActionShutdown", {0, -4, 100, 33}, QStringLiteral("Shutdown"));
     radioActionReboot = MakeRadio(Panel2, "radioActionReboot", {0, 24, 100, 25}, QStringLiteral("Reboot"));
     radioActionLogOff = MakeRadio(Panel2, "radioActionLogOff", {0, 48, 100, 25}, QStringLiteral("Log Off"));
     Shape5 = MakeFrame(Panel1, "Shape5", {144, 168, 145, 57});
-    chkPowerOff = Make<QCheckBox>(Panel1, "chkPowerOff", {160, 176, 97, 17});
+    chkPowerOff = MakeControl<QCheckBox>(Panel1, "chkPowerOff", {160, 176, 97, 17});
     chkPowerOff->setText(QStringLiteral("Turn power off"));
     WhiteText(chkPowerOff);
-    chkForce = Make<QCheckBox>(Panel1, "chkForce", {160, 200, 115, 17});
+    chkForce = MakeControl<QCheckBox>(Panel1, "chkForce", {160, 200, 115, 17});
     chkForce->setText(QStringLiteral("Force shutdown"));
     WhiteText(chkForce);
 
-    imgOk = Make<ClickLabel>(Panel1, "imgOk", {168, 238, 57, 25});
-    lblOk = Make<ClickLabel>(Panel1, "lblOk", {192, 242, 0, 0});
+    imgOk = MakeControl<ClickLabel>(Panel1, "imgOk", {168, 238, 57, 25});
+    lblOk = MakeControl<ClickLabel>(Panel1, "lblOk", {192, 242, 0, 0});
     lblOk->setText(QStringLiteral("ok"));
-    imgCancel = Make<ClickLabel>(Panel1, "imgCancel", {232, 238, 57, 25});
-    lblCancel = Make<ClickLabel>(Panel1, "lblCancel", {242, 242, 0, 0});
+    imgCancel = MakeControl<ClickLabel>(Panel1, "imgCancel", {232, 238, 57, 25});
+    lblCancel = MakeControl<ClickLabel>(Panel1, "lblCancel", {242, 242, 0, 0});
     lblCancel->setText(QStringLiteral("cancel"));
     links_ = new LinkGroup(this);
     links_->Add(imgOk, lblOk, [this] { imgOkClick(); });

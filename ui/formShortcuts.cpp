@@ -17,25 +17,6 @@ namespace {
 constexpr int kWidth = 239;
 constexpr int kHeight = 181;
 
-template <typename T>
-T* Make(QWidget* parent, const char* name, QRect geometry) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-ClickLabel* MakeText(QWidget* parent, const char* name, QPoint at, const QString& text, const QFont& font) {
-    auto* label = new ClickLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    label->setText(text);
-    SetTextColour(label, ColorFromBGR(colour::kWhite));
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
 // The program's icon as PNG bytes, for a copy that outlives the program's temporary files.
 QByteArray IconPng() {
     QFile file(QStringLiteral(":/icons/vesperon.png"));
@@ -59,26 +40,26 @@ TfrmShortcuts::TfrmShortcuts(AppContext& ctx, TfrmMain& main)
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     move(448, 202);
 
-    shapeTitleBar = Make<Shape>(this, "shapeTitleBar", {-51, 0, 290, 24});
+    shapeTitleBar = MakeControl<Shape>(this, "shapeTitleBar", {-51, 0, 290, 24});
     shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
     shapeTitleBar->SetNoPen();
     shapeTitleBar->setCursor(Qt::PointingHandCursor);
-    bevelTitleBar = Make<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
-    Label2 = MakeText(this, "Label2", {7, 5}, QStringLiteral("Create shortcuts"), LookFont(Face::SansSerif, 8, true));
+    bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
+    Label2 = MakeLabel(this, "Label2", {7, 5}, QStringLiteral("Create shortcuts"), LookFont(Face::SansSerif, 8, true));
     sbtnExit = new FlatButton(QStringLiteral("x"), this);
     sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
     sbtnExit->setGeometry(218, 3, 17, 15);
 
     Panel1 = MakeDialogPanel(this, kWidth, kHeight);
-    shpBorder = Make<Shape>(Panel1, "shpBorder", {6, 128, 51, 25});
+    shpBorder = MakeControl<Shape>(Panel1, "shpBorder", {6, 128, 51, 25});
     shpBorder->SetPen(ColorFromBGR(colour::kFrame));
     shpBorder->hide();
-    Shape1 = Make<Shape>(Panel1, "Shape1", {8, 16, 225, 105});
+    Shape1 = MakeControl<Shape>(Panel1, "Shape1", {8, 16, 225, 105});
     Shape1->SetPen(ColorFromBGR(colour::kFrame));
-    Shape2 = Make<Shape>(Panel1, "Shape2", {16, 8, 105, 17});
+    Shape2 = MakeControl<Shape>(Panel1, "Shape2", {16, 8, 105, 17});
     Shape2->SetBrush(ColorFromBGR(colour::kTab));
     Shape2->SetPen(ColorFromBGR(colour::kFrame));
-    Label3 = MakeText(Panel1, "Label3", {24, 9}, QStringLiteral("Choose Locations"), LookFont(Face::SansSerif, 8));
+    Label3 = MakeLabel(Panel1, "Label3", {24, 9}, QStringLiteral("Choose Locations"), LookFont(Face::SansSerif, 8));
     chkShortcut_1 = MakeDialogCheckBox(Panel1, "chkShortcut_1", QStringLiteral("Desktop"), {24, 48, 81, 17});
     chkShortcut_2 = MakeDialogCheckBox(Panel1, "chkShortcut_2", QStringLiteral("Start Menu"), {24, 80, 81, 17});
     chkShortcut_3 = MakeDialogCheckBox(Panel1, "chkShortcut_3", QStringLiteral("Favorites"), {120, 48, 105, 17});
@@ -94,10 +75,10 @@ TfrmShortcuts::TfrmShortcuts(AppContext& ctx, TfrmMain& main)
     }};
 
     const QFont link = LookFont(Face::Arial, 8, true);
-    imgOk = Make<ClickLabel>(Panel1, "imgOk", {111, 128, 60, 25});
-    lblOk = MakeText(Panel1, "lblOk", {124, 132}, QStringLiteral("create"), link);
-    imgCancel = Make<ClickLabel>(Panel1, "imgCancel", {176, 128, 57, 25});
-    lblCancel = MakeText(Panel1, "lblCancel", {186, 132}, QStringLiteral("cancel"), link);
+    imgOk = MakeControl<ClickLabel>(Panel1, "imgOk", {111, 128, 60, 25});
+    lblOk = MakeLabel(Panel1, "lblOk", {124, 132}, QStringLiteral("create"), link);
+    imgCancel = MakeControl<ClickLabel>(Panel1, "imgCancel", {176, 128, 57, 25});
+    lblCancel = MakeLabel(Panel1, "lblCancel", {186, 132}, QStringLiteral("cancel"), link);
     Label3->raise();
     lblOk->raise();
     lblCancel->raise();
