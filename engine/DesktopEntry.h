@@ -24,7 +24,7 @@ struct LauncherSpec {
     bool autostart = false;        // adds the autostart keys
 };
 
-// The text of a .desktop file of type Application for the spec.
+// The text of a .desktop file of type Application holding these launcher details.
 std::string DesktopEntryText(const LauncherSpec& spec);
 
 }  // namespace vesperon
