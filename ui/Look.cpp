@@ -186,6 +186,21 @@ void FlatButton::mousePressEvent(QMouseEvent* event) {
     QToolButton::mousePressEvent(event);
 }
 
+Shape* MakeTitleBar(QWidget* window, QRect geometry) {
+    auto* bar = MakeControl<Shape>(window, "shapeTitleBar", geometry);
+    bar->SetBrush(ColorFromBGR(colour::kTitle));
+    bar->SetNoPen();
+    bar->setCursor(Qt::PointingHandCursor);
+    return bar;
+}
+
+FlatButton* MakeExitButton(QWidget* window, QRect geometry) {
+    auto* button = new FlatButton(QStringLiteral("x"), window);
+    button->setObjectName(QStringLiteral("sbtnExit"));
+    button->setGeometry(geometry);
+    return button;
+}
+
 void LinkGroup::Add(ClickLabel* picture, ClickLabel* label, std::function<void()> onClick) {
     labels_.emplace_back(label);
     label->setCursor(Qt::PointingHandCursor);

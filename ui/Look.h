@@ -193,6 +193,11 @@ private:
     bool manualDrag_ = false;
 };
 
+// The filled title strip of a window (fill 16512, hand cursor), as "shapeTitleBar".
+Shape* MakeTitleBar(QWidget* window, QRect geometry);
+// A dialog's exit button "x" on its title strip, as "sbtnExit".
+FlatButton* MakeExitButton(QWidget* window, QRect geometry);
+
 // Lets a window see every key before its focused control does. The handler returns true when it
 // took the key.
 class KeyPreview : public QObject {

@@ -64,18 +64,11 @@ void TfrmAbout::CreateControls() {
     shapeBorder->SetNoBrush();
     shapeBorder->SetPen(ColorFromBGR(colour::kFrame));
 
-    shapeTitleBar = MakeControl<Shape>(this, "shapeTitleBar", {0, 0, 313, kTitleHeight});
-    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
-    shapeTitleBar->SetNoPen();
-    shapeTitleBar->setCursor(Qt::PointingHandCursor);
-    bevelTitleBar = new Bevel(this, Bevel::Kind::Box);
-    bevelTitleBar->setObjectName(QStringLiteral("bevelTitleBar"));
-    bevelTitleBar->setGeometry(0, 0, kWidth, kTitleHeight);
+    shapeTitleBar = MakeTitleBar(this, {0, 0, 313, kTitleHeight});
+    bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
     Label2 = MakeLabel<QLabel>(this, "Label2", {8, 4}, QStringLiteral("About"), LookFont(Face::SansSerif, 8, true),
                        colour::kWhite);
-    sbtnExit = new FlatButton(QStringLiteral("x"), this);
-    sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
-    sbtnExit->setGeometry(kExitLeft, 4, 17, 15);
+    sbtnExit = MakeExitButton(this, {kExitLeft, 4, 17, 15});
 
     Shape1 = MakeLine(this, "Shape1", {-47, 95, 361, 1});
     Shape4 = MakeLine(this, "Shape4", {-47, 212, 361, 1});

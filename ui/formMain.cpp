@@ -70,10 +70,7 @@ void TfrmMain::CreateControls() {
     const QFont arialBold = LookFont(Face::Arial, 8, true);
     const QFont sans = LookFont(Face::SansSerif, 8);
 
-    shapeTitleBar = MakeControl<Shape>(this, "shapeTitleBar", {0, 0, 361, 24});
-    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
-    shapeTitleBar->SetNoPen();
-    shapeTitleBar->setCursor(Qt::PointingHandCursor);
+    shapeTitleBar = MakeTitleBar(this, {0, 0, 361, 24});
     Bevel1 = new Bevel(this, Bevel::Kind::BottomLine);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setGeometry(0, 23, 361, 1);

@@ -44,15 +44,10 @@ TfrmOptions::TfrmOptions(AppContext& ctx, TfrmMain& main)
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     move(kDesignLeft, kDesignTop);
 
-    shapeTitleBar = MakeControl<Shape>(this, "shapeTitleBar", {0, 0, 343, 23});
-    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
-    shapeTitleBar->SetNoPen();
-    shapeTitleBar->setCursor(Qt::PointingHandCursor);
+    shapeTitleBar = MakeTitleBar(this, {0, 0, 343, 23});
     bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
     Label2 = MakeLabel(this, "Label2", {8, 4}, QStringLiteral("Options"), LookFont(Face::SansSerif, 8, true));
-    sbtnExit = new FlatButton(QStringLiteral("x"), this);
-    sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
-    sbtnExit->setGeometry(257, 3, 17, 15);
+    sbtnExit = MakeExitButton(this, {257, 3, 17, 15});
 
     Panel1 = MakeDialogPanel(this, kWidth, kHeight);
     shpBorder = MakeControl<Shape>(Panel1, "shpBorder", {206, 104, 51, 25});

@@ -60,15 +60,8 @@ void TfrmReadMe::CreateControls() {
     shapeBorder->SetNoBrush();
     shapeBorder->SetPen(ColorFromBGR(colour::kFrame));
 
-    shapeTitleBar = new Shape(this);
-    shapeTitleBar->setObjectName(QStringLiteral("shapeTitleBar"));
-    shapeTitleBar->setGeometry(0, 0, 457, kTitleHeight);
-    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
-    shapeTitleBar->SetNoPen();
-    shapeTitleBar->setCursor(Qt::PointingHandCursor);
-    bevelTitleBar = new Bevel(this, Bevel::Kind::Box);
-    bevelTitleBar->setObjectName(QStringLiteral("bevelTitleBar"));
-    bevelTitleBar->setGeometry(0, 0, kWidth, kTitleHeight);
+    shapeTitleBar = MakeTitleBar(this, {0, 0, 457, kTitleHeight});
+    bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
     Label2 = new QLabel(QStringLiteral("License Agreement"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(LookFont(Face::SansSerif, 8, true));
@@ -76,9 +69,7 @@ void TfrmReadMe::CreateControls() {
     SetTextColour(Label2, ColorFromBGR(colour::kWhite));
     Label2->move(8, 4);
     Label2->adjustSize();
-    sbtnExit = new FlatButton(QStringLiteral("x"), this);
-    sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
-    sbtnExit->setGeometry(kExitLeft, 3, 17, 15);
+    sbtnExit = MakeExitButton(this, {kExitLeft, 3, 17, 15});
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

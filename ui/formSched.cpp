@@ -93,17 +93,10 @@ TfrmSched::TfrmSched(AppContext& ctx, TfrmMain& main)
 void TfrmSched::CreateControls() {
     const QFont sans = LookFont(Face::SansSerif, 8);
 
-    shapeTitleBar = MakeControl<Shape>(this, "shapeTitleBar", {0, 0, 368, 23});
-    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
-    shapeTitleBar->SetNoPen();
-    shapeTitleBar->setCursor(Qt::PointingHandCursor);
-    bevelTitleBar = new Bevel(this, Bevel::Kind::Box);
-    bevelTitleBar->setObjectName(QStringLiteral("bevelTitleBar"));
-    bevelTitleBar->setGeometry(0, 0, kWidth, kTitleHeight);
+    shapeTitleBar = MakeTitleBar(this, {0, 0, 368, 23});
+    bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
     Label2 = MakeCaption(this, "Label2", {8, 4}, QStringLiteral("Schedule"), LookFont(Face::SansSerif, 8, true));
-    sbtnExit = new FlatButton(QStringLiteral("x"), this);
-    sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
-    sbtnExit->setGeometry(kExitLeft, 4, 17, 15);
+    sbtnExit = MakeExitButton(this, {kExitLeft, 4, 17, 15});
 
     Panel1 = MakeControl<QWidget>(this, "Panel1", {0, kTitleHeight, kWidth, kHeight - kTitleHeight});
     Panel1->setMouseTracking(true);

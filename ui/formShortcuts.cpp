@@ -40,15 +40,10 @@ TfrmShortcuts::TfrmShortcuts(AppContext& ctx, TfrmMain& main)
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     move(448, 202);
 
-    shapeTitleBar = MakeControl<Shape>(this, "shapeTitleBar", {-51, 0, 290, 24});
-    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
-    shapeTitleBar->SetNoPen();
-    shapeTitleBar->setCursor(Qt::PointingHandCursor);
+    shapeTitleBar = MakeTitleBar(this, {-51, 0, 290, 24});
     bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
     Label2 = MakeLabel(this, "Label2", {7, 5}, QStringLiteral("Create shortcuts"), LookFont(Face::SansSerif, 8, true));
-    sbtnExit = new FlatButton(QStringLiteral("x"), this);
-    sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
-    sbtnExit->setGeometry(218, 3, 17, 15);
+    sbtnExit = MakeExitButton(this, {218, 3, 17, 15});
 
     Panel1 = MakeDialogPanel(this, kWidth, kHeight);
     shpBorder = MakeControl<Shape>(Panel1, "shpBorder", {6, 128, 51, 25});
