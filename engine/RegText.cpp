@@ -340,20 +340,24 @@ std::optional<std::string> FindString(std::string_view text, std::string_view se
     Scanner scanner(text, section);
     Item item;
     bool inKey = false;
-    std::optional<std::pair<Data, std::string>> current;
+    // The last entry in force; plain members rather than an optional, which GCC 12 wrongly warns of.
+    bool found = false;
+    Data data = Data::Deletion;
+    std::string bytes;
     while (scanner.Next(item)) {
         if (item.kind == Kind::Section) {
             inKey = item.ours;
         } else if (item.kind == Kind::KeyDeletion) {
             inKey = false;
-            if (item.ours) current.reset();
+            if (item.ours) found = false;
         } else if (item.kind == Kind::Value && inKey && EqualsNoCase(item.name, name)) {
-            current.reset();
-            if (item.data != Data::Deletion) current.emplace(item.data, item.bytes);
+            found = item.data != Data::Deletion;
+            data = item.data;
+            bytes = item.bytes;
         }
     }
-    if (!current) return std::nullopt;
-    return DecodeString(current->first, current->second, scanner.header());
+    if (!found) return std::nullopt;
+    return DecodeString(data, bytes, scanner.header());
 }
 
 std::optional<std::string> SetString(std::string_view text, std::string_view section, std::string_view name,
@@ -367,24 +371,35 @@ std::optional<std::string> SetString(std::string_view text, std::string_view sec
     bool lastBlank = true;
     bool inKey = false;
     std::optional<std::pair<std::size_t, std::size_t>> occurrence;  // the value's last entry in force
-    std::optional<Line> lastInKey;  // the last line of the key's last section
+    // The last line of the key's last section (no optional: GCC 12 wrongly warns of one here).
+    bool inKeyLine = false;
+    Line lastInKey;
     while (scanner.Next(item)) {
         blankText = blankText && item.kind == Kind::Blank;
         lastBlank = item.kind == Kind::Blank;
         switch (item.kind) {
         case Kind::Section:
             inKey = item.ours;
-            if (inKey) lastInKey = item.last;
+            if (inKey) {
+                lastInKey = item.last;
+                inKeyLine = true;
+            }
             break;
         case Kind::KeyDeletion:
             inKey = false;
-            if (item.ours) occurrence.reset(), lastInKey.reset();
+            if (item.ours) {
+                occurrence.reset();
+                inKeyLine = false;
+            }
             break;
         case Kind::Value:
             if (inKey && EqualsNoCase(item.name, name)) occurrence.emplace(item.first.begin, item.last.end);
             [[fallthrough]];
         case Kind::Garbage:
-            if (inKey) lastInKey = item.last;
+            if (inKey) {
+                lastInKey = item.last;
+                inKeyLine = true;
+            }
             break;
         case Kind::Blank:
         case Kind::Comment:
@@ -410,8 +425,8 @@ std::optional<std::string> SetString(std::string_view text, std::string_view sec
         out.append(text.substr(0, occurrence->first));
         out += *line;
         out.append(text.substr(occurrence->second));
-    } else if (lastInKey) {
-        const Line& after = *lastInKey;
+    } else if (inKeyLine) {
+        const Line& after = lastInKey;
         out.append(text.substr(0, after.next));
         if (after.next == after.end) out += newline;  // the file ended without a line break
         // A dangling continuation would swallow our line: an empty line ends it.

@@ -140,7 +140,8 @@ QImage LoadJpegFile(const QString& path, QString* error) {
     if (file.size() > kMaxFileBytes) {
         return Failed(error, QStringLiteral("The picture \"%1\" is too large to be a picture of this program.").arg(path));
     }
-    const QByteArray bytes = file.read(kMaxFileBytes);
+    // Sized to the file: read(limit) would reserve the whole limit before reading a byte.
+    const QByteArray bytes = file.read(file.isSequential() ? kMaxFileBytes : file.size());
     QString reason;
     QImage image = DecodeJpeg(bytes, &reason);
     if (image.isNull()) return Failed(error, QStringLiteral("%1 (%2)").arg(reason, path));

@@ -1,5 +1,7 @@
 #include "ui/Look.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -25,6 +27,8 @@ QFont LookFont(Face face, int points, bool bold) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize((points * 96 + 36) / 72);
     font.setBold(bold);
+    // Latin captions need no shaping; skipping it spares the shaper's tables for every face and size.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -77,6 +81,28 @@ void ClickLabel::mouseMoveEvent(QMouseEvent* event) {
 void ClickLabel::enterEvent(QEnterEvent* event) {
     emit hovered();
     QLabel::enterEvent(event);
+}
+
+void ClickLabel::SetUnderlinedLetter(int index) {
+    if (underlined_ == index) return;
+    underlined_ = index;
+    update();
+}
+
+// One underline drawn here keeps the label plain text: rich text would build a text document for it.
+void ClickLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    const QString caption = text();
+    if (underlined_ < 0 || underlined_ >= caption.size()) return;
+    const QFontMetrics metrics(font());
+    const QRect box = contentsRect();
+    // Where QLabel puts one line of plain text: at the left, centred from top to bottom.
+    const int baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
+    const int left = box.left() + metrics.horizontalAdvance(caption.left(underlined_));
+    const int width = metrics.horizontalAdvance(caption.at(underlined_));
+    QPainter painter(this);
+    painter.fillRect(left, baseline + metrics.underlinePos(), width, std::max(1, metrics.lineWidth()),
+                     palette().color(QPalette::WindowText));
 }
 
 Shape::Shape(QWidget* parent, Kind kind) : QWidget(parent), kind_(kind) { setMouseTracking(true); }
@@ -176,9 +202,29 @@ FlatButton::FlatButton(const QString& caption, QWidget* parent) : QToolButton(pa
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_NoMousePropagation);
     setFont(LookFont(Face::Arial, 8, true));
-    setStyleSheet(QStringLiteral("QToolButton { color: white; background: transparent; border: none; padding: 0; }"
-                                 "QToolButton:hover { border: 1px solid rgb(128,128,128); }"
-                                 "QToolButton:pressed { background: rgb(64,32,0); }"));
+}
+
+// Drawn here rather than through a style sheet, which would bring the whole style-sheet engine into
+// memory for three colours.
+void FlatButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (isDown()) painter.fillRect(rect(), QColor(64, 32, 0));
+    if (underMouse()) {
+        painter.setPen(QColor(128, 128, 128));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void FlatButton::enterEvent(QEnterEvent* event) {
+    update();
+    QToolButton::enterEvent(event);
+}
+
+void FlatButton::leaveEvent(QEvent* event) {
+    update();
+    QToolButton::leaveEvent(event);
 }
 
 void FlatButton::mousePressEvent(QMouseEvent* event) {

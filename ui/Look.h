@@ -56,6 +56,10 @@ public:
     explicit ClickLabel(QWidget* parent = nullptr);
     // For pictures: stretched to the box, or shown at its own size in the centre.
     void SetPicture(const QPixmap& picture, bool stretch);
+    // Underlines the letter at that place of the (plain, one-line) text, as a classic caption shows
+    // its access key; -1 for none.
+    void SetUnderlinedLetter(int index);
+    int UnderlinedLetter() const { return underlined_; }
 
 signals:
     void pressed();
@@ -69,9 +73,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool pressedInside_ = false;
+    int underlined_ = -1;
 };
 
 // A transparent label at a place, sized to its text.
@@ -148,6 +154,9 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 };
 
 // Link buttons of one window: a picture and a label over it that run the same command.

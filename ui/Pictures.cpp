@@ -1,5 +1,7 @@
 #include "ui/Pictures.h"
 
+#include <QImage>
+#include <QImageReader>
 #include <QtDebug>
 
 #include "ui/JpegImage.h"
@@ -22,6 +24,15 @@ QPixmap FromJpeg(const char* name, QSize size) {
     }
     if (image.size() != size) qWarning("The picture %s is %dx%d, not %dx%d", qPrintable(path), image.width(),
                                        image.height(), size.width(), size.height());
+    return QPixmap::fromImage(image);
+}
+
+// Read as PNG only: when Qt may guess a file's format, it loads and asks every image plugin first.
+QPixmap FromPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull()) qWarning("The icon %s could not be read: %s", qPrintable(path), qPrintable(reader.errorString()));
     return QPixmap::fromImage(image);
 }
 
@@ -51,18 +62,18 @@ const QPixmap& Splash() {
     static const QPixmap p = FromJpeg("splash.jpg", {198, 127});
     return p;
 }
+// Tray and title-bar sizes only: the larger ones serve the desktop's menus from the installed theme,
+// and every size added here is decoded and kept.
 const QIcon& AppIcon() {
     static const QIcon i = [] {
         QIcon icon;
-        for (int n : {16, 22, 24, 32, 48, 64, 128, 256}) {
-            icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/vesperon.png").arg(n), QSize(n, n));
-        }
+        for (int n : {16, 22, 24, 32, 48, 64}) icon.addPixmap(FromPng(QStringLiteral(":/icons/hicolor/%1x%1/apps/vesperon.png").arg(n)));
         return icon;
     }();
     return i;
 }
 const QIcon& LiveIcon() {
-    static const QIcon i(QStringLiteral(":/icons/vesperon-live.png"));
+    static const QIcon i(FromPng(QStringLiteral(":/icons/vesperon-live.png")));
     return i;
 }
 

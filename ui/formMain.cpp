@@ -9,6 +9,10 @@
 #include <QScreen>
 #include <QUrl>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/SoundPlayer.h"
 #include "ui/Pictures.h"
 #include "ui/formAbout.h"
@@ -31,9 +35,18 @@ constexpr int kLiveSpotOffset = 18;
 constexpr int kLiveSpotFirstTop = 40;
 constexpr std::array<int, 4> kMenuImageTops{40, 72, 104, 136};
 constexpr std::array<int, 4> kMenuLabelTops{50, 84, 115, 148};
-// The ampersand's underline of the classic captions, as rich text.
-const std::array<QString, 4> kMenuCaptions{QStringLiteral("<u>S</u>chedule"), QStringLiteral("Optio<u>n</u>s"),
-                                           QStringLiteral("<u>A</u>bout"), QStringLiteral("Close")};
+const std::array<QString, 4> kMenuCaptions{QStringLiteral("Schedule"), QStringLiteral("Options"),
+                                           QStringLiteral("About"), QStringLiteral("Close")};
+// The underlined letters of the classic captions, the Alt keys (-1: none).
+constexpr std::array<int, 4> kMenuAccessLetters{0, 5, 0, -1};
+
+// Start-up leaves much of the heap free but kept (font set-up, picture decoding, the splash); the
+// program then sits in the tray for hours, so give those pages back once.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
     auto* panel = MakeControl<QWidget>(parent, name, geometry);
@@ -95,6 +108,7 @@ void TfrmMain::CreateControls() {
         imgMenu[i]->setScaledContents(true);
         lblMenu[i] = MakeLabel(this, lblName.constData(), {32, kMenuLabelTops[i]}, kMenuCaptions[i], arialBold,
                                colour::kLink);
+        lblMenu[i]->SetUnderlinedLetter(kMenuAccessLetters[i]);
         lblMenu[i]->setCursor(Qt::PointingHandCursor);
         lblMenu[i]->setProperty("Tag", i + 1);
         imgMenu[i]->setProperty("Tag", i + 1);
@@ -361,6 +375,7 @@ void TfrmMain::tmrSplashTimer() {
         tmrSplash.stop();
         if (ctx_.windows.frmSplash) ctx_.windows.frmSplash->hide();
         sbtnMinimizeClick();
+        ReturnFreedMemory();
     }
 }
 

@@ -1,19 +1,21 @@
 #include "platform/linux/AutostartFile.h"
 
 #include <cerrno>
-#include <fstream>
 #include <optional>
 
 #include <unistd.h>
 
 #include "engine/DesktopEntry.h"
 #include "platform/linux/AtomicFile.h"
+#include "platform/linux/SmallFile.h"
 #include "platform/linux/XdgConfig.h"
 
 namespace vesperon {
 namespace {
 
 constexpr const char* kEntryName = "/autostart/Vesperon.desktop";
+// A desktop entry is a few lines; a bigger file in its place is not read.
+constexpr std::size_t kMaxEntryBytes = 1 << 20;
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -24,26 +26,25 @@ std::string_view Trim(std::string_view s) {
 // Whether an entry file exists and asks to be started: Hidden=true means "as if it were not there"
 // in the autostart rules, and GNOME's own switch turns an entry off the same way.
 std::optional<bool> EntryInForce(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
+    const SmallFile file = ReadSmallFile(path, kMaxEntryBytes);
+    if (file.outcome != ReadOutcome::Ok) return std::nullopt;
     bool inMainGroup = false;
     bool inForce = true;
-    std::string raw;
-    while (std::getline(in, raw)) {
+    ForEachLine(file.text, [&](std::string_view raw) {
         const std::string_view line = Trim(raw);
-        if (line.empty() || line.front() == '#') continue;
+        if (line.empty() || line.front() == '#') return;
         if (line.front() == '[') {
             inMainGroup = line == "[Desktop Entry]";
-            continue;
+            return;
         }
         const std::size_t equals = line.find('=');
-        if (!inMainGroup || equals == std::string_view::npos) continue;
+        if (!inMainGroup || equals == std::string_view::npos) return;
         const std::string_view key = Trim(line.substr(0, equals));
         const std::string_view value = Trim(line.substr(equals + 1));
         if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false")) {
             inForce = false;
         }
-    }
+    });
     return inForce;
 }
 

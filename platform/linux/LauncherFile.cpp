@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <dirent.h>
@@ -13,6 +11,7 @@
 #include "engine/DesktopEntry.h"
 #include "platform/linux/AtomicFile.h"
 #include "platform/linux/ShellFolders.h"
+#include "platform/linux/SmallFile.h"
 
 namespace vesperon {
 namespace {
@@ -67,11 +66,6 @@ bool ThemeIconInstalled() {
     return false;
 }
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 LauncherResult CreateShellLink(const std::string& target, const std::string& workingDirectory,
@@ -118,7 +112,8 @@ std::string LauncherIcon(std::string_view pngBytes) {
     if (data.empty() || pngBytes.empty()) return {};
     const std::string folder = data + "/vesperon";
     const std::string path = folder + "/vesperon.png";
-    if (IsFile(path) && ReadWhole(path) == pngBytes) return path;
+    const SmallFile existing = ReadSmallFile(path, pngBytes.size());
+    if (existing.outcome == ReadOutcome::Ok && existing.text == pngBytes) return path;
     if (!MakeFolders(folder, 0700) || !WriteFileAtomically(path, pngBytes, 0644)) return {};
     return path;
 }

@@ -10,13 +10,14 @@
 
 #include "engine/RegText.h"
 #include "platform/linux/AtomicFile.h"
+#include "platform/linux/SmallFile.h"
 #include "platform/linux/XdgConfig.h"
 
 namespace vesperon {
 namespace {
 
 // Far more than ten short values ever need; anything bigger is not a file of ours.
-constexpr off_t kMaxFileSize = 1 << 20;
+constexpr std::size_t kMaxFileSize = 1 << 20;
 // A writer holds the lock for one small write; past this the holder is stuck and we give up.
 constexpr int kLockWaitMs = 3000;
 
@@ -28,38 +29,19 @@ struct FileText {
 };
 
 FileText ReadWhole(const std::string& path) {
-    // Non-blocking open: a FIFO or device put in the file's place must not hang the program.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {errno == ENOENT ? Outcome::Missing : Outcome::Failed, {}};
-    FileText result;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return result;
-    }
-    if (info.st_size > kMaxFileSize) {
-        close(fd);
+    SmallFile file = ReadSmallFile(path, kMaxFileSize);
+    switch (file.outcome) {
+    case ReadOutcome::Ok:
+        if (!regtext::IsReadable(file.text)) return {Outcome::Damaged, {}};
+        return {Outcome::Ok, std::move(file.text)};
+    case ReadOutcome::Missing:
+        return {Outcome::Missing, {}};
+    case ReadOutcome::TooLarge:
         return {Outcome::Damaged, {}};
+    case ReadOutcome::Failed:
+        break;
     }
-    result.outcome = Outcome::Ok;
-    char buffer[8192];
-    while (true) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            result = {Outcome::Failed, {}};
-            break;
-        }
-        if (got == 0) break;
-        result.text.append(buffer, static_cast<std::size_t>(got));
-        if (result.text.size() > static_cast<std::size_t>(kMaxFileSize)) {
-            result = {Outcome::Damaged, {}};
-            break;
-        }
-    }
-    close(fd);
-    if (result.outcome == Outcome::Ok && !regtext::IsReadable(result.text)) result = {Outcome::Damaged, {}};
-    return result;
+    return {Outcome::Failed, {}};
 }
 
 std::string FolderOf(const std::string& path) {
@@ -101,7 +83,8 @@ private:
 // no moment without a settings file. False when no such name can be made.
 bool KeepDamagedFile(const std::string& path) {
     for (int n = 1; n <= 100; ++n) {
-        const std::string aside = path + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+        std::string aside = path + ".damaged";
+        if (n > 1) aside.append("-").append(std::to_string(n));
         if (link(path.c_str(), aside.c_str()) == 0) return true;
         if (errno != EEXIST) return false;
     }

@@ -1,12 +1,16 @@
 #include "platform/linux/ShellFolders.h"
 
 #include <cstdlib>
-#include <fstream>
 
 #include <sys/stat.h>
 
+#include "platform/linux/SmallFile.h"
+
 namespace vesperon {
 namespace {
+
+// The file holds a handful of lines; a bigger one in its place is not read.
+constexpr std::size_t kMaxUserDirsBytes = 1 << 20;
 
 std::string AbsoluteEnv(const char* name) {
     const char* value = std::getenv(name);
@@ -75,17 +79,15 @@ std::string XdgUserDir(std::string_view key) {
     bool named = false;
     const std::string config = ConfigHome();
     if (!config.empty()) {
-        std::ifstream in(config + "/user-dirs.dirs");
-        std::string line;
-        while (std::getline(in, line)) {
-            std::string_view view(line);
+        const SmallFile file = ReadSmallFile(config + "/user-dirs.dirs", kMaxUserDirsBytes);
+        ForEachLine(file.text, [&](std::string_view view) {
             while (!view.empty() && (view.front() == ' ' || view.front() == '\t')) view.remove_prefix(1);
-            if (view.empty() || view.front() == '#') continue;
+            if (view.empty() || view.front() == '#') return;
             const std::size_t equals = view.find('=');
-            if (equals == std::string_view::npos || view.substr(0, equals) != wanted) continue;
+            if (equals == std::string_view::npos || view.substr(0, equals) != wanted) return;
             named = true;
             found = ParseUserDirValue(view.substr(equals + 1), home);  // the last line wins, as in a shell
-        }
+        });
     }
     if (named) return found;
     if (key == "DESKTOP") return home + "/Desktop";

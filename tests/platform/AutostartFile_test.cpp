@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -205,11 +206,23 @@ TEST_F(AutostartFileTest, EntriesSwitchedOffCountAsAbsent) {
         {"[Desktop Entry]\nHidden=false\n", true},
         {"[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", false},
         {"[Desktop Entry]\n[Desktop Action x]\nHidden=true\n", true},
+        {"[Desktop Entry]\r\nHidden=true\r\n", false},
+        {"[Desktop Entry]\nHidden=true", false},  // no line end at the end
     };
     for (const auto& [content, inForce] : cases) {
         WriteFile(UserPath(), content);
         EXPECT_EQ(AutostartFile(kProgram).UserEntryExists(), inForce) << content;
     }
+}
+
+// Read at every start: something other than a file in the entry's place must not hang the start.
+TEST_F(AutostartFileTest, AFifoOrFolderInPlaceOfTheEntryCountsAsAbsent) {
+    mkdir((home_ + "/autostart").c_str(), 0700);
+    ASSERT_EQ(mkfifo(UserPath().c_str(), 0600), 0);
+    EXPECT_FALSE(AutostartFile(kProgram).UserEntryExists());
+    mkdir((dirs_ + "/autostart").c_str(), 0755);
+    ASSERT_EQ(mkdir(MachinePath().c_str(), 0755), 0);
+    EXPECT_FALSE(AutostartFile(kProgram).MachineEntryExists());
 }
 
 TEST_F(AutostartFileTest, EnsureRunKeyMakesTheFolderAndLeavesItsContent) {

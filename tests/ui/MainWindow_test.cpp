@@ -139,16 +139,10 @@ private slots:
         QCOMPARE(main_->sbtnExit->text(), QStringLiteral("X"));
         const char* captions[] = {"Schedule", "Options", "About", "Close"};
         for (int i = 0; i < 4; ++i) {
-            QTextDocument doc;
-            doc.setHtml(main_->lblMenu[i]->text());
-            QCOMPARE(doc.toPlainText(), QLatin1String(captions[i]));
+            QCOMPARE(main_->lblMenu[i]->text(), QLatin1String(captions[i]));
             QCOMPARE(main_->lblMenu[i]->property("Tag").toInt(), i + 1);
             QCOMPARE(main_->imgMenu[i]->property("Tag").toInt(), i + 1);
         }
-        // The underlined letters are the Alt keys.
-        QVERIFY(main_->lblMenu[0]->text().contains(QStringLiteral("<u>S</u>")));
-        QVERIFY(main_->lblMenu[1]->text().contains(QStringLiteral("<u>n</u>")));
-        QVERIFY(main_->lblMenu[2]->text().contains(QStringLiteral("<u>A</u>")));
         QCOMPARE(main_->Label6->text(), QStringLiteral("VESPERON"));
         QCOMPARE(main_->Label5->text(), QStringLiteral("Rem. time:"));
         QCOMPARE(main_->labelShutdownTime->text(), QStringLiteral("< not set >"));
@@ -158,6 +152,30 @@ private slots:
         QVERIFY(main_->panelWarning->isHidden());
         QVERIFY(main_->shpBlinker->isHidden());
         QVERIFY(!main_->findChild<QWidget*>(QStringLiteral("Button1")));
+    }
+
+    // The underlined letters are the Alt keys: S, n, A; "Close" has none. Drawn, not just recorded.
+    void accessLettersAreUnderlined() {
+        const int underlined[] = {0, 5, 0, -1};
+        const QColor link = ColorFromBGR(colour::kLink);
+        for (int i = 0; i < 4; ++i) {
+            vesperon::ui::ClickLabel* label = main_->lblMenu[i];
+            QCOMPARE(label->UnderlinedLetter(), underlined[i]);
+            QImage image(label->size(), QImage::Format_RGB32);
+            image.fill(Qt::black);
+            label->render(&image);
+            const QFontMetrics metrics(label->font());
+            const int row = (label->height() - metrics.height()) / 2 + metrics.ascent() + metrics.underlinePos();
+            const QString text = label->text();
+            for (int letter = 0; letter < text.size(); ++letter) {
+                const int left = metrics.horizontalAdvance(text.left(letter));
+                const int width = metrics.horizontalAdvance(text.at(letter));
+                bool solid = true;
+                for (int x = left; x < left + width; ++x) solid = solid && image.pixelColor(x, row) == link;
+                QVERIFY2(solid == (letter == underlined[i]),
+                         qPrintable(QStringLiteral("%1, letter %2").arg(text).arg(letter)));
+            }
+        }
     }
 
     void fontsAreTheNearestInstalledFacesOfTheDesignedSizes_data() {
