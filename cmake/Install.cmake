@@ -31,11 +31,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps where it exists; the Qt platform plugins are only
-# recommended by Qt's own packages, yet without them no window can open.
+# recommended by Qt's own packages, yet without them no window can open. libjpeg and libcanberra
+# are loaded while running (pictures at start, sound with the first cue), so no tool finds them.
 find_program(VESPERON_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VESPERON_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libjpeg62-turbo, libcanberra0")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6dbus6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, libjpeg62-turbo, libcanberra0")

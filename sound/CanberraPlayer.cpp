@@ -1,19 +1,63 @@
 #include "sound/CanberraPlayer.h"
 
+#include <type_traits>
+
 #include <canberra.h>
 #include <dlfcn.h>
 
 namespace vesperon {
 namespace {
 
-ca_context* OpenContext() {
+// The part of libcanberra we use. The library (with the codecs and back ends it brings) is loaded
+// with the first cue rather than at start: a day in the tray without a sound need not carry it.
+struct Canberra {
+    decltype(&ca_context_create) context_create = nullptr;
+    decltype(&ca_context_change_props_full) context_change_props_full = nullptr;
+    decltype(&ca_context_open) context_open = nullptr;
+    decltype(&ca_context_play_full) context_play_full = nullptr;
+    decltype(&ca_context_cancel) context_cancel = nullptr;
+    decltype(&ca_context_destroy) context_destroy = nullptr;
+    decltype(&ca_proplist_create) proplist_create = nullptr;
+    decltype(&ca_proplist_sets) proplist_sets = nullptr;
+    decltype(&ca_proplist_destroy) proplist_destroy = nullptr;
+    bool loaded = false;
+};
+
+// Null when the library or one of its functions is missing: then no cue plays, as without a device.
+const Canberra* LoadCanberra() {
+    static const Canberra api = [] {
+        Canberra a;
+        // Never unloaded, like its back ends (see KeepBackEndsLoaded).
+        void* library = dlopen("libcanberra.so.0", RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+        if (!library) return a;
+        const auto find = [library](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            return function != nullptr;
+        };
+        a.loaded = find(a.context_create, "ca_context_create") &&
+                   find(a.context_change_props_full, "ca_context_change_props_full") &&
+                   find(a.context_open, "ca_context_open") && find(a.context_play_full, "ca_context_play_full") &&
+                   find(a.context_cancel, "ca_context_cancel") && find(a.context_destroy, "ca_context_destroy") &&
+                   find(a.proplist_create, "ca_proplist_create") && find(a.proplist_sets, "ca_proplist_sets") &&
+                   find(a.proplist_destroy, "ca_proplist_destroy");
+        return a;
+    }();
+    return api.loaded ? &api : nullptr;
+}
+
+ca_context* OpenContext(const Canberra& ca) {
     ca_context* context = nullptr;
-    if (ca_context_create(&context) != CA_SUCCESS) return nullptr;
-    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Vesperon", CA_PROP_APPLICATION_ID, "vesperon",
-                            nullptr);
+    if (ca.context_create(&context) != CA_SUCCESS) return nullptr;
+    ca_proplist* props = nullptr;
+    if (ca.proplist_create(&props) == CA_SUCCESS) {
+        ca.proplist_sets(props, CA_PROP_APPLICATION_NAME, "Vesperon");
+        ca.proplist_sets(props, CA_PROP_APPLICATION_ID, "vesperon");
+        ca.context_change_props_full(context, props);
+        ca.proplist_destroy(props);
+    }
     // Opening here only saves the first cue the wait; without a device it fails, and every play
     // tries again, so a sound server that starts later is found.
-    ca_context_open(context);
+    ca.context_open(context);
     return context;
 }
 
@@ -60,6 +104,7 @@ bool CanberraPlayer::WaitUntilQuiet(std::chrono::milliseconds timeout) {
 }
 
 void CanberraPlayer::Run() {
+    const Canberra* ca = nullptr;
     ca_context* context = nullptr;
     std::uint32_t id = 0;  // the worker's own count; started_ follows it once a cue is under way
     std::unique_lock lock(mutex_);
@@ -71,18 +116,19 @@ void CanberraPlayer::Run() {
         busy_ = true;
         lock.unlock();
 
-        if (!context) context = OpenContext();
+        if (!ca) ca = LoadCanberra();
+        if (ca && !context) context = OpenContext(*ca);
         bool started = false;
         if (context) {
             // The cue still playing makes way for the new one.
-            if (id != 0) ca_context_cancel(context, id);
+            if (id != 0) ca->context_cancel(context, id);
             ++id;
             ca_proplist* props = nullptr;
-            if (ca_proplist_create(&props) == CA_SUCCESS) {
-                ca_proplist_sets(props, CA_PROP_MEDIA_FILENAME, path.c_str());
-                ca_proplist_sets(props, CA_PROP_MEDIA_ROLE, "event");
-                started = ca_context_play_full(context, id, props, &CanberraPlayer::OnFinished, this) == CA_SUCCESS;
-                ca_proplist_destroy(props);
+            if (ca->proplist_create(&props) == CA_SUCCESS) {
+                ca->proplist_sets(props, CA_PROP_MEDIA_FILENAME, path.c_str());
+                ca->proplist_sets(props, CA_PROP_MEDIA_ROLE, "event");
+                started = ca->context_play_full(context, id, props, &CanberraPlayer::OnFinished, this) == CA_SUCCESS;
+                ca->proplist_destroy(props);
             }
         }
 
@@ -95,7 +141,7 @@ void CanberraPlayer::Run() {
     // Stops a cue still playing; libcanberra reports it finished before this returns.
     if (context) {
         KeepBackEndsLoaded();
-        ca_context_destroy(context);
+        ca->context_destroy(context);
     }
 }
 

@@ -3,7 +3,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
+#include <dlfcn.h>
 #include <jpeglib.h>
 
 #include <QFile>
@@ -16,6 +18,50 @@ namespace {
 // skipped; the steps below hold no C++ objects at all.
 constexpr int kMaxScans = 1000;                   // a progressive file with more is a decoding bomb
 constexpr long kMaxLibjpegMemory = 256L << 20;    // working memory libjpeg may take
+
+// The library whose header we were built with (its API version names it).
+constexpr const char* kLibjpeg = JPEG_LIB_VERSION == 90   ? "libjpeg.so.9"
+                                 : JPEG_LIB_VERSION == 80 ? "libjpeg.so.8"
+                                 : JPEG_LIB_VERSION == 70 ? "libjpeg.so.7"
+                                                          : "libjpeg.so.62";
+
+// The pictures are decoded once, at start-up, and kept: libjpeg is loaded for each decoding and
+// unloaded after it, so its code does not stay in memory for a day in the tray.
+class Libjpeg {
+public:
+    Libjpeg() : handle_(dlopen(kLibjpeg, RTLD_NOW | RTLD_LOCAL)) {
+        if (!handle_) return;
+        const auto find = [this](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle_, name));
+            return function != nullptr;
+        };
+        loaded_ = find(std_error, "jpeg_std_error") && find(create_decompress, "jpeg_CreateDecompress") &&
+                  find(mem_src, "jpeg_mem_src") && find(read_header, "jpeg_read_header") &&
+                  find(start_decompress, "jpeg_start_decompress") && find(read_scanlines, "jpeg_read_scanlines") &&
+                  find(finish_decompress, "jpeg_finish_decompress") &&
+                  find(destroy_decompress, "jpeg_destroy_decompress");
+    }
+    ~Libjpeg() {
+        if (handle_) dlclose(handle_);
+    }
+    Libjpeg(const Libjpeg&) = delete;
+    Libjpeg& operator=(const Libjpeg&) = delete;
+
+    bool Loaded() const { return loaded_; }
+
+    decltype(&jpeg_std_error) std_error = nullptr;
+    decltype(&jpeg_CreateDecompress) create_decompress = nullptr;
+    decltype(&jpeg_mem_src) mem_src = nullptr;
+    decltype(&jpeg_read_header) read_header = nullptr;
+    decltype(&jpeg_start_decompress) start_decompress = nullptr;
+    decltype(&jpeg_read_scanlines) read_scanlines = nullptr;
+    decltype(&jpeg_finish_decompress) finish_decompress = nullptr;
+    decltype(&jpeg_destroy_decompress) destroy_decompress = nullptr;
+
+private:
+    void* handle_ = nullptr;
+    bool loaded_ = false;
+};
 
 struct Decoder {
     jpeg_decompress_struct info;
@@ -53,22 +99,22 @@ void OnProgress(j_common_ptr info) {
 }
 
 // Step 1: set up and read the header. False when libjpeg gave up.
-bool ReadHeader(Decoder* decoder, const unsigned char* data, unsigned long size) {
+bool ReadHeader(const Libjpeg& jpeg, Decoder* decoder, const unsigned char* data, unsigned long size) {
     if (setjmp(decoder->jump)) return false;
-    jpeg_create_decompress(&decoder->info);
+    jpeg.create_decompress(&decoder->info, JPEG_LIB_VERSION, sizeof decoder->info);
     decoder->info.mem->max_memory_to_use = kMaxLibjpegMemory;
     decoder->info.progress = &decoder->progress;
-    jpeg_mem_src(&decoder->info, data, size);
-    jpeg_read_header(&decoder->info, TRUE);
+    jpeg.mem_src(&decoder->info, data, size);
+    jpeg.read_header(&decoder->info, TRUE);
     decoder->info.out_color_space = JCS_EXT_RGB;
     return true;
 }
 
 // Step 2: decode every row into the caller's RGB buffer of the header's size.
-bool ReadPixels(Decoder* decoder, unsigned char* bits, long bytesPerLine) {
+bool ReadPixels(const Libjpeg& jpeg, Decoder* decoder, unsigned char* bits, long bytesPerLine) {
     if (setjmp(decoder->jump)) return false;
     jpeg_decompress_struct& info = decoder->info;
-    jpeg_start_decompress(&info);
+    jpeg.start_decompress(&info);
     if (info.output_width != info.image_width || info.output_height != info.image_height ||
         info.output_components != 3) {
         std::snprintf(decoder->message, sizeof decoder->message, "The picture has an unexpected layout.");
@@ -76,12 +122,12 @@ bool ReadPixels(Decoder* decoder, unsigned char* bits, long bytesPerLine) {
     }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = bits + static_cast<long>(info.output_scanline) * bytesPerLine;
-        if (jpeg_read_scanlines(&info, &row, 1) != 1) {
+        if (jpeg.read_scanlines(&info, &row, 1) != 1) {
             std::snprintf(decoder->message, sizeof decoder->message, "The picture data ends early.");
             return false;
         }
     }
-    jpeg_finish_decompress(&info);
+    jpeg.finish_decompress(&info);
     return true;
 }
 
@@ -94,17 +140,22 @@ QImage Failed(QString* error, const QString& reason) {
 
 QImage DecodeJpeg(const QByteArray& bytes, QString* error) {
     if (bytes.isEmpty()) return Failed(error, QStringLiteral("The picture file is empty."));
+    const Libjpeg jpeg;
+    if (!jpeg.Loaded()) {
+        return Failed(error, QStringLiteral("The picture could not be read: %1 could not be loaded.")
+                                 .arg(QLatin1String(kLibjpeg)));
+    }
 
     Decoder decoder;
     std::memset(&decoder, 0, sizeof decoder);
-    decoder.info.err = jpeg_std_error(&decoder.errorManager);
+    decoder.info.err = jpeg.std_error(&decoder.errorManager);
     decoder.errorManager.error_exit = Fail;
     decoder.errorManager.emit_message = OnMessage;
     decoder.errorManager.output_message = Silent;
     decoder.progress.progress_monitor = OnProgress;
 
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    bool ok = ReadHeader(&decoder, data, static_cast<unsigned long>(bytes.size()));
+    bool ok = ReadHeader(jpeg, &decoder, data, static_cast<unsigned long>(bytes.size()));
     QImage image;
     if (ok) {
         const qint64 w = decoder.info.image_width;
@@ -121,9 +172,9 @@ QImage DecodeJpeg(const QByteArray& bytes, QString* error) {
             }
         }
     }
-    if (ok) ok = ReadPixels(&decoder, image.bits(), static_cast<long>(image.bytesPerLine()));
+    if (ok) ok = ReadPixels(jpeg, &decoder, image.bits(), static_cast<long>(image.bytesPerLine()));
     // Safe after a failure at any step, also before the struct was fully set up.
-    jpeg_destroy_decompress(&decoder.info);
+    jpeg.destroy_decompress(&decoder.info);
     if (!ok) {
         return Failed(error, QStringLiteral("The picture could not be read: %1").arg(QString::fromLocal8Bit(decoder.message)));
     }

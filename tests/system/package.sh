@@ -37,14 +37,16 @@ depends=$(field Depends)
 # The package names in Depends, one per line, without versions.
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk 'NF {print $1}')
 has_dependency() { grep -qxF -- "$1" <<<"$depends_names"; }
-for needed in libqt6widgets6 libqt6core6 libqt6dbus6 qt6-qpa-plugins libcanberra0 libc6; do
+for needed in libqt6widgets6 libqt6core6 libqt6dbus6 qt6-qpa-plugins libjpeg62-turbo libcanberra0 libc6; do
     has_dependency "$needed" || fail "Depends lacks $needed: $depends"
 done
-# Every library the program is linked against comes from a package it depends on.
+# Every library the program is linked against, or loads while running, comes from a package it
+# depends on.
+loaded_later="libjpeg.so.62 libcanberra.so.0"
 if command -v readelf >/dev/null; then
-    resolved=$(ldd "$build/vesperon")
-    for soname in $(readelf -d "$build/vesperon" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-        path=$(awk -v so="$soname" '$1 == so && $2 == "=>" {print $3}' <<<"$resolved")
+    resolved=$(ldd "$build/vesperon"; /sbin/ldconfig -p | awk '$NF ~ /^\// {print $1, "=>", $NF}')
+    for soname in $(readelf -d "$build/vesperon" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') $loaded_later; do
+        path=$(awk -v so="$soname" '$1 == so && $2 == "=>" {print $3; exit}' <<<"$resolved")
         [[ -n $path ]] || { fail "$soname is not found on this system"; continue; }
         # Merged /usr: the package may list the file under /lib or /usr/lib.
         owner=$( (dpkg -S "$path" || dpkg -S "/usr$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | head -n 1 | cut -d: -f1) || true

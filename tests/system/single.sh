@@ -102,9 +102,27 @@ expect_picture_of() {  # picture
 }
 
 # 1. First and second copy.
+# The visible window of that PID with that size, if any.
+window_sized() {  # pid WxH
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Vesperon 2.1$' 2>/dev/null); do
+        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: $2\$" && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
 start; first=$last
 wait_holder "$first" 60 || fail "the first copy never took the instance lock: $(cat "$work/out.0")"
 [ -z "$(box_of "$first")" ] || fail "the first copy shows the refusal box"
+# With no tray here the first copy ends its start with the main window in the screen's centre,
+# where the boxes to be photographed appear: wait for the splash to go and move the window aside.
+for _ in $(seq 300); do
+    main=$(window_sized "$first" 360x211) && ! window_sized "$first" 224x161 >/dev/null && break
+    main=
+    sleep 0.2
+done
+[ -n "$main" ] || fail "the first copy's start did not end with its main window shown"
+xdotool windowmove --sync "$main" 0 0 || fail "could not move the first copy's main window aside"
 start; second=$last
 window=$(wait_box "$second" 60) || fail "no box captioned 'vesperon' from the second copy"
 timeout 5 xdotool windowraise "$window"

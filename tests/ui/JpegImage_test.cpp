@@ -32,11 +32,24 @@ qsizetype FrameSizeOffset(const QByteArray& jpeg) {
     return -1;
 }
 
+bool LibjpegMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libjpeg.so");
+}
+
 }  // namespace
 
 class JpegImageTest : public QObject {
     Q_OBJECT
 private slots:
+    // First, before Qt's own JPEG reader (used below as a reference) brings libjpeg in for good:
+    // the pictures are decoded once at start, and the decoder must not stay in memory afterwards.
+    void libjpegIsInMemoryOnlyWhileDecoding() {
+        QVERIFY(!LibjpegMapped());
+        QCOMPARE(DecodeJpeg(Resource(QStringLiteral(":/pictures/splash.jpg"))).size(), QSize(198, 127));
+        QVERIFY(!LibjpegMapped());
+    }
+
     void decodesEveryPictureOfTheProgram_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
