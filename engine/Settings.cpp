@@ -16,8 +16,8 @@ std::string ReadSetting(const KeyValueStore& store, std::string_view name) {
     return std::string(text);
 }
 
-void WriteSetting(KeyValueStore& store, std::string_view name, std::string_view text) {
-    (void)store.WriteString(name, text);
+bool WriteSetting(KeyValueStore& store, std::string_view name, std::string_view text) {
+    return store.WriteString(name, text);
 }
 
 std::optional<std::int32_t> StrToInt(std::string_view text) {

@@ -33,12 +33,14 @@ public:
     virtual std::optional<std::string> ReadString(std::string_view name) const = 0;
     // Sets the value as a string, creating the key when needed; false on any failure.
     virtual bool WriteString(std::string_view name, std::string_view text) = 0;
+    // Where the values live, to name in a message; empty when there is nothing to name.
+    virtual std::string Location() const { return {}; }
 };
 
 // The stored text with every character of code 32 or below cut from both ends; empty on any failure.
 std::string ReadSetting(const KeyValueStore& store, std::string_view name);
-// Stores the text; failures are swallowed.
-void WriteSetting(KeyValueStore& store, std::string_view name, std::string_view text);
+// Stores the text; false when it could not be stored (callers that can do nothing about it ignore that).
+bool WriteSetting(KeyValueStore& store, std::string_view name, std::string_view text);
 
 // The text as a whole decimal number (optional sign, digits, nothing else, within 32 bits).
 std::optional<std::int32_t> StrToInt(std::string_view text);

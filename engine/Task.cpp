@@ -95,15 +95,19 @@ std::variant<ScheduledTask, Refusal> ComputeSchedule(const ScheduleInputs& input
     return inputs.atTimeMode ? AtTime(inputs, now, locale) : FromNow(inputs, now, locale);
 }
 
-void StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const LocaleInfo& locale,
+bool StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const LocaleInfo& locale,
                KeyValueStore& store, AutoRunner& autoRunner, TaskState& task) {
-    WriteSetting(store, setting::sd_time, LongTimeText(result.ScheduledTime, locale));
-    WriteSetting(store, setting::sd_date, ShortDateText(result.ScheduledDate, locale));
-    WriteSetting(store, setting::sd_day, std::to_string(DayOfWeek(result.ScheduledDate)));
-    WriteSetting(store, setting::sd_force, FlagText(inputs.force));
-    WriteSetting(store, setting::sd_poweroff, FlagText(inputs.powerOff));
+    bool stored = true;
+    const auto write = [&](std::string_view name, std::string_view text) {
+        if (!WriteSetting(store, name, text)) stored = false;
+    };
+    write(setting::sd_time, LongTimeText(result.ScheduledTime, locale));
+    write(setting::sd_date, ShortDateText(result.ScheduledDate, locale));
+    write(setting::sd_day, std::to_string(DayOfWeek(result.ScheduledDate)));
+    write(setting::sd_force, FlagText(inputs.force));
+    write(setting::sd_poweroff, FlagText(inputs.powerOff));
     const bool daily = inputs.dayChoice == DayChoice::Everyday && inputs.dayListEnabled && inputs.atTimeMode;
-    WriteSetting(store, setting::sd_daily, FlagText(daily));
+    write(setting::sd_daily, FlagText(daily));
     if (daily) {
         // Off and on again rewrites the entry, so it names the program as it runs now.
         autoRunner.SetAutoRun(false);
@@ -118,7 +122,8 @@ void StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const 
     default:
         break;  // no radio checked: the previous action stays
     }
-    WriteSetting(store, setting::sd_task, std::to_string(task.Action));
+    write(setting::sd_task, std::to_string(task.Action));
+    return stored;
 }
 
 }  // namespace vesperon

@@ -77,8 +77,10 @@ std::variant<ScheduledTask, Refusal> ComputeSchedule(const ScheduleInputs& input
                                                      const LocaleInfo& locale);
 
 // After an accepted computation: writes sd_time ... sd_task in their order, switches the autostart
-// entry on for an "Everyday" task, and sets task.Action from the checked radio.
-void StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const LocaleInfo& locale,
+// entry on for an "Everyday" task, and sets task.Action from the checked radio. A value that cannot be
+// stored stops nothing: the rest are still written and the task is still set. True when every value
+// was stored.
+bool StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const LocaleInfo& locale,
                KeyValueStore& store, AutoRunner& autoRunner, TaskState& task);
 
 }  // namespace vesperon

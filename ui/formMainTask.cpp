@@ -10,6 +10,7 @@
 
 #include "engine/Execute.h"
 #include "engine/Resume.h"
+#include "ui/NotSaved.h"
 #include "ui/formSched.h"
 
 // The countdown: adopting a task, the tick, the warning, cancelling, resuming at start-up.
@@ -111,6 +112,8 @@ void TfrmMain::imgMenu1Click() {
     StartCountdown();
     PlayWavFile(ctx_.files.taskStartCue);
     if (const auto caption = ActionCaption(ctx_.TaskState.Action)) SetCaption(labelTask, *caption);
+    // The task runs all the same; the user must know that it will not come back at the next start.
+    if (!sched->TaskStored) ReportNotSaved(this, Unsaved::Task, ctx_.settings);
 }
 
 void TfrmMain::StartCountdown() {

@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 
 #include "engine/Settings.h"
+#include "ui/NotSaved.h"
 #include "ui/formAbout.h"
 #include "ui/formOptions.h"
 #include "ui/formReadme.h"
@@ -210,9 +211,9 @@ void TfrmMain::imgMenu2Click() {
     EnsureRunKey(ctx_.autostart);
     ctx_.autoRunner.SetAutoRun(false);
     ctx_.autoRunner.SetAutoRun(o.AutoLoad);
-    WriteSetting(ctx_.settings, setting::opt_sounds, FlagText(o.Sounds));
-    WriteSetting(ctx_.settings, setting::opt_warn, FlagText(o.Warning));
-    WriteSetting(ctx_.settings, setting::opt_autoload, FlagText(o.AutoLoad));
+    bool stored = WriteSetting(ctx_.settings, setting::opt_sounds, FlagText(o.Sounds));
+    stored = WriteSetting(ctx_.settings, setting::opt_warn, FlagText(o.Warning)) && stored;
+    stored = WriteSetting(ctx_.settings, setting::opt_autoload, FlagText(o.AutoLoad)) && stored;
     // The entry's own switch says nothing; a start at login that silently does not happen would.
     const bool inForce = ctx_.autostart.UserEntryExists() || ctx_.autostart.MachineEntryExists();
     if (inForce != o.AutoLoad) {
@@ -222,6 +223,7 @@ void TfrmMain::imgMenu2Click() {
                                         : QStringLiteral("Vesperon could not be kept from starting at login: its "
                                                          "autostart entry could not be removed."));
     }
+    if (!stored) ReportNotSaved(this, Unsaved::Options, ctx_.settings);
 }
 
 }  // namespace vesperon::ui

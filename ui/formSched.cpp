@@ -323,7 +323,8 @@ void TfrmSched::imgOkClick() {
     if (inputs.atTimeMode) TimeText = task.TimeText;
     ScheduledTime = task.ScheduledTime;
     ScheduledDate = task.ScheduledDate;
-    StoreTask(inputs, task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.TaskState);
+    // A failed write is reported by the main window once this dialog has closed.
+    TaskStored = StoreTask(inputs, task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.TaskState);
     done(kModalOk);
 }
 

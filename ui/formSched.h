@@ -29,6 +29,7 @@ public:
     std::string TimeText;
     DateTime ScheduledTime;
     DateTime ScheduledDate;
+    bool TaskStored = true;  // false when the last accepted task could not be written to the settings
 
     void imgOkClick();
     void imgCancelClick();

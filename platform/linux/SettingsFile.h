@@ -18,6 +18,7 @@ public:
 
     std::optional<std::string> ReadString(std::string_view name) const override;
     bool WriteString(std::string_view name, std::string_view text) override;
+    std::string Location() const override { return path_; }
 
 private:
     std::string path_;

@@ -1,5 +1,7 @@
 #include "engine/Task.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "engine/Autostart.h"
@@ -19,11 +21,12 @@ struct Fixture {
     testing::FakeAutostart autostart;
     AutoRunner runner{autostart};
     TaskState task;
+    bool stored = false;
 
     void Accept(const ScheduleInputs& in, DateTime now, const LocaleInfo& locale) {
         const auto r = ComputeSchedule(in, now, locale);
         ASSERT_TRUE(std::holds_alternative<ScheduledTask>(r)) << std::get<Refusal>(r).message;
-        StoreTask(in, std::get<ScheduledTask>(r), locale, store, runner, task);
+        stored = StoreTask(in, std::get<ScheduledTask>(r), locale, store, runner, task);
     }
 };
 
@@ -51,6 +54,7 @@ TEST(StoreTask, WritesTheTaskInOrder) {
                                       {"sd_poweroff", "0"},
                                       {"sd_daily", "0"},
                                       {"sd_task", "2"}}));
+    EXPECT_TRUE(f.stored);
     EXPECT_EQ(f.task.Action, kActionReboot);
     EXPECT_TRUE(f.autostart.log.empty());
     EXPECT_EQ(f.store.values["opt_sounds"], "0");
@@ -130,10 +134,48 @@ TEST(StoreTask, FailedWritesStillSetTheAction) {
     ScheduleInputs in = AtTime("11", "00", "PM", DayChoice::Everyday);
     in.checkedAction = kActionShutdown;
     f.Accept(in, At(2026, 12, 16, 8, 0, 0), LocaleInfo::English());
+    EXPECT_FALSE(f.stored);
     EXPECT_EQ(f.store.writes.size(), 7u);
     EXPECT_TRUE(f.store.values.empty());
     EXPECT_EQ(f.task.Action, kActionShutdown);
     EXPECT_TRUE(f.autostart.user);
+}
+
+// Refuses the writes of one value only, as a store may when that value alone makes the file too big.
+class RefusingOne final : public KeyValueStore {
+public:
+    explicit RefusingOne(std::string refused) : refused_(std::move(refused)) {}
+    std::map<std::string, std::string, std::less<>> values;
+    std::optional<std::string> ReadString(std::string_view) const override { return std::nullopt; }
+    bool WriteString(std::string_view name, std::string_view text) override {
+        if (name == refused_) return false;
+        values[std::string(name)] = std::string(text);
+        return true;
+    }
+
+private:
+    std::string refused_;
+};
+
+TEST(StoreTask, AnyOneValueNotStoredIsReportedAndTheRestAreStillWritten) {
+    const std::vector<std::string> names = {"sd_time", "sd_date", "sd_day", "sd_force",
+                                            "sd_poweroff", "sd_daily", "sd_task", "none"};
+    for (const std::string& refused : names) {
+        RefusingOne store(refused);
+        testing::FakeAutostart autostart;
+        AutoRunner runner{autostart};
+        TaskState task;
+        ScheduleInputs in = AtTime("11", "00", "PM", DayChoice::Everyday);
+        in.checkedAction = kActionReboot;
+        const auto r = ComputeSchedule(in, At(2026, 12, 16, 8, 0, 0), LocaleInfo::English());
+        ASSERT_TRUE(std::holds_alternative<ScheduledTask>(r));
+        EXPECT_EQ(StoreTask(in, std::get<ScheduledTask>(r), LocaleInfo::English(), store, runner, task),
+                  refused == "none")
+            << refused;
+        EXPECT_EQ(store.values.size(), refused == "none" ? 7u : 6u) << refused;
+        EXPECT_EQ(task.Action, kActionReboot) << refused;
+        EXPECT_TRUE(autostart.user) << refused;
+    }
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ public:
     std::map<std::string, bool, std::less<>> notAString;
     std::vector<std::pair<std::string, std::string>> writes;  // in order
     bool failWrites = false;
+    std::string location;  // what Location() names
 
     std::optional<std::string> ReadString(std::string_view name) const override {
         if (notAString.count(std::string(name))) return std::nullopt;
@@ -60,6 +61,7 @@ public:
         values[std::string(name)] = std::string(text);
         return true;
     }
+    std::string Location() const override { return location; }
 };
 
 // The autostart entry as two flags, with a log of what was done.

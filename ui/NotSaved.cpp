@@ -1,0 +1,28 @@
+#include "ui/NotSaved.h"
+
+#include <QMessageBox>
+
+#include "engine/Settings.h"
+
+namespace vesperon::ui {
+
+QString NotSavedText(Unsaved what, const KeyValueStore& store) {
+    const QString location = QString::fromStdString(store.Location());
+    const QString where = location.isEmpty() ? QString() : QStringLiteral(" in %1").arg(location);
+    const QString check = QStringLiteral("Check that the disk is not full and that the folder can be written.");
+    if (what == Unsaved::Task) {
+        return QStringLiteral("The task could not be saved%1. It runs now, but Vesperon will not remember it at the "
+                              "next start. %2")
+            .arg(where, check);
+    }
+    return QStringLiteral("The options could not be saved%1. They apply until Vesperon ends. %2").arg(where, check);
+}
+
+void ReportNotSaved(QWidget* parent, Unsaved what, const KeyValueStore& store) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vesperon 2.1"), NotSavedText(what, store), QMessageBox::Ok,
+                    parent);
+    box.setObjectName(QStringLiteral("notSavedBox"));
+    box.exec();
+}
+
+}  // namespace vesperon::ui
