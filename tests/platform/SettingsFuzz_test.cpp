@@ -1,8 +1,11 @@
-// Thousands of mangled settings files read and written through the settings file.
+// Thousands of mangled settings files read and written through the settings file, and read as the
+// start-up reads them.
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <random>
+#include <functional>
+#include <set>
 #include <vector>
 
 #include <unistd.h>
@@ -10,14 +13,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/RegText.h"
+#include "engine/Resume.h"
 #include "platform/linux/SettingsFile.h"
+#include "tests/fakes/Fakes.h"
+#include "tests/platform/Mangler.h"
 #include "tests/platform/SettingsTestFiles.h"
 
 namespace vesperon {
 namespace {
 
 using namespace std::string_literals;
-using testing::kSection;
 using testing::Listing;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -29,139 +34,98 @@ std::string Trimmed(std::string_view text) {
     return std::string(text);
 }
 
-// Mangles settings files in the ways disks, editors and people do.
-class Mangler {
-public:
-    explicit Mangler(unsigned seed) : random_(seed) {}
 
-    std::string Make(const std::vector<std::string>& seeds) {
-        std::string text = seeds[Pick(seeds.size())];
-        const std::size_t steps = 1 + Pick(4);
-        for (std::size_t i = 0; i < steps; ++i) Mutate(text, seeds);
-        return text;
+// The file as the start-up sees it: reads counted, and any write too (the start-up writes nothing).
+class WatchedStore final : public KeyValueStore {
+public:
+    explicit WatchedStore(const KeyValueStore& inner) : inner_(inner) {}
+    mutable int reads = 0;
+    int writes = 0;
+
+    std::optional<std::string> ReadString(std::string_view name) const override {
+        ++reads;
+        return inner_.ReadString(name);
+    }
+    bool WriteString(std::string_view, std::string_view) override {
+        ++writes;
+        return false;
     }
 
 private:
-    std::size_t Pick(std::size_t n) { return n == 0 ? 0 : random_() % n; }
-    std::size_t Position(const std::string& text) { return Pick(text.size() + 1); }
-
-    // [begin, end) of a random line.
-    std::pair<std::size_t, std::size_t> Line(const std::string& text) {
-        std::size_t begin = text.rfind('\n', Position(text));
-        begin = begin == std::string::npos ? 0 : begin + 1;
-        if (begin > text.size()) begin = text.size();
-        std::size_t end = text.find('\n', begin);
-        end = end == std::string::npos ? text.size() : end + 1;
-        return {begin, end};
-    }
-
-    std::string RandomBytes(std::size_t n) {
-        std::string bytes;
-        for (std::size_t i = 0; i < n; ++i) bytes += static_cast<char>(random_());
-        return bytes;
-    }
-
-    void Mutate(std::string& text, const std::vector<std::string>& seeds) {
-        static const std::vector<std::string> pieces = {
-            "\0"s, "\xFF", "\xC0\xAF", "\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\"", "\\", "\r", "\n",
-            "=", "[", "]", "[-HKEY_CURRENT_USER\\Software\\Vesperon]\n", kSection + "\n", "@=\"x\"\n",
-            "\"sd_daily\"=-\n", "\"sd_task\"=dword:00000001\n", "\"sd_task\"=hex(2):31,00,\\\n",
-            "\"sd_time\"=hex(1):31,00\n", "Windows Registry Editor Version 5.00\n", "\xEF\xBB\xBF", ",\\\n",
-            "hex(ffffffff):", "dword:", "\"opt_warn\"=\"1", ";"};
-        switch (Pick(12)) {
-        case 0:  // flip bytes
-            for (std::size_t n = 1 + Pick(8); n > 0 && !text.empty(); --n) text[Pick(text.size())] = static_cast<char>(random_());
-            break;
-        case 1:  // random bytes
-            text.insert(Position(text), RandomBytes(1 + Pick(32)));
-            break;
-        case 2: {  // cut a range
-            const std::size_t at = Position(text);
-            text.erase(at, Pick(200));
-            break;
-        }
-        case 3:  // cut off the end, as a crash without atomic writes would
-            text.resize(Position(text));
-            break;
-        case 4: {  // duplicate a line (duplicate values and sections)
-            const auto [begin, end] = Line(text);
-            text.insert(Position(text), text.substr(begin, end - begin));
-            break;
-        }
-        case 5: {  // a huge line, now and then (they are slow to make and read)
-            if (Pick(6) != 0) break;
-            static const std::vector<std::string> units = {"a", "\"", "\\", "00,", "31,\\\n", "\\\"", "\xC3\xA4"};
-            const std::string& unit = units[Pick(units.size())];
-            std::string line = Pick(2) ? "\"sd_time\"=\"" : "";
-            for (std::size_t n = (20000 + Pick(100000)) / unit.size(); n > 0; --n) line += unit;
-            text.insert(Line(text).first, line + "\n");
-            break;
-        }
-        case 6:
-        case 7:  // a troublesome piece somewhere
-            text.insert(Position(text), pieces[Pick(pieces.size())]);
-            break;
-        case 8: {  // a value of the wrong type
-            static const std::vector<std::string> types = {"dword:0000002a", "hex:01,02", "hex(2):31,00",
-                                                           "hex(7):00,00", "-", "\"", "hex(1):3", "hex(1):31,\\"};
-            const std::size_t eq = text.find("=\"", Position(text));
-            if (eq != std::string::npos) {
-                const std::size_t end = text.find('\n', eq);
-                text.replace(eq + 1, (end == std::string::npos ? text.size() : end) - eq - 1, types[Pick(types.size())]);
-            }
-            break;
-        }
-        case 9: {  // delete a line
-            const auto [begin, end] = Line(text);
-            text.erase(begin, end - begin);
-            break;
-        }
-        case 10: {  // a line from another file
-            const std::string& other = seeds[Pick(seeds.size())];
-            const auto [begin, end] = Line(other);
-            text.insert(Line(text).first, other.substr(begin, end - begin));
-            break;
-        }
-        default: {  // line ends changed
-            std::string changed;
-            const bool toCrlf = Pick(2);
-            for (char c : text) {
-                if (c == '\n' && toCrlf) changed += '\r';
-                if (c != '\r' || toCrlf) changed += c;
-            }
-            text = changed;
-        }
-        }
-    }
-
-    std::mt19937 random_;
+    const KeyValueStore& inner_;
 };
 
-TEST(SettingsFuzzTest, MangledFilesReadAsTextOrEmpty) {
-    const std::string values = "\"sd_time\"=\"10:30:00 PM\"\n\"sd_date\"=\"12/16/2026\"\n\"sd_day\"=\"4\"\n"
-                               "\"sd_force\"=\"0\"\n\"sd_poweroff\"=\"1\"\n\"sd_daily\"=\"1\"\n\"sd_task\"=\"1\"\n"
-                               "\"opt_sounds\"=\" 1 \"\n\"opt_warn\"=hex(1):31,09,0d,0a,00\n\"opt_autoload\"=\"1\"\n";
-    const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"sd_task\"=\"9\"\n\"b\"=hex:01,02,\\\n  03\n\n";
-    std::string crlf;
-    for (char c : "REGEDIT4\n\n" + other + kSection + "\n" + values) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
+struct StartUpCounts {
+    int errorBox = 0;
+    int resumed = 0;
+    int plain = 0;
+};
+
+// What the main window does with the settings while it is made: defaults, the daily check, then
+// the task and the options. Checks that what it took is what the file says (stored: the values as
+// read on their own).
+using Stored = std::function<std::string(std::string_view name)>;
+void CheckStartUp(const KeyValueStore& file, const Stored& stored, const LocaleInfo& locale,
+                  const testing::FakeClock& clock, StartUpCounts& counts, int index) {
+    WatchedStore store(file);
+    AppOptions options;
+    TaskState task;
+    ApplyStartDefaults(options, task);
+    const DailyCheck daily = CheckDaily(store);
+    const std::string dailyText = stored(setting::sd_daily);
+    const std::optional<std::int32_t> dailyNumber = StrToInt(dailyText);
+    if (daily.errorText) {
+        ++counts.errorBox;
+        ASSERT_FALSE(daily.resume) << "case " << index;
+        ASSERT_FALSE(dailyText.empty() || dailyNumber) << "case " << index;
+        ASSERT_EQ(*daily.errorText, "'" + dailyText + "' is not a valid integer value.") << "case " << index;
+    } else {
+        ASSERT_EQ(daily.resume, dailyNumber == 1) << "case " << index << " '" << dailyText << "'";
+        bool resumed = false;
+        if (daily.resume) resumed = ResumeTask(store, clock, locale, task, options);
+        RestoreSettings(store, options);
+        if (resumed) {
+            ++counts.resumed;
+            // Due within the next day, at the stored time of day, doing what the file says.
+            const DateTime now = clock.Now();
+            ASSERT_GT(task.DueMoment().ms, now.ms) << "case " << index;
+            ASSERT_LE(task.DueMoment().ms, now.ms + 86'400'000) << "case " << index;
+            ASSERT_EQ(task.DueTime, task.DueTime.TimeOnly()) << "case " << index;
+            ASSERT_EQ(task.DueTime, ParseTime(stored(setting::sd_time), locale)) << "case " << index;
+            ASSERT_EQ(task.Action, StrToInt(stored(setting::sd_task))) << "case " << index;
+            ASSERT_EQ(task.Force, StrToFlag(stored(setting::sd_force))) << "case " << index;
+            ASSERT_EQ(task.PowerOff, StrToFlag(stored(setting::sd_poweroff))) << "case " << index;
+        } else {
+            ++counts.plain;
+        }
+        // The options follow the file where it holds a flag, and keep their defaults from the first one that is not.
+        const std::optional<bool> sounds = StrToFlag(stored(setting::opt_sounds));
+        const std::optional<bool> warning = StrToFlag(stored(setting::opt_warn));
+        ASSERT_EQ(options.Sounds, sounds.value_or(true)) << "case " << index;
+        ASSERT_EQ(options.Warning, sounds && warning ? *warning : true) << "case " << index;
+        ASSERT_TRUE(options.AutoLoad) << "case " << index;
     }
-    const std::vector<std::string> seeds = {
-        "REGEDIT4\n\n" + kSection + "\n" + values,
-        "Windows Registry Editor Version 5.00\n\n" + other + kSection + "\n" + values +
-            "\"w\"=hex(2):31,00,e4,00,00,00\n",
-        crlf,
-        kSection + "\n" + values + kSection + "\n\"sd_task\"=\"2\"\n",
-        "",
-    };
+    ASSERT_GT(store.reads, 0) << "case " << index;
+    ASSERT_EQ(store.writes, 0) << "case " << index;
+}
+
+TEST(SettingsFuzzTest, MangledFilesReadAsTextOrEmptyAlsoAtStartUp) {
+    const std::vector<std::string> seeds = testing::SettingsSeeds();
     const std::vector<std::string> names = {"sd_time",    "sd_date",  "sd_day",       "sd_force", "sd_poweroff",
                                             "sd_daily",   "sd_task",  "opt_sounds",   "opt_warn", "opt_autoload",
                                             "SD_TASK",    "",         "w"};
     const std::string folder = testing::NewTempFolder() + "/Vesperon";
     const std::string path = folder + "/registry.reg";
     SettingsFile store(path);
-    Mangler mangler(1216);
+    testing::Mangler mangler(1216);
+
+    // A fixed moment, and the two kinds of clock: 24-hour as the C locale gives, and 12-hour English.
+    testing::FakeClock clock;
+    clock.Set(2026, 12, 16, 14, 5, 33, 250);
+    const LocaleInfo twentyFour{};
+    const LocaleInfo english = LocaleInfo::English();
+    StartUpCounts byTwentyFour;
+    StartUpCounts byEnglish;
 
     constexpr int kCases = 10000;
     int unreadable = 0;
@@ -184,6 +148,17 @@ TEST(SettingsFuzzTest, MangledFilesReadAsTextOrEmpty) {
             nonEmpty += value.empty() ? 0 : 1;
             before.push_back(value);
         }
+
+        // The start-up reads the file and leaves it, and its folder, exactly as they were.
+        const std::set<std::string> listing = Listing(folder);
+        const Stored stored = [&](std::string_view name) {
+            const auto at = std::find(names.begin(), names.end(), name);
+            return at == names.end() ? ReadSetting(store, name) : before[at - names.begin()];
+        };
+        ASSERT_NO_FATAL_FAILURE(CheckStartUp(store, stored, twentyFour, clock, byTwentyFour, i));
+        ASSERT_NO_FATAL_FAILURE(CheckStartUp(store, stored, english, clock, byEnglish, i));
+        ASSERT_EQ(ReadFile(path), text) << "case " << i;
+        ASSERT_EQ(Listing(folder), listing) << "case " << i;
         slowest = std::max(slowest, std::chrono::steady_clock::now() - caseStart);
 
         // Every fortieth file is written to: the value reads back, nothing else changes, and a file
@@ -211,6 +186,15 @@ TEST(SettingsFuzzTest, MangledFilesReadAsTextOrEmpty) {
                 "file %lld ms\n",
                 kCases, unreadable, nonEmpty, static_cast<long long>(duration_cast<milliseconds>(total).count()),
                 static_cast<long long>(duration_cast<milliseconds>(slowest).count()));
+    for (const auto& [name, counts] : {std::pair{"24-hour", byTwentyFour}, std::pair{"12-hour", byEnglish}}) {
+        std::printf("start-up with a %s clock: %d resumed a task, %d reported a non-numeric sd_daily, %d started "
+                    "plain\n",
+                    name, counts.resumed, counts.errorBox, counts.plain);
+        // The interesting paths are all reached, often.
+        EXPECT_GT(counts.resumed, kCases / 50) << name;
+        EXPECT_GT(counts.errorBox, kCases / 100) << name;
+        EXPECT_GT(counts.plain, kCases / 50) << name;
+    }
     EXPECT_LT(slowest, std::chrono::seconds(5));
     EXPECT_GT(nonEmpty, kCases);  // most files still carry readable values
     EXPECT_GT(unreadable, kCases / 20);

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Real start-ups of the program with mangled settings files: each file becomes the settings file, the
+# program starts on a private desktop (Xvfb, tray host, mock logind on a private bus), start-up is
+# awaited (tray icon embedded; for a non-numeric sd_daily also the error box, which is answered), and
+# SIGTERM ends it. Every run must end with exit code 0, print no sanitizer report and leave the
+# settings file as it was.
+#   settingsfuzz.sh <program> <MangleSettings> <logind template>
+# VESPERON_SETTINGSFUZZ_COUNT sets the number of mangled files (hand-made ones come on top).
+set -u
+program=$1
+mangle=$2
+template=$3
+count=${VESPERON_SETTINGSFUZZ_COUNT:-250}
+seed=${VESPERON_SETTINGSFUZZ_SEED:-20261216}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib/desktop.sh
+. "$here/lib/desktop.sh"
+
+title="Vesperon 2.1"
+folder=${XDG_CONFIG_HOME:?}/Vesperon
+settings=$folder/registry.reg
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+since() { awk -v a="$1" -v b="$(desktop_now)" 'BEGIN { printf "%.1f", b - a }'; }
+
+# The error box: a visible window of ours captioned like the others, but neither the splash, the main
+# window nor the tray icon.
+error_box() {
+    local id
+    for id in $(xwininfo -root -tree 2>/dev/null | awk -v name="\"$title\": (\"vesperon\" " '
+        index($0, name) && !index($0, " 224x161+") && !index($0, " 360x211+") && !index($0, " 22x22+") { print $1 }'); do
+        if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+no_tray_icon() { ! desktop_tray_has vesperon; }
+tray_or_ended() { desktop_tray_has vesperon || desktop_ended "$1"; }
+
+desktop_start "$template"
+files=$desktop_work/files
+mkdir -p "$files"
+# Every due time in the files lies 12 hours ahead, so no mangled task falls due during the test.
+safe=$(date -u -d "@$(($(date +%s) + 12 * 3600))" +%H:%M:%S)
+"$mangle" "$files" "$count" "$seed" "$safe" || { echo "FAIL: $mangle failed"; exit 1; }
+
+resumed=0
+boxes=0
+plain=0
+powered_off=0
+runs=0
+# One run: <file> <expected: error|resume|plain|due>
+run() {
+    local file=$1 expect=$2 name=${1##*/} box code start before=$failures
+    runs=$((runs + 1))
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    cp "$file" "$settings"
+    start=$(desktop_now)
+    desktop_mark_calls
+    "$program" >"$desktop_work/program.log" 2>&1 &
+    local pid=$!
+    desktop_track "$pid"
+    if ! desktop_wait 30 tray_or_ended "$pid"; then
+        fail "$name: no tray icon within 30 s"
+    fi
+    if [ "$expect" = error ]; then
+        if box=$(desktop_wait 15 error_box); then
+            timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key --clearmodifiers Return
+            desktop_wait 10 eval '! error_box >/dev/null' || fail "$name: the error box did not close when answered"
+            boxes=$((boxes + 1))
+        else
+            fail "$name: no error box for a non-numeric sd_daily"
+        fi
+    elif box=$(error_box); then
+        fail "$name: an unexpected box ($box) for a file read as '$expect'"
+    fi
+    case $expect in
+    resume) resumed=$((resumed + 1)) ;;
+    plain) plain=$((plain + 1)) ;;
+    esac
+
+    if [ "$expect" = due ]; then
+        # The daily task falls due within seconds: the program asks the mock logind and ends itself.
+        if desktop_wait 40 desktop_ended "$pid"; then
+            if desktop_called PowerOff; then
+                echo "$name: the resumed task ran, PowerOff called, the program ended by itself"
+                powered_off=$((powered_off + 1))
+            else
+                fail "$name: ended without a PowerOff call"
+            fi
+        else
+            fail "$name: the task due now did not end the program within 40 s"
+        fi
+    elif desktop_ended "$pid"; then
+        if desktop_called PowerOff; then
+            echo "$name: the program ended by itself through PowerOff (a task due right then)"
+            powered_off=$((powered_off + 1))
+        else
+            fail "$name: the program ended before SIGTERM"
+        fi
+    fi
+    kill -TERM "$pid" 2>/dev/null
+    desktop_wait 15 desktop_ended "$pid" || fail "$name: still running 15 s after SIGTERM"
+    wait "$pid"
+    code=$?
+    [ "$code" -eq 0 ] || fail "$name: exit code $code"
+    if grep -Eq 'AddressSanitizer|LeakSanitizer|runtime error' "$desktop_work/program.log"; then
+        fail "$name: sanitizer report:"
+        grep -E -m 5 -A 5 'AddressSanitizer|LeakSanitizer|runtime error' "$desktop_work/program.log"
+    fi
+    cmp -s "$file" "$settings" || fail "$name: the settings file changed"
+    [ "$(ls -A "$folder")" = registry.reg ] || fail "$name: start-up left files beside it: $(ls -A "$folder" | tr '\n' ' ')"
+    desktop_wait 10 no_tray_icon || fail "$name: the tray icon stayed after the end"
+    [ "$failures" -eq "$before" ] || { echo "== $name ($expect), $(since "$start") s:"; tail -n 20 "$desktop_work/program.log"; }
+}
+
+begin=$(desktop_now)
+# First a daily task due 12 s from now: the real start-up resumes it and it runs.
+desktop_write_daily_task "$(($(date +%s) + 12))" 1
+cp "$settings" "$files/h-due-now.reg"
+run "$files/h-due-now.reg" due
+while read -r name expect; do
+    run "$files/$name" "$expect"
+    [ "$failures" -lt 5 ] || { echo "stopping after $failures failures"; break; }
+done <"$files/expected.txt"
+
+echo "$runs start-ups ($count mangled files, seed $seed, and $(($(grep -c '^h-' "$files/expected.txt") + 1)) made by hand) in $(since "$begin") s:" \
+    "$resumed resumed a task, $boxes showed the error box, $plain started plain, $powered_off ran a task due then"
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+[ "$resumed" -gt 0 ] && [ "$boxes" -gt 0 ] && [ "$plain" -gt 0 ] || { echo "FAIL: not every start-up path was reached"; exit 1; }
+echo PASS
