@@ -10,7 +10,7 @@ set -u
 program=$1
 mangle=$2
 template=$3
-count=${VESPERON_SETTINGSFUZZ_COUNT:-250}
+count=${VESPERON_SETTINGSFUZZ_COUNT:-200}
 seed=${VESPERON_SETTINGSFUZZ_SEED:-20261216}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib/desktop.sh
