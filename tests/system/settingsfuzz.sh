@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Real start-ups of the program with mangled settings files: each file becomes the settings file, the
 # program starts on a private desktop (Xvfb, tray host, mock logind on a private bus), start-up is
-# awaited (tray icon embedded; for a non-numeric sd_daily also the error box, which is answered), and
+# awaited (tray icon embedded; for a non-numeric sd_daily also the error box, which is answered; for a
+# daily task the tray icon must change as the countdown runs), and
 # SIGTERM ends it. Every run must end with exit code 0, print no sanitizer report and leave the
 # settings file as it was.
 #   settingsfuzz.sh <program> <MangleSettings> <logind template>
@@ -40,6 +41,18 @@ error_box() {
     return 1
 }
 no_tray_icon() { ! desktop_tray_has vesperon; }
+# A counting-down task shows itself by its tray icon, which changes every second.
+icon_blinks() {
+    local id i
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/"panel"/ { inpanel = 1; next } inpanel && /"vesperon"/ { print $1; exit }')
+    [ -n "$id" ] && import -window "$id" "$desktop_work/icon-0.png" 2>/dev/null || return 1
+    for i in 1 2 3; do
+        sleep 0.6
+        import -window "$id" "$desktop_work/icon-$i.png" 2>/dev/null || return 1
+        [ "$(compare -metric AE "$desktop_work/icon-0.png" "$desktop_work/icon-$i.png" null: 2>&1)" != 0 ] && return 0
+    done
+    return 1
+}
 tray_or_ended() { desktop_tray_has vesperon || desktop_ended "$1"; }
 
 desktop_start "$template"
@@ -81,8 +94,15 @@ run() {
         fail "$name: an unexpected box ($box) for a file read as '$expect'"
     fi
     case $expect in
-    resume) resumed=$((resumed + 1)) ;;
-    plain) plain=$((plain + 1)) ;;
+    resume)
+        resumed=$((resumed + 1))
+        icon_blinks || fail "$name: the tray icon shows no countdown for a daily task"
+        ;;
+    plain)
+        plain=$((plain + 1))
+        # Checked for the hand-made files only: a still icon takes seconds to tell.
+        if [[ $name == h-* ]] && icon_blinks; then fail "$name: a countdown runs for a file without a daily task"; fi
+        ;;
     esac
 
     if [ "$expect" = due ]; then
