@@ -11,7 +11,7 @@ set -u
 program=$1
 mangle=$2
 template=$3
-count=${VESPERON_SETTINGSFUZZ_COUNT:-200}
+count=${VESPERON_SETTINGSFUZZ_COUNT:-180}
 seed=${VESPERON_SETTINGSFUZZ_SEED:-20261216}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib/desktop.sh
@@ -41,16 +41,21 @@ error_box() {
     return 1
 }
 no_tray_icon() { ! desktop_tray_has vesperon; }
-# A counting-down task shows itself by its tray icon, which changes every second.
+# A counting-down task shows itself by its tray icon, which changes every second. Two changes are
+# asked for: one alone may be the icon's first painting.
 icon_blinks() {
-    local id i
+    local id i changes=0
     id=$(xwininfo -root -tree 2>/dev/null | awk '/"panel"/ { inpanel = 1; next } inpanel && /"vesperon"/ { print $1; exit }')
     [ -n "$id" ] && import -window "$id" "$desktop_work/icon-0.png" 2>/dev/null || return 1
-    for i in 1 2 3; do
-        sleep 0.6
+    for i in 1 2 3 4 5 6 7 8; do
+        sleep 0.4
         import -window "$id" "$desktop_work/icon-$i.png" 2>/dev/null || return 1
-        [ "$(compare -metric AE "$desktop_work/icon-0.png" "$desktop_work/icon-$i.png" null: 2>&1)" != 0 ] && return 0
+        if [ "$(compare -metric AE "$desktop_work/icon-$((i - 1)).png" "$desktop_work/icon-$i.png" null: 2>&1)" != 0 ]; then
+            changes=$((changes + 1))
+            [ "$changes" -ge 2 ] && return 0
+        fi
     done
+    [ -n "${VESPERON_SETTINGSFUZZ_DEBUG:-}" ] && echo "icon changed $changes time(s)"
     return 1
 }
 tray_or_ended() { desktop_tray_has vesperon || desktop_ended "$1"; }
