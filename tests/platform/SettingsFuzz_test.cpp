@@ -1,8 +1,8 @@
 // Thousands of mangled settings files read and written through the settings file, and read as the
 // start-up reads them.
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -22,7 +22,6 @@
 namespace vesperon {
 namespace {
 
-using namespace std::string_literals;
 using testing::Listing;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -33,7 +32,6 @@ std::string Trimmed(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
     return std::string(text);
 }
-
 
 // The file as the start-up sees it: reads counted, and any write too (the start-up writes nothing).
 class WatchedStore final : public KeyValueStore {
@@ -119,7 +117,7 @@ TEST(SettingsFuzzTest, MangledFilesReadAsTextOrEmptyAlsoAtStartUp) {
     SettingsFile store(path);
     testing::Mangler mangler(1216);
 
-    // A fixed moment, and the two kinds of clock: 24-hour as the C locale gives, and 12-hour English.
+    // A fixed moment, and the two kinds of clock: 24-hour without designators, and 12-hour English.
     testing::FakeClock clock;
     clock.Set(2026, 12, 16, 14, 5, 33, 250);
     const LocaleInfo twentyFour{};

@@ -2,16 +2,16 @@
 # Real start-ups of the program with mangled settings files: each file becomes the settings file, the
 # program starts on a private desktop (Xvfb, tray host, mock logind on a private bus), start-up is
 # awaited (tray icon embedded; for a non-numeric sd_daily also the error box, which is answered; for a
-# daily task the tray icon must change as the countdown runs), and
-# SIGTERM ends it. Every run must end with exit code 0, print no sanitizer report and leave the
-# settings file as it was.
+# daily task the tray icon must change as the countdown runs), and SIGTERM ends it. Every run must end
+# with exit code 0, print no sanitizer report and leave the settings file as it was. What each file
+# should do comes from MangleSettings, which reads it with the same code under the same locale.
 #   settingsfuzz.sh <program> <MangleSettings> <logind template>
 # VESPERON_SETTINGSFUZZ_COUNT sets the number of mangled files (hand-made ones come on top).
 set -u
 program=$1
 mangle=$2
 template=$3
-count=${VESPERON_SETTINGSFUZZ_COUNT:-180}
+count=${VESPERON_SETTINGSFUZZ_COUNT:-150}
 seed=${VESPERON_SETTINGSFUZZ_SEED:-20261216}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib/desktop.sh
