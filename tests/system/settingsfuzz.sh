@@ -41,13 +41,13 @@ error_box() {
     return 1
 }
 no_tray_icon() { ! desktop_tray_has vesperon; }
-# A counting-down task shows itself by its tray icon, which changes every second. Two changes are
-# asked for: one alone may be the icon's first painting.
-icon_blinks() {
+# A counting-down task shows itself by its tray icon, which changes every second from about two
+# seconds after it is embedded. Two changes are asked for: one alone may be the icon's first painting.
+icon_blinks() {  # <seconds to watch>
     local id i changes=0
     id=$(xwininfo -root -tree 2>/dev/null | awk '/"panel"/ { inpanel = 1; next } inpanel && /"vesperon"/ { print $1; exit }')
     [ -n "$id" ] && import -window "$id" "$desktop_work/icon-0.png" 2>/dev/null || return 1
-    for i in 1 2 3 4 5 6 7 8; do
+    for ((i = 1; i <= $1 * 5 / 2; i++)); do
         sleep 0.4
         import -window "$id" "$desktop_work/icon-$i.png" 2>/dev/null || return 1
         if [ "$(compare -metric AE "$desktop_work/icon-$((i - 1)).png" "$desktop_work/icon-$i.png" null: 2>&1)" != 0 ]; then
@@ -101,12 +101,12 @@ run() {
     case $expect in
     resume)
         resumed=$((resumed + 1))
-        icon_blinks || fail "$name: the tray icon shows no countdown for a daily task"
+        icon_blinks 10 || fail "$name: the tray icon shows no countdown for a daily task"
         ;;
     plain)
         plain=$((plain + 1))
         # Checked for the hand-made files only: a still icon takes seconds to tell.
-        if [[ $name == h-* ]] && icon_blinks; then fail "$name: a countdown runs for a file without a daily task"; fi
+        if [[ $name == h-* ]] && icon_blinks 5; then fail "$name: a countdown runs for a file without a daily task"; fi
         ;;
     esac
 
