@@ -5,9 +5,12 @@
 set -u
 app=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/mainwin.XXXXXX") || exit 1
+# shellcheck source=lib/desktop.sh
+. "$(cd "$(dirname "$0")" && pwd)/lib/desktop.sh"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    desktop_stop_all  # the X server
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -18,11 +21,8 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+desktop_work=$work
+desktop_start_xvfb
 trayer --edge bottom --align right --widthtype pixel --width 120 --height 28 >"$work/trayer.log" 2>&1 &
 pids+=($!)
 

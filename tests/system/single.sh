@@ -9,25 +9,23 @@ set -u
 program=$1
 reference=$2  # shows a box with a given caption and text, to compare pictures with
 work=$(mktemp -d "${TMPDIR:-/tmp}/single.XXXXXX")
+# shellcheck source=lib/desktop.sh
+. "$(cd "$(dirname "$0")" && pwd)/lib/desktop.sh"
 lock="$XDG_RUNTIME_DIR/irgendwaseinmaliges.lock"
 started=()
-xvfb=
 
 cleanup() {
     for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    desktop_stop_all
     wait 2>/dev/null
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "-- $*"; }
 
-# Xvfb picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+desktop_work=$work
+desktop_start_xvfb
+export QT_QPA_PLATFORM=xcb
 note "Xvfb on $DISPLAY"
 
 # Starts a copy; its PID goes to $last.

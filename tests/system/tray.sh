@@ -4,10 +4,13 @@
 set -u
 app=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/tray.XXXXXX")
+# shellcheck source=lib/desktop.sh
+. "$(cd "$(dirname "$0")" && pwd)/lib/desktop.sh"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    desktop_stop_all  # the X server
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,11 +27,8 @@ wait_for() {
     return 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-wait_for 10 xdpyinfo || fail "no X display"
+desktop_work=$work
+desktop_start_xvfb
 
 start_app() {
     env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &

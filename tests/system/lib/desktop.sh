@@ -4,6 +4,8 @@
 #
 #   desktop_start <logind template>      X server, tray host, bus, mock logind; exports DISPLAY and
 #                                         DBUS_SYSTEM_BUS_ADDRESS; the mock's call log is $desktop_calls
+#   desktop_start_xvfb                   the X server alone (set desktop_work first; end it with
+#                                         desktop_stop_all)
 #   desktop_start_session_bus            an empty private session bus instead of none (no tray watcher
 #                                         on it, so Qt still takes the XEmbed tray)
 #   desktop_write_daily_task <due epoch> [action]
@@ -117,10 +119,10 @@ desktop_ended() {  # <pid>: gone, or a zombie waiting for its parent
     [ -z "$state" ] || [[ $state == Z* ]]
 }
 
-desktop_start_x() {
+desktop_start_xvfb() {  # the X server alone; exports DISPLAY. Needs desktop_work.
     # Xvfb picks a free display itself and writes its number once it accepts clients, so parallel
-    # runs never collide; should a server still report a display it cannot serve, it is checked
-    # and the start tried again.
+    # runs never collide; should a server still report a display it cannot serve (one just ended
+    # by the previous test may still be tearing down), it is checked and the start tried again.
     local attempt xvfb
     for attempt in 1 2 3; do
         : >"$desktop_work/display"
@@ -140,7 +142,11 @@ desktop_start_x() {
         [ "$attempt" = 3 ] && desktop_fail "Xvfb did not start"
         sleep "0.$((RANDOM % 9 + 1))"
     done
-    local tray
+}
+
+desktop_start_x() {
+    desktop_start_xvfb
+    local attempt tray
     for attempt in 1 2; do
         trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
             >"$desktop_work/trayer.log" 2>&1 &
