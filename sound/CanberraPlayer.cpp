@@ -1,9 +1,9 @@
 #include "sound/CanberraPlayer.h"
 
-#include <type_traits>
-
 #include <canberra.h>
 #include <dlfcn.h>
+
+#include "platform/linux/LibraryFunction.h"
 
 namespace vesperon {
 namespace {
@@ -30,16 +30,15 @@ const Canberra* LoadCanberra() {
         // Never unloaded, like its back ends (see KeepBackEndsLoaded).
         void* library = dlopen("libcanberra.so.0", RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
         if (!library) return a;
-        const auto find = [library](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            return function != nullptr;
-        };
-        a.loaded = find(a.context_create, "ca_context_create") &&
-                   find(a.context_change_props_full, "ca_context_change_props_full") &&
-                   find(a.context_open, "ca_context_open") && find(a.context_play_full, "ca_context_play_full") &&
-                   find(a.context_cancel, "ca_context_cancel") && find(a.context_destroy, "ca_context_destroy") &&
-                   find(a.proplist_create, "ca_proplist_create") && find(a.proplist_sets, "ca_proplist_sets") &&
-                   find(a.proplist_destroy, "ca_proplist_destroy");
+        a.loaded = FindFunction(library, "ca_context_create", a.context_create) &&
+                   FindFunction(library, "ca_context_change_props_full", a.context_change_props_full) &&
+                   FindFunction(library, "ca_context_open", a.context_open) &&
+                   FindFunction(library, "ca_context_play_full", a.context_play_full) &&
+                   FindFunction(library, "ca_context_cancel", a.context_cancel) &&
+                   FindFunction(library, "ca_context_destroy", a.context_destroy) &&
+                   FindFunction(library, "ca_proplist_create", a.proplist_create) &&
+                   FindFunction(library, "ca_proplist_sets", a.proplist_sets) &&
+                   FindFunction(library, "ca_proplist_destroy", a.proplist_destroy);
         return a;
     }();
     return api.loaded ? &api : nullptr;

@@ -3,12 +3,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <type_traits>
 
 #include <dlfcn.h>
 #include <jpeglib.h>
 
 #include <QFile>
+
+#include "platform/linux/LibraryFunction.h"
 
 namespace vesperon::ui {
 namespace {
@@ -31,15 +32,14 @@ class Libjpeg {
 public:
     Libjpeg() : handle_(dlopen(kLibjpeg, RTLD_NOW | RTLD_LOCAL)) {
         if (!handle_) return;
-        const auto find = [this](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle_, name));
-            return function != nullptr;
-        };
-        loaded_ = find(std_error, "jpeg_std_error") && find(create_decompress, "jpeg_CreateDecompress") &&
-                  find(mem_src, "jpeg_mem_src") && find(read_header, "jpeg_read_header") &&
-                  find(start_decompress, "jpeg_start_decompress") && find(read_scanlines, "jpeg_read_scanlines") &&
-                  find(finish_decompress, "jpeg_finish_decompress") &&
-                  find(destroy_decompress, "jpeg_destroy_decompress");
+        loaded_ = FindFunction(handle_, "jpeg_std_error", std_error) &&
+                  FindFunction(handle_, "jpeg_CreateDecompress", create_decompress) &&
+                  FindFunction(handle_, "jpeg_mem_src", mem_src) &&
+                  FindFunction(handle_, "jpeg_read_header", read_header) &&
+                  FindFunction(handle_, "jpeg_start_decompress", start_decompress) &&
+                  FindFunction(handle_, "jpeg_read_scanlines", read_scanlines) &&
+                  FindFunction(handle_, "jpeg_finish_decompress", finish_decompress) &&
+                  FindFunction(handle_, "jpeg_destroy_decompress", destroy_decompress);
     }
     ~Libjpeg() {
         if (handle_) dlclose(handle_);

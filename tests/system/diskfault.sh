@@ -39,22 +39,23 @@ stop() {
 
 # A message box of ours: a visible window with our caption that is none of our other windows (splash,
 # main window, tray icon, schedule dialog, options dialog).
-message_box() {
-    local id
-    for id in $(xwininfo -root -tree 2>/dev/null | awk -v name="\"$title\": (\"vesperon\" " '
-        index($0, name) && !index($0, " 224x161+") && !index($0, " 360x211+") && !index($0, " 22x22+") &&
-        !index($0, " 299x297+") && !index($0, " 279x205+") { print $1 }'); do
-        if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
+message_box() { desktop_other_window "$title" vesperon 224x161 360x211 22x22 299x297 279x205; }
 no_message_box() { ! message_box >/dev/null; }
 # The status strip of the main window (shown while a task counts down), as a picture file.
 status_strip() {  # <window> <file>
     import -window "$1" -crop 336x18+1+188 +repage "$2" 2>/dev/null
+}
+# The warning box, once the dialog of that size has closed; answered.
+expect_warning_after() {  # <dialog WxH> <case> <dialog> <what failed>
+    local box
+    if box=$(desktop_wait 10 message_box); then
+        desktop_window_gone "$title" "$1" || fail "$3 is still open under the warning"
+        echo "$2: warning box $box after $3 closed"
+        timeout 5 xdotool windowfocus --sync "$box" && xdotool key --clearmodifiers Return
+        desktop_wait 10 no_message_box || fail "the warning box did not close when answered"
+    else
+        fail "no warning box after $4"
+    fi
 }
 differ() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != 0 ]; }
 
@@ -95,7 +96,7 @@ desktop_wait 30 desktop_visible_window "$title" 224x161 >/dev/null || stop "no s
 desktop_wait 15 desktop_window_gone "$title" 224x161 || stop "the splash stayed"
 
 # The main window from a double click on the tray icon.
-icon=$(xwininfo -root -tree | awk '/"panel"/ { inpanel = 1; next } inpanel && /"vesperon"/ { print; exit }')
+icon=$(desktop_tray_icon vesperon)
 read -r ix iy < <(echo "$icon" | awk '{ print $NF }' | sed 's/^+//; s/+/ /')
 xdotool mousemove $((ix + 10)) $((iy + 10)) click --repeat 2 --delay 80 1
 main=$(desktop_wait 10 desktop_visible_window "$title" 360x211) || stop "the main window did not open from the tray"
@@ -108,14 +109,7 @@ xdotool key --clearmodifiers alt+s
 sched=$(desktop_wait 10 desktop_visible_window "$title" 299x297) || stop "Alt+S did not open the schedule dialog"
 timeout 5 xdotool windowfocus --sync "$sched"
 xdotool key --delay 100 Tab Tab Tab Down Down Return
-if box=$(desktop_wait 10 message_box); then
-    desktop_window_gone "$title" 299x297 || fail "the schedule dialog is still open under the warning"
-    echo "full disk: warning box $box after the schedule dialog closed"
-    timeout 5 xdotool windowfocus --sync "$box" && xdotool key --clearmodifiers Return
-    desktop_wait 10 no_message_box || fail "the warning box did not close when answered"
-else
-    fail "no warning box after the task could not be saved on a full disk"
-fi
+expect_warning_after 299x297 "full disk" "the schedule dialog" "the task could not be saved on a full disk"
 desktop_window_gone "$title" 299x297 || fail "the schedule dialog stayed open"
 desktop_ended "$pid" && stop "the program ended"
 cmp -s "$desktop_work/registry.before" "$settings" || fail "registry.reg changed on the full disk"
@@ -136,14 +130,7 @@ xdotool key --clearmodifiers alt+n
 options=$(desktop_wait 10 desktop_visible_window "$title" 279x205) || stop "Alt+N did not open the options dialog"
 timeout 5 xdotool windowfocus --sync "$options"
 xdotool key --clearmodifiers Return
-if box=$(desktop_wait 10 message_box); then
-    desktop_window_gone "$title" 279x205 || fail "the options dialog is still open under the warning"
-    echo "read-only folder: warning box $box after the options dialog closed"
-    timeout 5 xdotool windowfocus --sync "$box" && xdotool key --clearmodifiers Return
-    desktop_wait 10 no_message_box || fail "the warning box did not close when answered"
-else
-    fail "no warning box after the options could not be saved in a read-only folder"
-fi
+expect_warning_after 279x205 "read-only folder" "the options dialog" "the options could not be saved in a read-only folder"
 desktop_ended "$pid" && stop "the program ended"
 cmp -s "$desktop_work/registry.before" "$settings" || fail "registry.reg changed in the read-only folder"
 # Beside the file only its lock file may be left (no temporary file).
@@ -156,7 +143,7 @@ wait "$pid"
 code=$?
 echo "ended by SIGTERM with exit code $code"
 [ "$code" -eq 0 ] || fail "exit code $code, not 0"
-if grep -Eq 'AddressSanitizer|LeakSanitizer|runtime error' "$desktop_work/program.log"; then
+if desktop_sanitizer_report "$desktop_work/program.log"; then
     fail "sanitizer report"
 fi
 if [ "$status" -ne 0 ]; then

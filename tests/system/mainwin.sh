@@ -43,7 +43,7 @@ SECONDS=0
 # A sanitizer build on a busy machine takes a while to start.
 icon=""
 for _ in $(seq 600); do
-    icon=$(tree | awk '/"panel"/ {inpanel = 1; next} inpanel && /"vesperon"/ {print; exit}')
+    icon=$(desktop_tray_icon vesperon)
     [ -n "$icon" ] && break
     sleep 0.1
 done
@@ -51,22 +51,21 @@ done
 read -r ix iy < <(echo "$icon" | absolute)
 
 # Start-up ends when the splash has come and gone (its end hides the main window again).
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 splash=""
 for _ in $(seq 300); do
     splash=$(tree | grep '"vesperon"' | grep ' 224x161+' | awk '{print $1}' | head -1)
-    [ -n "$splash" ] && viewable "$splash" && break
+    [ -n "$splash" ] && desktop_viewable "$splash" && break
     sleep 0.1
 done
 [ -n "$splash" ] || fail "no splash window"
-for _ in $(seq 300); do viewable "$splash" || break; sleep 0.1; done
-viewable "$splash" && fail "the splash did not go"
+for _ in $(seq 300); do desktop_viewable "$splash" || break; sleep 0.1; done
+desktop_viewable "$splash" && fail "the splash did not go"
 
 xdotool mousemove $((ix + 10)) $((iy + 10)) click --repeat 2 --delay 80 1
 main=""
 for _ in $(seq 50); do
     main=$(tree | grep '"vesperon"' | grep ' 360x211+' | awk '{print $1}' | head -1)
-    [ -n "$main" ] && viewable "$main" && break
+    [ -n "$main" ] && desktop_viewable "$main" && break
     main=""
     sleep 0.1
 done
@@ -95,7 +94,7 @@ xdotool mousemove $((x + 150)) $((y + 10)) mousedown 1 mousemove $((x + 200)) $(
 sleep 0.5
 read -r nx ny < <(tree | grep "^ *$main " | absolute)
 [ "$nx,$ny" = "$((x + 100)),$((y + 50))" ] || fail "dragging moved the window to $nx,$ny, not $((x + 100)),$((y + 50))"
-viewable "$main" || fail "the window closed while it was dragged"
+desktop_viewable "$main" || fail "the window closed while it was dragged"
 
 # The exit button ends the program, with exit code 0.
 xdotool mousemove $((nx + 348)) $((ny + 12)) click 1

@@ -29,23 +29,13 @@ since() { awk -v a="$1" -v b="$(desktop_now)" 'BEGIN { printf "%.1f", b - a }'; 
 
 # The error box: a visible window of ours captioned like the others, but neither the splash, the main
 # window nor the tray icon.
-error_box() {
-    local id
-    for id in $(xwininfo -root -tree 2>/dev/null | awk -v name="\"$title\": (\"vesperon\" " '
-        index($0, name) && !index($0, " 224x161+") && !index($0, " 360x211+") && !index($0, " 22x22+") { print $1 }'); do
-        if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
+error_box() { desktop_other_window "$title" vesperon 224x161 360x211 22x22; }
 no_tray_icon() { ! desktop_tray_has vesperon; }
 # A counting-down task shows itself by its tray icon, which changes every second from about two
 # seconds after it is embedded. Two changes are asked for: one alone may be the icon's first painting.
 icon_blinks() {  # <seconds to watch>
     local id i changes=0
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"panel"/ { inpanel = 1; next } inpanel && /"vesperon"/ { print $1; exit }')
+    id=$(desktop_tray_icon vesperon | awk '{ print $1 }')
     [ -n "$id" ] && import -window "$id" "$desktop_work/icon-0.png" 2>/dev/null || return 1
     for ((i = 1; i <= $1 * 5 / 2; i++)); do
         sleep 0.4
@@ -135,9 +125,9 @@ run() {
     wait "$pid"
     code=$?
     [ "$code" -eq 0 ] || fail "$name: exit code $code"
-    if grep -Eq 'AddressSanitizer|LeakSanitizer|runtime error' "$desktop_work/program.log"; then
+    if desktop_sanitizer_report "$desktop_work/program.log"; then
         fail "$name: sanitizer report:"
-        grep -E -m 5 -A 5 'AddressSanitizer|LeakSanitizer|runtime error' "$desktop_work/program.log"
+        grep -E -m 5 -A 5 "$desktop_sanitizer_pattern" "$desktop_work/program.log"
     fi
     cmp -s "$file" "$settings" || fail "$name: the settings file changed"
     [ "$(ls -A "$folder")" = registry.reg ] || fail "$name: start-up left files beside it: $(ls -A "$folder" | tr '\n' ' ')"

@@ -100,22 +100,14 @@ expect_picture_of() {  # picture
 }
 
 # 1. First and second copy.
-# The visible window of that PID with that size, if any.
-window_sized() {  # pid WxH
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Vesperon 2.1$' 2>/dev/null); do
-        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: $2\$" && { echo "$w"; return 0; }
-    done
-    return 1
-}
-
 start; first=$last
 wait_holder "$first" 60 || fail "the first copy never took the instance lock: $(cat "$work/out.0")"
 [ -z "$(box_of "$first")" ] || fail "the first copy shows the refusal box"
 # With no tray here the first copy ends its start with the main window in the screen's centre,
 # where the boxes to be photographed appear: wait for the splash to go and move the window aside.
+# Only the first copy runs at this point: its windows are the only ones of that name.
 for _ in $(seq 300); do
-    main=$(window_sized "$first" 360x211) && ! window_sized "$first" 224x161 >/dev/null && break
+    main=$(desktop_visible_window "Vesperon 2.1" 360x211) && desktop_window_gone "Vesperon 2.1" 224x161 && break
     main=
     sleep 0.2
 done

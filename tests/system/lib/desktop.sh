@@ -14,6 +14,11 @@
 #   desktop_tray_has <class>             true when a window of that class sits inside the tray host
 #   desktop_visible_window <name> <WxH>  prints the id of a visible window of that name and size
 #   desktop_window_gone <name> <WxH>     true when no such window is visible
+#   desktop_other_window <name> <class> <WxH>...
+#                                         prints the id of a visible window of that name and class of
+#                                         none of those sizes (a message box)
+#   desktop_tray_icon <class>            prints the tree line of that class's icon in the tray host
+#   desktop_sanitizer_report <log>       true when the log holds a sanitizer report
 #   desktop_ended <pid>                  true when that process has ended (zombie or gone)
 #   desktop_track <pid>                  ends that process too at exit
 #   desktop_mark_calls, desktop_calls_since_mark, desktop_called <method>
@@ -69,24 +74,18 @@ desktop_has_bus_name() {  # <name>
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
 
-desktop_window_gone() {  # <name> <WxH>
-    ! desktop_visible_window "$1" "$2" >/dev/null
-}
-
-desktop_ended() {  # <pid>: gone, or a zombie waiting for its parent
-    local state
-    state=$(ps -o stat= -p "$1" 2>/dev/null)
-    [ -z "$state" ] || [[ $state == Z* ]]
-}
-
 desktop_panel() {  # prints the id of trayer's panel window
     xwininfo -root -tree 2>/dev/null | awk '/\("panel" "trayer"\)/ { print $1; exit }'
+}
+
+desktop_viewable() {  # <window id>
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
 desktop_panel_mapped() {
     local panel
     panel=$(desktop_panel)
-    [ -n "$panel" ] && xwininfo -id "$panel" 2>/dev/null | grep -q 'Map State: IsViewable'
+    [ -n "$panel" ] && desktop_viewable "$panel"
 }
 
 desktop_tray_has() {  # <class>
@@ -95,13 +94,32 @@ desktop_tray_has() {  # <class>
     [ -n "$panel" ] && xwininfo -id "$panel" -tree 2>/dev/null | grep -qF "(\"$1\" "
 }
 
+desktop_tray_icon() {  # <class>: prints the tree line of that class's icon in the tray host
+    xwininfo -root -tree 2>/dev/null | awk -v class="\"$1\"" '/"panel"/ { inpanel = 1; next } inpanel && index($0, class) { print; exit }'
+}
+
 desktop_visible_window() {  # <name> <width>x<height>: prints the id of a visible window of that name and size
     # xwininfo, not "xdotool search": polling with xdotool loads the X server enough to hold up a
     # starting program by many seconds on a busy machine.
     local id
     for id in $(xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\": " -v size="$2" '
         index($0, name) { for (i = 2; i <= NF; i++) if (index($i, size "+") == 1 || index($i, size "-") == 1) print $1 }'); do
-        if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        if desktop_viewable "$id"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+desktop_other_window() {  # <name> <class> <WxH>...: prints the id of a visible window of that name and
+    # class whose size is none of those given (a message box among the program's known windows)
+    local name=$1 class=$2 id
+    shift 2
+    for id in $(xwininfo -root -tree 2>/dev/null | awk -v name="\"$name\": (\"$class\" " -v sizes="$*" '
+        BEGIN { n = split(sizes, size, " ") }
+        index($0, name) { for (i = 1; i <= n; i++) if (index($0, " " size[i] "+")) next; print $1 }'); do
+        if desktop_viewable "$id"; then
             echo "$id"
             return 0
         fi
@@ -117,6 +135,11 @@ desktop_ended() {  # <pid>: gone, or a zombie waiting for its parent
     local state
     state=$(ps -o stat= -p "$1" 2>/dev/null)
     [ -z "$state" ] || [[ $state == Z* ]]
+}
+
+desktop_sanitizer_pattern='AddressSanitizer|LeakSanitizer|runtime error'
+desktop_sanitizer_report() {  # <log>
+    grep -Eq "$desktop_sanitizer_pattern" "$1"
 }
 
 desktop_start_xvfb() {  # the X server alone; exports DISPLAY. Needs desktop_work.
