@@ -349,6 +349,20 @@ bool DragStrip::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
+bool OkCancelKey(const QKeyEvent* event, const std::function<void()>& ok, const std::function<void()>& cancel) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        cancel();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ok();
+        return true;
+    default:
+        return false;
+    }
+}
+
 KeyPreview::KeyPreview(QWidget* window, std::function<bool(QKeyEvent*)> handler)
     : QObject(window), window_(window), handler_(std::move(handler)) {
     qApp->installEventFilter(this);

@@ -222,6 +222,9 @@ private:
     std::function<bool(QKeyEvent*)> handler_;
 };
 
+// A dialog's own keys: Esc runs cancel, Enter (either key) runs ok. True when the key was one of them.
+bool OkCancelKey(const QKeyEvent* event, const std::function<void()>& ok, const std::function<void()>& cancel);
+
 // Modal results of the secondary windows.
 inline constexpr int kModalOk = 1;
 inline constexpr int kModalCancel = 2;

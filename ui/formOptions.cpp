@@ -114,17 +114,7 @@ void TfrmOptions::FormShow() {
 }
 
 bool TfrmOptions::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        imgCancelClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        imgOkClick();
-        return true;
-    default:
-        return false;
-    }
+    return OkCancelKey(event, [this] { imgOkClick(); }, [this] { imgCancelClick(); });
 }
 
 void TfrmOptions::imgOkClick() {

@@ -336,17 +336,7 @@ void TfrmSched::imgCancelClick() {
 void TfrmSched::sbtnExitClick() { done(kModalCancel); }
 
 bool TfrmSched::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        imgCancelClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        imgOkClick();
-        return true;
-    default:
-        return false;
-    }
+    return OkCancelKey(event, [this] { imgOkClick(); }, [this] { imgCancelClick(); });
 }
 
 }  // namespace vesperon::ui
