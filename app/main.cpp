@@ -1,11 +1,16 @@
 // Vesperon: shuts the computer down, restarts it or logs off at a chosen moment.
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/QuitOnSignal.h"
 #include "app/Single.h"
+#include "platform/linux/BusProbe.h"
 #include "platform/linux/AutostartFile.h"
 #include "platform/linux/LogindPowerService.h"
 #include "platform/linux/SettingsFile.h"
@@ -31,9 +36,20 @@ void ShowAlreadyRunning(const char* argv0) {
     box.exec();
 }
 
+// Qt makes its first session-bus call on this thread while the first window is built, and libdbus
+// waits without limit for a bus that accepts the connection and never answers: the program would
+// never show. Such a bus is treated as no bus at all (no tray or notifications through D-Bus).
+void SetAsideSilentSessionBus() {
+    const std::string address = vesperon::SessionBusAddress();
+    if (address.empty() || vesperon::ProbeBus(address, 1000) != vesperon::BusState::Silent) return;
+    std::fprintf(stderr, "vesperon: the session bus at %s does not answer; going on without it\n", address.c_str());
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    SetAsideSilentSessionBus();
     // Our windows are small; painting them through X shared memory gains nothing, and Qt then
     // waits for the X server before every repaint: with the tray icon changing every second
     // during a countdown, that is a second wake-up of the GUI thread each second.
@@ -55,7 +71,7 @@ int main(int argc, char* argv[]) {
     // Caught from here on; acted on once the event loop runs, when the main window exists.
     vesperon::ui::TfrmMain* mainWindow = nullptr;
     const vesperon::QuitOnSignal quitOnSignal([&mainWindow] {
-        if (mainWindow) mainWindow->sbtnExitClick(); else QCoreApplication::quit();
+        if (mainWindow) mainWindow->sbtnExitClick(); else QCoreApplication::exit(0);
     });
 
     const std::string executable = QCoreApplication::applicationFilePath().toStdString();

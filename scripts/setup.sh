@@ -24,11 +24,13 @@ run_packages=(
     libjpeg-dev libcanberra-dev libcanberra-pulse
     fonts-dejavu-core fonts-liberation2
 )
-# What the tests need on top: GoogleTest, a headless X server with a tray host and a driver, a private D-Bus with a
-# mock logind, the Desktop Entry validator, sound tools, and the Debian packaging tools.
+# What the tests need on top: GoogleTest, a headless X server with a tray host and a driver (twm will not start
+# without the X bitmap fonts), a private D-Bus with a mock logind, the Desktop Entry validator, sound tools, and the
+# Debian packaging tools.
 test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm
+    xfonts-base xfonts-75dpi
     dbus python3-dbusmock
     desktop-file-utils sox dpkg-dev file locales
 )

@@ -377,6 +377,9 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
 
 FramelessDialog::FramelessDialog(QWidget* parent, int width, int height)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    // Modal to the program's own windows only: application-modal would also take the input of the
+    // tray icon, whose menu must work while a dialog is open.
+    setWindowModality(Qt::WindowModal);
     setFixedSize(width, height);
     setAutoFillBackground(true);
     QPalette palette = this->palette();

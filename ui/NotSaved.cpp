@@ -1,8 +1,8 @@
 #include "ui/NotSaved.h"
 
-#include <QMessageBox>
 
 #include "engine/Settings.h"
+#include "ui/MessageBox.h"
 
 namespace vesperon::ui {
 
@@ -19,10 +19,7 @@ QString NotSavedText(Unsaved what, const KeyValueStore& store) {
 }
 
 void ReportNotSaved(QWidget* parent, Unsaved what, const KeyValueStore& store) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vesperon 2.1"), NotSavedText(what, store), QMessageBox::Ok,
-                    parent);
-    box.setObjectName(QStringLiteral("notSavedBox"));
-    box.exec();
+    ShowMessage(parent, QMessageBox::Warning, NotSavedText(what, store), QStringLiteral("notSavedBox"));
 }
 
 }  // namespace vesperon::ui

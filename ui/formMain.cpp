@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
 
@@ -14,6 +13,7 @@
 #endif
 
 #include "engine/SoundPlayer.h"
+#include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/formAbout.h"
 #include "ui/formOptions.h"
@@ -24,9 +24,6 @@
 
 namespace vesperon::ui {
 namespace {
-
-// Set while the exit command runs, so the close that quitting asks for is granted.
-bool exitRequested = false;
 
 constexpr int kDesignWidth = 360;
 constexpr int kVisibleHeight = 211;
@@ -313,24 +310,23 @@ void TfrmMain::imgMenu4Click() {
 }
 
 void TfrmMain::sbtnExitClick() {
-    // No question, and a pending task is not carried out; what was stored stays stored. quit() first
-    // asks every window to close; ours would go to the tray and so cancel the quit, unless it knows.
-    exitRequested = true;
-    QCoreApplication::quit();
-    exitRequested = false;
+    // No question, and a pending task is not carried out; what was stored stays stored. exit(), not
+    // quit(): quit() first asks every window to close and gives up when one refuses (ours goes to the
+    // tray instead), while exit() ends every event loop, a dialog's own included, whatever is shown.
+    QCoreApplication::exit(0);
 }
 
 void TfrmMain::imgHelpClick() {
     const QString page = QString::fromStdString(ctx_.helpFilePath);
     if (page.isEmpty() || !QFileInfo::exists(page)) {
-        QMessageBox::warning(this, QStringLiteral("Vesperon 2.1"),
-                             QStringLiteral("The help page could not be found. It should lie beside the program as "
-                                            "\"Vesperon2.html\"."));
+        ShowMessage(this, QMessageBox::Warning,
+                    QStringLiteral("The help page could not be found. It should lie beside the program as "
+                                   "\"Vesperon2.html\"."));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
-        QMessageBox::warning(this, QStringLiteral("Vesperon 2.1"),
-                             QStringLiteral("No web browser could be started to show the help page:\n%1").arg(page));
+        ShowMessage(this, QMessageBox::Warning,
+                    QStringLiteral("No web browser could be started to show the help page:\n%1").arg(page));
     }
 }
 
@@ -428,10 +424,6 @@ void TfrmMain::hideEvent(QHideEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (exitRequested) {
-        event->accept();
-        return;
-    }
     // A close request from the window manager sends the window to the tray; only Exit ends the program.
     event->ignore();
     sbtnMinimizeClick();

@@ -159,11 +159,6 @@ private:
     std::int64_t lastTrayTriggerMs_ = -1;  // monotonic time of the last lone tray click
 
     // --- formMainTask.cpp: countdown internals
-public:
-    // Ends the program once the system has accepted the request; tests put a recorder here.
-    std::function<void()> QuitApplication;
-
-private:
     void SetUpTaskControls();
     void ShowAdoptedTask();
     void CarryOutTask();

@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "engine/Execute.h"
 #include "engine/Resume.h"
+#include "ui/MessageBox.h"
 #include "ui/NotSaved.h"
 #include "ui/formSched.h"
 
@@ -28,7 +28,6 @@ void SetCaption(QLabel* label, const std::string& text) { SetCaption(label, QStr
 
 // The popup menu of the task labels, made once with the window.
 void TfrmMain::SetUpTaskControls() {
-    QuitApplication = [] { QCoreApplication::quit(); };
     popStop = new QMenu(this);
     popStop->setObjectName(QStringLiteral("popStop"));
     sbmnStop = popStop->addAction(QStringLiteral("Stop shutdown"), this, &TfrmMain::sbmnStopClick);
@@ -67,9 +66,7 @@ void TfrmMain::FormCreateSettings() {
 
 void TfrmMain::ShowStartupError() {
     if (startupError_.isEmpty()) return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vesperon 2.1"), startupError_, QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("startupErrorBox"));
-    box.exec();
+    ShowMessage(nullptr, QMessageBox::Critical, startupError_, QStringLiteral("startupErrorBox"));
 }
 
 void TfrmMain::ResumeTask() {
@@ -182,7 +179,7 @@ void TfrmMain::CarryOutTask() {
         if (!self) return;
         switch (outcome) {
         case ExecuteOutcome::Terminate:
-            if (self->QuitApplication) self->QuitApplication();
+            self->sbtnExitClick();  // ends the program exactly as Exit does
             return;
         case ExecuteOutcome::Error:
             // An answer that comes after a new task was set must not cancel that task.

@@ -5,10 +5,10 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSystemTrayIcon>
 
 #include "engine/Settings.h"
+#include "ui/MessageBox.h"
 #include "ui/NotSaved.h"
 #include "ui/formAbout.h"
 #include "ui/formOptions.h"
@@ -217,11 +217,11 @@ void TfrmMain::imgMenu2Click() {
     // The entry's own switch says nothing; a start at login that silently does not happen would.
     const bool inForce = ctx_.autostart.UserEntryExists() || ctx_.autostart.MachineEntryExists();
     if (inForce != o.AutoLoad) {
-        QMessageBox::warning(this, QStringLiteral("Vesperon 2.1"),
-                             o.AutoLoad ? QStringLiteral("Vesperon could not be set to start at login: its autostart "
-                                                         "entry could not be written.")
-                                        : QStringLiteral("Vesperon could not be kept from starting at login: its "
-                                                         "autostart entry could not be removed."));
+        ShowMessage(this, QMessageBox::Warning,
+                    o.AutoLoad ? QStringLiteral("Vesperon could not be set to start at login: its autostart "
+                                                "entry could not be written.")
+                               : QStringLiteral("Vesperon could not be kept from starting at login: its "
+                                                "autostart entry could not be removed."));
     }
     if (!stored) ReportNotSaved(this, Unsaved::Options, ctx_.settings);
 }

@@ -7,10 +7,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QRadioButton>
 #include <QShowEvent>
 
+#include "ui/MessageBox.h"
 #include "ui/formMain.h"
 
 namespace vesperon::ui {
@@ -311,10 +311,8 @@ void TfrmSched::imgOkClick() {
     const ScheduleInputs inputs = Inputs();
     const auto computed = ComputeSchedule(inputs, ctx_.clock.Now(), ctx_.locale);
     if (const auto* refusal = std::get_if<Refusal>(&computed)) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Vesperon 2.1"), QString::fromStdString(refusal->message),
-                        QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("scheduleRefusal"));
-        box.exec();
+        ShowMessage(this, QMessageBox::Warning, QString::fromStdString(refusal->message),
+                    QStringLiteral("scheduleRefusal"));
         if (refusal->focus == FocusTarget::editSDHour) editSDHour->setFocus();
         if (refusal->focus == FocusTarget::editHours) editHours->setFocus();
         return;

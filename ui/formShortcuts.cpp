@@ -3,11 +3,11 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
-#include <QMessageBox>
 
 #include "platform/linux/LauncherFile.h"
 #include "platform/linux/ShellFolders.h"
 #include "ui/Pictures.h"
+#include "ui/MessageBox.h"
 #include "ui/formMain.h"
 #include "ui/formOptions.h"
 
@@ -143,9 +143,8 @@ void TfrmShortcuts::lblOkClick() {
     }
     if (!failures.isEmpty()) {
         // The dialog stays open, so the user can see what was not made and try again.
-        QMessageBox::warning(this, QStringLiteral("Vesperon 2.1"),
-                             QStringLiteral("These shortcuts could not be created:\n\n") +
-                                 failures.join(QLatin1Char('\n')));
+        ShowMessage(this, QMessageBox::Warning,
+                    QStringLiteral("These shortcuts could not be created:\n\n") + failures.join(QLatin1Char('\n')));
         return;
     }
     done(kModalCancel);

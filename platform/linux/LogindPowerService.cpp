@@ -12,10 +12,14 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QObject>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "platform/linux/BusProbe.h"
 
 namespace vesperon {
 namespace {
@@ -90,21 +94,21 @@ public:
         switch (flags) {
         case EWX_SHUTDOWN | EWX_POWEROFF:
         case EWX_SHUTDOWN | EWX_POWEROFF | EWX_FORCE:
-            AskThenDo(QStringLiteral("CanPowerOff"), QStringLiteral("PowerOff"));
+            OnSystemBus([this] { AskThenDo(QStringLiteral("CanPowerOff"), QStringLiteral("PowerOff")); });
             return;
         case EWX_SHUTDOWN:
         case EWX_SHUTDOWN | EWX_FORCE:
-            AskThenDo(QStringLiteral("CanHalt"), QStringLiteral("Halt"));
+            OnSystemBus([this] { AskThenDo(QStringLiteral("CanHalt"), QStringLiteral("Halt")); });
             return;
         case EWX_REBOOT:
         case EWX_REBOOT | EWX_FORCE:
-            AskThenDo(QStringLiteral("CanReboot"), QStringLiteral("Reboot"));
+            OnSystemBus([this] { AskThenDo(QStringLiteral("CanReboot"), QStringLiteral("Reboot")); });
             return;
         case EWX_LOGOFF:
             LogOffThroughSessionManager();
             return;
         case EWX_LOGOFF | EWX_FORCE:
-            TerminateOwnSession();
+            OnSystemBus([this] { TerminateOwnSession(); });
             return;
         default:
             qCInfo(lcPower) << "No request for the flag word" << flags;
@@ -117,18 +121,41 @@ private:
     using OnReply = std::function<void(const QDBusMessage&)>;
 
     // A connection of our own for each request: a bus that was missing at the first request may be
-    // there at the next, and the shared default connection would remember the failure.
-    QDBusConnection Connect(QDBusConnection::BusType type) {
+    // there at the next, and the shared default connection would remember the failure. It is made off
+    // the GUI thread, and only once the bus has answered: libdbus would wait without limit for a bus
+    // that accepts the connection and stays silent. then runs on this thread with the connection,
+    // which is not connected when the bus could not be reached.
+    void Connect(QDBusConnection::BusType type, std::function<void(QDBusConnection)> then) {
         static int serial = 0;
         const QString name = QStringLiteral("vesperon-power-%1").arg(++serial);
         connectionNames_.push_back(name);
-        return QDBusConnection::connectToBus(type, name);
+        const std::string address = type == QDBusConnection::SystemBus ? SystemBusAddress() : SessionBusAddress();
+        auto* watcher = new QFutureWatcher<void>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [watcher, name, then = std::move(then)] {
+            watcher->deleteLater();
+            then(QDBusConnection(name));
+        });
+        watcher->setFuture(QtConcurrent::run([address, name, type, timeoutMs = timeoutMs_] {
+            if (address.empty()) {
+                QDBusConnection::connectToBus(type, name);
+            } else if (ProbeBus(address, timeoutMs) == BusState::Silent) {
+                qCInfo(lcPower) << "The bus at" << address.c_str() << "does not answer";
+            } else {
+                QDBusConnection::connectToBus(QString::fromStdString(address), name);
+            }
+        }));
     }
 
-    QDBusConnection SystemBus() {
-        if (!systemBus_) systemBus_ = Connect(QDBusConnection::SystemBus);
-        return *systemBus_;
+    // Runs then once the system bus connection is made (at once when it already is).
+    void OnSystemBus(std::function<void()> then) {
+        if (systemBus_) return then();
+        Connect(QDBusConnection::SystemBus, [this, then = std::move(then)](QDBusConnection bus) {
+            systemBus_ = std::move(bus);
+            then();
+        });
     }
+
+    QDBusConnection SystemBus() const { return *systemBus_; }
 
     // Every call is asynchronous and bounded by the timeout; onReply gets the reply or an error
     // message (a timeout reads as org.freedesktop.DBus.Error.NoReply), always from the event loop.
@@ -166,18 +193,19 @@ private:
     }
 
     void LogOffThroughSessionManager() {
-        const QDBusConnection bus = Connect(QDBusConnection::SessionBus);
-        const QDBusMessage listNames =
-            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
-        Call(bus, listNames, [this, bus](const QDBusMessage& reply) {
-            QStringList names;
-            if (IsReply(reply) && reply.signature() == QLatin1String("as"))
-                names = reply.arguments().constFirst().toStringList();
-            for (const SessionManager& manager : SessionManagers()) {
-                if (names.contains(manager.service)) return AskSessionManager(bus, manager);
-            }
-            TerminateOwnSession();
+        Connect(QDBusConnection::SessionBus, [this](const QDBusConnection& bus) {
+            const QDBusMessage listNames = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+            Call(bus, listNames, [this, bus](const QDBusMessage& reply) {
+                QStringList names;
+                if (IsReply(reply) && reply.signature() == QLatin1String("as"))
+                    names = reply.arguments().constFirst().toStringList();
+                for (const SessionManager& manager : SessionManagers()) {
+                    if (names.contains(manager.service)) return AskSessionManager(bus, manager);
+                }
+                OnSystemBus([this] { TerminateOwnSession(); });
+            });
         });
     }
 
@@ -189,12 +217,12 @@ private:
         if (!manager.replies) {
             if (bus.send(call)) return FinishLater(PowerAnswer::Accepted);
             qCInfo(lcPower) << manager.service << "could not be reached";
-            return TerminateOwnSession();
+            return OnSystemBus([this] { TerminateOwnSession(); });
         }
         Call(bus, call, [this, service = manager.service](const QDBusMessage& reply) {
             if (IsReply(reply)) return Finish(PowerAnswer::Accepted);
             qCInfo(lcPower) << service << "did not log out:" << Describe(reply) << "- asking logind";
-            TerminateOwnSession();
+            OnSystemBus([this] { TerminateOwnSession(); });
         });
     }
 

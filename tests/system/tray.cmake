@@ -1,11 +1,3 @@
 # The tray on a real X server (Xvfb) with trayer as the XEmbed host, and without any host (twm).
-find_program(VESPERON_XVFB Xvfb)
-find_program(VESPERON_TRAYER trayer)
-find_program(VESPERON_TWM twm)
-find_program(VESPERON_XDOTOOL xdotool)
-if(VESPERON_XVFB AND VESPERON_TRAYER AND VESPERON_TWM AND VESPERON_XDOTOOL)
-  vesperon_add_test(system.tray ${CMAKE_CURRENT_LIST_DIR}/tray.sh $<TARGET_FILE:vesperon>)
-  set_tests_properties(system.tray PROPERTIES TIMEOUT 120)
-else()
-  message(STATUS "system.tray not registered: needs Xvfb, trayer, twm and xdotool")
-endif()
+vesperon_add_test(system.tray ${CMAKE_CURRENT_LIST_DIR}/tray.sh $<TARGET_FILE:vesperon>)
+set_tests_properties(system.tray PROPERTIES TIMEOUT 120)

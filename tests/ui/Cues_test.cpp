@@ -4,9 +4,11 @@
 
 #include <QtTest>
 
+#include "ui/EventLoop.h"
 #include "ui/TestContext.h"
 
 using vesperon::testing::FakeFileNames;
+using vesperon::testing::RunEventLoop;
 using vesperon::testing::TestApp;
 using vesperon::ui::EmbeddedFileNames;
 using vesperon::ui::TfrmMain;
@@ -73,8 +75,11 @@ const std::vector<Row>& Rows() {
          &EmbeddedFileNames::openCue, "frmAbout"},
         {"Alt+A", [](TfrmMain& m) { QTest::keyClick(&m, Qt::Key_A, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
          "frmAbout"},
-        // Close ends the program; with no event loop running the quit does nothing here.
-        {"Close click", [](TfrmMain& m) { QTest::mouseClick(m.imgMenu[3], Qt::LeftButton); },
+        // Close ends the program, as the running program's event loop sees.
+        {"Close click",
+         [](TfrmMain& m) {
+             QCOMPARE(RunEventLoop([&m] { QTest::mouseClick(m.imgMenu[3], Qt::LeftButton); }), 0);
+         },
          &EmbeddedFileNames::clickCue, ""},
         {"exit button pressed", [](TfrmMain& m) { PressAndSlideOff(m.sbtnExit); }, &EmbeddedFileNames::clickCue, ""},
         {"minimise button pressed", [](TfrmMain& m) { PressAndSlideOff(m.sbtnMinimize); },

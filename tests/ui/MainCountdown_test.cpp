@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QSystemTrayIcon>
 
+#include "ui/EventLoop.h"
 #include "ui/Modal.h"
 #include "ui/TestContext.h"
 
@@ -16,6 +17,7 @@ using vesperon::TryEncodeDate;
 using vesperon::TryEncodeTime;
 using vesperon::testing::AnswerNextMessageBox;
 using vesperon::testing::FakeFileNames;
+using vesperon::testing::RunEventLoop;
 using vesperon::testing::TestApp;
 using vesperon::testing::WhenModal;
 using vesperon::ui::ColorFromBGR;
@@ -29,13 +31,15 @@ class MainCountdownTest : public QObject {
 
     std::unique_ptr<TestApp> app;
     vesperon::ui::TfrmMain* main = nullptr;
-    int quits = 0;
 
     void Create() {
         app->Create();
         main = app->frmMain.get();
-        main->QuitApplication = [this] { ++quits; };
     }
+
+    // Runs step inside the application's event loop: 0 when it ended the program, 99 when the
+    // program went on running for the grace period.
+    static int ExitCodeOf(std::function<void()> step) { return RunEventLoop(std::move(step), 300, 99); }
 
     // Accepts the schedule dialog with an exact time today and the given action.
     void Adopt(int hour, int minute, int designator, QRadioButton* TfrmSched::*action, bool force = false) {
@@ -72,7 +76,6 @@ class MainCountdownTest : public QObject {
 private slots:
     void init() {
         app = std::make_unique<TestApp>();
-        quits = 0;
     }
 
     void cleanup() {
@@ -132,7 +135,7 @@ private slots:
         for (int i = 0; i < 17; ++i) Tick();
         QCOMPARE(main->labelTimeLeft->text(), QStringLiteral("0 hour(s)  0 minute(s)  1 second(s)"));
         QVERIFY(app->power.requests.empty());
-        Tick();
+        QCOMPARE(ExitCodeOf([this] { Tick(); }), 99);  // the fake refuses: the program runs on
         QCOMPARE(app->power.requests, std::vector<std::uint32_t>{9});
         QVERIFY(!main->Timer1.isActive());
         QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< cancelled >"));
@@ -140,34 +143,33 @@ private slots:
         QCOMPARE(main->labelTimeLeft->text(), QString());
         QVERIFY(main->panelStatusbar->isHidden());
         QVERIFY(main->panelWarning->isHidden());
-        QCOMPARE(quits, 0);  // the fake refuses
     }
 
     void outcomes_data() {
         QTest::addColumn<int>("action");
         QTest::addColumn<PowerAnswer>("answer");
         QTest::addColumn<int>("requests");
-        QTest::addColumn<int>("quits");
+        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("status");
-        QTest::newRow("accepted") << 1 << PowerAnswer::Accepted << 1 << 1 << "< cancelled >";
-        QTest::newRow("refused") << 3 << PowerAnswer::Refused << 1 << 0 << "< cancelled >";
-        QTest::newRow("error") << 2 << PowerAnswer::Error << 1 << 0 << "< error >";
-        QTest::newRow("no action") << 0 << PowerAnswer::Accepted << 0 << 0 << "< cancelled >";
-        QTest::newRow("action 7") << 7 << PowerAnswer::Accepted << 0 << 0 << "< cancelled >";
+        // 0: the program ended, as Exit ends it; 99: it ran on.
+        QTest::newRow("accepted") << 1 << PowerAnswer::Accepted << 1 << 0 << "< cancelled >";
+        QTest::newRow("refused") << 3 << PowerAnswer::Refused << 1 << 99 << "< cancelled >";
+        QTest::newRow("error") << 2 << PowerAnswer::Error << 1 << 99 << "< error >";
+        QTest::newRow("no action") << 0 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
+        QTest::newRow("action 7") << 7 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
     }
 
     void outcomes() {
         QFETCH(int, action);
         QFETCH(PowerAnswer, answer);
         QFETCH(int, requests);
-        QFETCH(int, quits);
+        QFETCH(int, exitCode);
         QFETCH(QString, status);
         Create();
         app->power.answer = answer;
         StartTask(action, 1400);
-        Tick();
+        QCOMPARE(ExitCodeOf([this] { Tick(); }), exitCode);
         QCOMPARE(static_cast<int>(app->power.requests.size()), requests);
-        QCOMPARE(this->quits, quits);
         QCOMPARE(main->labelShutdownTime->text(), status);
         QVERIFY(!main->Timer1.isActive());
     }

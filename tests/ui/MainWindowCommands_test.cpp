@@ -5,10 +5,12 @@
 #include <QtTest>
 
 #include "engine/LocaleInfo.h"
+#include "ui/EventLoop.h"
 #include "ui/TestContext.h"
 #include "ui/WindowDriver.h"
 
 using vesperon::testing::ClickAt;
+using vesperon::testing::RunEventLoop;
 using vesperon::testing::TestApp;
 using vesperon::testing::WhenModalShown;
 
@@ -27,17 +29,6 @@ public:
 public slots:
     void Open(const QUrl& url) { opened << url; }
 };
-
-// Runs the application's event loop until something ends it, as the program does; gives the
-// exit code, or -1 when nothing ended it within the time limit.
-int RunEventLoop(std::function<void()> step) {
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
-    guard.start(5000);
-    QTimer::singleShot(0, qApp, std::move(step));
-    return QApplication::exec();
-}
 
 }  // namespace
 

@@ -6,6 +6,11 @@
 #                                         DBUS_SYSTEM_BUS_ADDRESS; the mock's call log is $desktop_calls
 #   desktop_start_xvfb                   the X server alone (set desktop_work first; end it with
 #                                         desktop_stop_all)
+#   desktop_start_trayer [trayer options] the XEmbed tray host trayer, once its panel shows
+#   desktop_start_twm                    the window manager twm, once it manages a window of ours
+#   desktop_await <name> <pid> <seconds> <command...>
+#                                         waits until the command succeeds; fails naming the program
+#                                         (and showing its output) when it ended or never answered
 #   desktop_start_session_bus            an empty private session bus instead of none (no tray watcher
 #                                         on it, so Qt still takes the XEmbed tray)
 #   desktop_write_daily_task <due epoch> [action]
@@ -63,15 +68,36 @@ desktop_wait() {  # <seconds> <command...>
 desktop_fail() {
     local log
     echo "desktop: $*" >&2
+    echo "FAIL: the test's desktop could not be set up; nothing was tested" >&2
     for log in "$desktop_work"/*.log; do
         [ -s "$log" ] && { echo "== $log" >&2; tail -n 20 "$log" >&2; }
     done
     exit 1
 }
 
-desktop_has_bus_name() {  # <name>
-    dbus-send --bus="$DBUS_SYSTEM_BUS_ADDRESS" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+desktop_has_bus_name() {  # <name> [bus address]
+    dbus-send --bus="${2:-$DBUS_SYSTEM_BUS_ADDRESS}" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+desktop_bus_answers() {  # <bus address>
+    dbus-send --bus="$1" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetId >/dev/null 2>&1
+}
+
+# A helper program is up only when it answers; a harness that goes on without it would blame the
+# program under test for the harness's own failure.
+desktop_await() {  # <name> <pid> <seconds> <command...>
+    local name=$1 pid=$2 limit=$3
+    shift 3
+    local deadline
+    deadline=$(awk -v n="$(desktop_now)" -v l="$limit" 'BEGIN { printf "%.3f", n + l }')
+    while ! "$@"; do
+        kill -0 "$pid" 2>/dev/null || desktop_fail "$name ended at start-up (pid $pid)"
+        awk -v n="$(desktop_now)" -v d="$deadline" 'BEGIN { exit !(n >= d) }' &&
+            desktop_fail "$name did not answer within $limit s (pid $pid)"
+        sleep 0.1
+    done
 }
 
 desktop_panel() {  # prints the id of trayer's panel window
@@ -167,19 +193,40 @@ desktop_start_xvfb() {  # the X server alone; exports DISPLAY. Needs desktop_wor
     done
 }
 
+desktop_start_trayer() {  # [trayer options]: the defaults put a 24-pixel tray at the top right
+    local options=("$@") tray
+    [ ${#options[@]} -gt 0 ] || options=(--edge top --align right --widthtype request --height 24 --SetDockType true)
+    trayer "${options[@]}" >"$desktop_work/trayer.log" 2>&1 &
+    tray=$!
+    desktop_track "$tray"
+    desktop_await "trayer (the tray host)" "$tray" 20 desktop_panel_mapped
+}
+
+desktop_start_twm() {
+    local twm probe=vesperon-wm-probe
+    # No interactive placement, no server grabs that would hold up the program under test.
+    printf 'RandomPlacement\nNoGrabServer\nUsePPosition "on"\n' >"$desktop_work/twmrc"
+    twm -f "$desktop_work/twmrc" >"$desktop_work/twm.log" 2>&1 &
+    twm=$!
+    desktop_track "$twm"
+    # It manages windows once a window of ours, mapped after it started, gets its WM_STATE.
+    xev -name "$probe" -geometry 20x20+0+0 >/dev/null 2>"$desktop_work/xev.log" &
+    desktop_probe_pid=$!
+    desktop_await "twm (the window manager)" "$twm" 20 desktop_wm_manages "$probe"
+    kill "$desktop_probe_pid" 2>/dev/null
+    wait "$desktop_probe_pid" 2>/dev/null
+}
+
+desktop_wm_manages() {  # <window name>
+    local id
+    kill -0 "$desktop_probe_pid" 2>/dev/null || desktop_fail "xev, the window used to check the window manager, ended"
+    id=$(xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }')
+    [ -n "$id" ] && xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state'
+}
+
 desktop_start_x() {
     desktop_start_xvfb
-    local attempt tray
-    for attempt in 1 2; do
-        trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-            >"$desktop_work/trayer.log" 2>&1 &
-        tray=$!
-        desktop_track "$tray"
-        desktop_wait 20 desktop_panel_mapped && return 0
-        kill "$tray" 2>/dev/null
-        wait "$tray" 2>/dev/null
-    done
-    desktop_fail "the tray host did not show"
+    desktop_start_trayer
 }
 
 desktop_new_bus() {  # sets desktop_bus_address
@@ -199,10 +246,11 @@ desktop_new_bus() {  # sets desktop_bus_address
   </policy>
 </busconfig>
 EOF
-    out=$(dbus-daemon --config-file="$desktop_work/bus.conf" --fork --nopidfile --print-address=1 --print-pid=1) ||
-        desktop_fail "cannot start a private bus"
+    out=$(dbus-daemon --config-file="$desktop_work/bus.conf" --fork --nopidfile --print-address=1 --print-pid=1 \
+        2>"$desktop_work/dbus-daemon.log") || desktop_fail "dbus-daemon (a private bus) did not start"
     desktop_track "$(sed -n 2p <<<"$out")"
     desktop_bus_address=$(sed -n 1p <<<"$out")
+    desktop_await "dbus-daemon (a private bus)" "$(sed -n 2p <<<"$out")" 20 desktop_bus_answers "$desktop_bus_address"
 }
 
 desktop_start_bus() {  # <logind template>
@@ -211,7 +259,7 @@ desktop_start_bus() {  # <logind template>
     desktop_calls=$desktop_work/calls.log
     "$desktop_python" -m dbusmock --template "$1" -l "$desktop_calls" >"$desktop_work/mock.log" 2>&1 &
     desktop_track $!
-    desktop_wait 30 desktop_has_bus_name org.freedesktop.login1 || desktop_fail "the mock logind did not start"
+    desktop_await "the mock logind (python3-dbusmock)" $! 30 desktop_has_bus_name org.freedesktop.login1
     # No session bus, so Qt takes the XEmbed tray. Unset, libdbus would autolaunch one through X11
     # (dbus-launch) that outlives us; an address where nothing listens gives the same "no bus".
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$desktop_work/no-session-bus"
