@@ -66,7 +66,7 @@ open_case() {  # <case>
 }
 
 failures=0
-for case in none schedule options about shortcuts readme refusal; do
+for case in ${VESPERON_TRAYMODAL_CASES:-none schedule options about shortcuts readme refusal}; do
     echo "== $case"
     program_start "$program"
     program_await_startup
