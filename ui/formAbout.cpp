@@ -131,14 +131,13 @@ void TfrmAbout::CreateControls() {
     new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
 }
 
-void TfrmAbout::showEvent(QShowEvent* event) {
+void TfrmAbout::FormShow() {
     // Centred over the main window; integer halves truncate toward zero. Kept on the screen, so the
     // title strip stays within reach when the main window sits at the screen's top edge.
     const QRect mainBox = main_.frameGeometry();
     const int top = mainBox.top() - (height() - mainBox.height()) / 2;
     const int left = mainBox.left() + (mainBox.width() - width()) / 2;
     MoveOnScreen(this, {left, top});
-    FramelessDialog::showEvent(event);
 }
 
 void TfrmAbout::mouseMoveEvent(QMouseEvent* event) {

@@ -60,7 +60,7 @@ public:
     QLabel* Label4 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:

@@ -97,11 +97,6 @@ void TfrmOptions::FormCreate() {
     shapeTitleBar->resize(bevelTitleBar->width(), shapeTitleBar->height());
 }
 
-void TfrmOptions::showEvent(QShowEvent* event) {
-    FormShow();
-    FramelessDialog::showEvent(event);
-}
-
 void TfrmOptions::FormShow() {
     // The left stays where it was designed; only the top follows the main window.
     MoveOnScreen(this, {x(), main_.y() + 30});

@@ -41,11 +41,10 @@ public:
     ClickLabel* lblCancel = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private:
     void FormCreate();
-    void FormShow();
     bool FormKeyDown(QKeyEvent* event);
 
     AppContext& ctx_;

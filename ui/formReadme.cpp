@@ -95,12 +95,11 @@ void TfrmReadMe::CreateControls() {
     new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
 }
 
-void TfrmReadMe::showEvent(QShowEvent* event) {
+void TfrmReadMe::FormShow() {
     // 30 pixels below the About window's top, at the fixed left; always fully on the screen.
     int top = y();
     if (ctx_.windows.frmAbout) top = ctx_.windows.frmAbout->frameGeometry().top() + kBelowAbout;
     MoveOnScreen(this, {kDesignLeft, top});
-    FramelessDialog::showEvent(event);
 }
 
 bool TfrmReadMe::FormKeyDown(QKeyEvent* event) {

@@ -32,7 +32,7 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private:
     void CreateControls();

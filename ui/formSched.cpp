@@ -225,9 +225,11 @@ void TfrmSched::FormCreate() {
 }
 
 void TfrmSched::showEvent(QShowEvent* event) {
-    // Only our own showing: the window system restoring the window is not a new appearance.
-    if (!event->spontaneous()) FormShow();
     FramelessDialog::showEvent(event);
+    // The clock line ticks only while the dialog can be seen, and is current the moment it can
+    // again, after a restore from minimised too.
+    Timer1Timer();
+    Timer1.start();
 }
 
 // Before every appearance: place, focus, flags and action from the task, the designators anew.
@@ -251,9 +253,6 @@ void TfrmSched::FormShow() {
     comboAmPm->addItem(QString::fromStdString(ctx_.locale.amDesignator));
     comboAmPm->addItem(QString::fromStdString(ctx_.locale.pmDesignator));
     comboAmPm->setCurrentIndex(0);
-    // The clock line only ticks while someone can see it; shown, it is current at once.
-    Timer1Timer();
-    Timer1.start();
 }
 
 void TfrmSched::RadioButton1Click() {

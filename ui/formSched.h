@@ -78,12 +78,12 @@ public:
     QTimer Timer1;
 
 protected:
+    void FormShow() override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
     void FormCreate();
-    void FormShow();
     bool FormKeyDown(QKeyEvent* event);
     ScheduleInputs Inputs() const;
 

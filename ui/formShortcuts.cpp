@@ -102,11 +102,6 @@ void TfrmShortcuts::FormCreate() {
     shpBorder->lower();
 }
 
-void TfrmShortcuts::showEvent(QShowEvent* event) {
-    FormShow();
-    FramelessDialog::showEvent(event);
-}
-
 void TfrmShortcuts::FormShow() {
     if (const QWidget* options = ctx_.windows.frmOptions) MoveOnScreen(this, {options->x() + 45, options->y() + 50});
     // A location with no folder here can take no launcher; its box says why.

@@ -51,11 +51,10 @@ public:
     ClickLabel* lblCancel = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private:
     void FormCreate();
-    void FormShow();
     // The Icon= value of the launchers, found or made once.
     const std::string& IconValue();
 

@@ -20,10 +20,6 @@ desktop_start_trayer
 
 # Opens a window from the one that has the keyboard, by keys or by a click at a point inside it.
 key() { xdotool key --clearmodifiers "$1"; }
-click_in() {  # <window id> <x> <y>
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove $((X + $2)) $((Y + $3)) sleep 0.1 click 1
-}
 await_window() {  # <WxH> <what> [title]: sets window to its id
     local title=${3:-$program_title}
     desktop_wait 10 desktop_visible_window "$title" "$1" >/dev/null || program_fail "$2 did not open"
@@ -43,13 +39,13 @@ open_case() {  # <case>
     shortcuts)
         key alt+n
         await_window 279x205 "the options dialog"
-        click_in "$window" 40 183  # "shortcuts"
+        desktop_click_in "$window" 40 183  # "shortcuts"
         await_window 239x181 "the shortcuts dialog"
         ;;
     readme)
         key alt+a
         await_window 297x263 "the About window"
-        click_in "$window" 192 236  # "read me"
+        desktop_click_in "$window" 192 236  # "read me"
         await_window 413x254 "the read-me window" "License Agreement — $program_title"
         ;;
     refusal)

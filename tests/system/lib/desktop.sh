@@ -18,6 +18,9 @@
 #   desktop_wait <seconds> <command...>  runs the command every 0.1 s until it succeeds (bounded)
 #   desktop_tray_has <class>             true when a window of that class sits inside the tray host
 #   desktop_visible_window <name> <WxH>  prints the id of a visible window of that name and size
+#   desktop_window_box <id>              prints the window's "x y width height" on the screen
+#   desktop_click_in <id> <x> <y> [button]
+#                                         clicks at that point inside the window
 #   desktop_window_gone <name> <WxH>     true when no such window is visible
 #   desktop_other_window <name> <class> <WxH>...
 #                                         prints the id of a visible window of that name and class of
@@ -102,6 +105,19 @@ desktop_await() {  # <name> <pid> <seconds> <command...>
 
 desktop_panel() {  # prints the id of trayer's panel window
     xwininfo -root -tree 2>/dev/null | awk '/\("panel" "trayer"\)/ { print $1; exit }'
+}
+
+desktop_window_box() {  # <window id>: prints "x y width height" on the screen (xdotool's own
+    # reading counts a window manager's frame twice)
+    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { if (w) print x, y, w, h }'
+}
+
+desktop_click_in() {  # <window id> <x> <y> [button]: a click at that point of the window
+    local x y w h
+    read -r x y w h < <(desktop_window_box "$1")
+    [ -n "$x" ] || return 1
+    xdotool mousemove $((x + $2)) $((y + $3)) sleep 0.1 click "${4:-1}"
 }
 
 desktop_viewable() {  # <window id>

@@ -99,12 +99,9 @@ program_menu_states() {  # <menu id>
 
 program_menu_choose() {  # <menu id> <item: 1 Restore, 2 Minimize, 3 Exit>
     local x y w h row
-    eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/local /')"
-    x=$X y=$Y w=$WIDTH h=$HEIGHT
-    case $2 in 1) row=$((y + 10)) ;; 2) row=$((y + 32)) ;; *) row=$((y + h - 12)) ;; esac
-    xdotool mousemove "$((x + w / 2))" "$row"
-    sleep 0.2
-    xdotool click 1
+    read -r x y w h < <(desktop_window_box "$1")
+    case $2 in 1) row=10 ;; 2) row=32 ;; *) row=$((h - 12)) ;; esac
+    desktop_click_in "$1" $((w / 2)) "$row" || program_fail "the tray menu went away before the click"
 }
 
 program_exit_code() {  # <seconds>
