@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -123,8 +124,9 @@ private:
     // A connection of our own for each request: a bus that was missing at the first request may be
     // there at the next, and the shared default connection would remember the failure. It is made off
     // the GUI thread, and only once the bus has answered: libdbus would wait without limit for a bus
-    // that accepts the connection and stays silent. then runs on this thread with the connection,
-    // which is not connected when the bus could not be reached.
+    // that accepts the connection and stays silent (a live bus answers in milliseconds: half a call's
+    // time is plenty, and keeps the whole refusal within it). then runs on this thread with the
+    // connection, which is not connected when the bus could not be reached.
     void Connect(QDBusConnection::BusType type, std::function<void(QDBusConnection)> then) {
         static int serial = 0;
         const QString name = QStringLiteral("vesperon-power-%1").arg(++serial);
@@ -138,7 +140,7 @@ private:
         watcher->setFuture(QtConcurrent::run([address, name, type, timeoutMs = timeoutMs_] {
             if (address.empty()) {
                 QDBusConnection::connectToBus(type, name);
-            } else if (ProbeBus(address, timeoutMs) == BusState::Silent) {
+            } else if (ProbeBus(address, std::max(250, timeoutMs / 2)) == BusState::Silent) {
                 qCInfo(lcPower) << "The bus at" << address.c_str() << "does not answer";
             } else {
                 QDBusConnection::connectToBus(QString::fromStdString(address), name);

@@ -131,10 +131,12 @@ class LogindPowerTest : public QObject {
     Q_OBJECT
 
 private:
-    QDBusConnection system_ = QDBusConnection::systemBus();
-    QDBusConnection session_ = QDBusConnection::sessionBus();
-    MockControl logind_{system_, kLogind, kLogindPath};
     bool mockPhase_ = qEnvironmentVariable("VESPERON_LOGIND") == QLatin1String("mock");
+    bool silentPhase_ = qEnvironmentVariable("VESPERON_LOGIND") == QLatin1String("silent");
+    // Qt's own connections wait without limit on a silent bus: made only where a bus answers.
+    QDBusConnection system_ = mockPhase_ ? QDBusConnection::systemBus() : QDBusConnection(QStringLiteral("none"));
+    QDBusConnection session_ = mockPhase_ ? QDBusConnection::sessionBus() : QDBusConnection(QStringLiteral("none"));
+    MockControl logind_{system_, kLogind, kLogindPath};
 
     static void VerifyOneAnswer(const Outcome& outcome, PowerAnswer expected) {
         QCOMPARE(outcome.answers.size(), 1);
@@ -414,12 +416,24 @@ private slots:
         for (uint flags : {0u, 1u, 2u, 4u, 5u, 6u, 9u, 13u}) QTest::addRow("%u", flags) << flags;
     }
     void noLogindIsARefusalWithinTheTimeout() {
-        if (mockPhase_) QSKIP("the mock logind is on the bus: power.sh runs this once it is gone");
+        if (mockPhase_ || silentPhase_) QSKIP("power.sh runs this once the mock logind is gone");
         QFETCH(uint, flags);
         const Outcome outcome = RunRequest(flags);
         VerifyOneAnswer(outcome, PowerAnswer::Refused);
         QVERIFY2(outcome.elapsedMs < kTimeoutMs, qPrintable(QString::number(outcome.elapsedMs)));
         QVERIFY(outcome.largestGapMs < 500);
+    }
+
+    // Run by power.sh with both buses at sockets that accept connections and never answer.
+    void silentBusIsARefusalWithoutStallingTheGuiThread_data() { noLogindIsARefusalWithinTheTimeout_data(); }
+    void silentBusIsARefusalWithoutStallingTheGuiThread() {
+        if (!silentPhase_) QSKIP("power.sh runs this with silent buses");
+        QFETCH(uint, flags);
+        const Outcome outcome = RunRequest(flags);
+        VerifyOneAnswer(outcome, PowerAnswer::Refused);
+        // A log-off waits for both buses, each half a call's time; scheduling slack on top.
+        QVERIFY2(outcome.elapsedMs < kTimeoutMs + 250, qPrintable(QString::number(outcome.elapsedMs)));
+        QVERIFY2(outcome.largestGapMs <= 100, qPrintable(QString::number(outcome.largestGapMs)));
     }
 };
 

@@ -61,6 +61,13 @@ DBUS_SYSTEM_BUS_ADDRESS=$system_bus DBUS_SESSION_BUS_ADDRESS=$session_bus \
 echo "== with no bus at all"
 DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-bus" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" \
     "$program" noLogindIsARefusalWithinTheTimeout || status=1
+echo "== with buses that accept connections and never answer"
+"$python" "$(dirname "$0")/silent_socket.py" "$work/silent-bus" &
+pids+=($!)
+for _ in $(seq 100); do [ -S "$work/silent-bus" ] && break; sleep 0.1; done
+[ -S "$work/silent-bus" ] || { echo "power.sh: the silent socket (silent_socket.py) did not start" >&2; exit 1; }
+DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/silent-bus" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/silent-bus" \
+    VESPERON_LOGIND=silent "$program" silentBusIsARefusalWithoutStallingTheGuiThread || status=1
 
 # What went over the wire, as the bus saw it: the argument types we send, and every request non-interactive.
 check_wire() {  # <monitor file> <interface> <member> <pattern (ERE) of the first argument line>
