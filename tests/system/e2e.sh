@@ -60,7 +60,7 @@ if desktop_wait 10 desktop_window_gone "$title" "$splash_size"; then
 else
     fail "the splash is still shown 10 s later"
 fi
-sleep 0.5
+# The end of the splash hides the main window in the same step: seen the one, the other is settled.
 if desktop_visible_window "$title" "$main_size" >/dev/null; then
     fail "the main window is visible after the splash"
 fi
@@ -101,13 +101,10 @@ main)
 cancel)
     until_epoch "$((due - 20))"
     if [ -n "$window" ]; then
-        eval "$(xdotool getwindowgeometry --shell "$window")"
-        # The "Cancel" link: warning panel at (128, 136), link at (176, 25) inside it.
-        x=$((X + 128 + 176 + 15))
-        y=$((Y + 136 + 25 + 7))
         shot before-cancel
-        xdotool mousemove --sync "$x" "$y" click 1
-        echo "clicked Cancel at ($x, $y), $(awk -v d="$due" -v n="$(desktop_now)" 'BEGIN { printf "%.2f", d - n }') s before the due moment"
+        # The "Cancel" link: warning panel at (128, 136), link at (176, 25) inside it.
+        desktop_click_in "$window" $((128 + 176 + 15)) $((136 + 25 + 7))
+        echo "clicked Cancel, $(awk -v d="$due" -v n="$(desktop_now)" 'BEGIN { printf "%.2f", d - n }') s before the due moment"
         sleep 1
         shot after-cancel
     fi

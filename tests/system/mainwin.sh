@@ -4,64 +4,36 @@
 # Usage: mainwin.sh PROGRAM
 set -u
 app=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/mainwin.XXXXXX") || exit 1
+here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib/desktop.sh
-. "$(cd "$(dirname "$0")" && pwd)/lib/desktop.sh"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    desktop_stop_all  # the X server
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/lib/desktop.sh"
+# shellcheck source=lib/program.sh
+. "$here/lib/program.sh"
+desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/mainwin.XXXXXX") || exit 1
+work=$desktop_work
+trap 'desktop_stop_all; rm -rf "$desktop_work"' EXIT
 fail() {
     echo "FAIL: $*" >&2
-    [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
+    [ -f "$work/program.log" ] && sed 's/^/  app: /' "$work/program.log" >&2
     exit 1
 }
 
-desktop_work=$work
 desktop_start_xvfb
-trayer --edge bottom --align right --widthtype pixel --width 120 --height 28 >"$work/trayer.log" 2>&1 &
-pids+=($!)
+desktop_start_trayer --edge bottom --align right --widthtype pixel --width 120 --height 28
+export QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+program_start "$app"
+app_pid=$program_pid
+SECONDS=0
 
 # The tree line of a window: 'ID "title": ("class" ...)  WxH+x+y  +absx+absy'.
 tree() { xwininfo -root -tree 2>/dev/null; }
 absolute() { awk '{print $NF}' | head -1 | sed 's/^+//; s/+/ /'; }
 
-# Slow on a loaded machine: allow half a minute for each step of start-up.
-for _ in $(seq 300); do tree | grep -q '"panel"' && break; sleep 0.1; done
-tree | grep -q '"panel"' || fail "the tray host did not start: $(cat "$work/trayer.log")"
-env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-pids+=($app_pid)
-SECONDS=0
+# Start-up ends when the icon is in the tray and the splash has come and gone (its end hides the
+# main window again); each step fails when it does not happen.
+program_await_startup
 
-# The icon sits inside the tray's panel.
-# A sanitizer build on a busy machine takes a while to start.
-icon=""
-for _ in $(seq 600); do
-    icon=$(desktop_tray_icon vesperon)
-    [ -n "$icon" ] && break
-    sleep 0.1
-done
-[ -n "$icon" ] || fail "no tray icon"
-read -r ix iy < <(echo "$icon" | absolute)
-
-# Start-up ends when the splash has come and gone (its end hides the main window again).
-splash=""
-for _ in $(seq 300); do
-    splash=$(tree | grep '"vesperon"' | grep ' 224x161+' | awk '{print $1}' | head -1)
-    [ -n "$splash" ] && desktop_viewable "$splash" && break
-    sleep 0.1
-done
-[ -n "$splash" ] || fail "no splash window"
-for _ in $(seq 300); do desktop_viewable "$splash" || break; sleep 0.1; done
-desktop_viewable "$splash" && fail "the splash did not go"
-
-xdotool mousemove $((ix + 10)) $((iy + 10)) click --repeat 2 --delay 80 1
+program_icon_click 1 2
 main=""
 for _ in $(seq 50); do
     main=$(tree | grep '"vesperon"' | grep ' 360x211+' | awk '{print $1}' | head -1)
