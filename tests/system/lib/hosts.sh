@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Real tray hosts for system tests: xfce4-panel (systray plugin: StatusNotifierItem and XEmbed),
 # lxqt-panel (statusnotifier plugin: StatusNotifierItem only) and waybar's tray in a headless sway.
 # Source it after lib/desktop.sh, call hosts_begin, then one hosts_start_* per script. Every bus is
@@ -19,6 +20,9 @@
 #                                         when it ends first or the time runs out
 #   hosts_sni <sni.py arguments...>      tests/system/sni.py on the session bus (see its help)
 #   hosts_xwayland_display               under sway: prints the X display of sway's Xwayland
+#   hosts_item_xy                        prints where the first item of the tray is: x y
+#   hosts_click <button>                 clicks the first item of the tray (xdotool under X; sway's
+#                                         seat cursor, which reaches no client without a pointer)
 #   hosts_screenshot <file.png>          the whole screen (import under X, grim under sway)
 #   hosts_start_notifications [capabilities...]
 #                                         python-dbusmock's notification server on the session bus
@@ -44,6 +48,7 @@ hosts_begin() {
     # The test user of a sway session must reach its folder inside.
     chmod 0711 "$desktop_work"
     trap hosts_cleanup EXIT
+    trap 'exit 1' INT TERM HUP  # through the EXIT trap
     export TZ=UTC LC_ALL=C
     unset LANG LANGUAGE LC_TIME
     local d
@@ -76,6 +81,9 @@ hosts_elapsed() {  # <start>: seconds since then, one decimal
 
 hosts_fail() {  # <program> <what happened>: names it, shows its output, exits
     echo "hosts: $1 $2" >&2
+    if [ -n "${DISPLAY:-}" ] && [ "$hosts_kind" != sway ]; then
+        xwininfo -root >/dev/null 2>&1 || echo "hosts: (the X server on $DISPLAY does not answer either)" >&2
+    fi
     if [ -s "$desktop_work/$1.log" ]; then
         echo "== output of $1" >&2
         tail -n 30 "$desktop_work/$1.log" >&2
@@ -88,14 +96,17 @@ hosts_argv() {  # <command...>: sets hosts_argv_out to it, run as the test user 
         hosts_argv_out=("$@")
         return
     fi
-    local uhome=$desktop_work/user
+    local uhome=$desktop_work/user var
     hosts_argv_out=(setpriv --reuid="$hosts_uid" --regid="$hosts_gid" --clear-groups --
         env -i HOME="$uhome" XDG_RUNTIME_DIR="$uhome/runtime" XDG_CONFIG_HOME="$uhome/config"
         XDG_DATA_HOME="$uhome/data" XDG_CACHE_HOME="$uhome/cache" XDG_STATE_HOME="$uhome/state"
         TMPDIR="$uhome/tmp" PATH=/usr/local/bin:/usr/bin:/bin TZ=UTC LC_ALL=C
-        NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
-        DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-}" DBUS_SYSTEM_BUS_ADDRESS="${DBUS_SYSTEM_BUS_ADDRESS:-}"
-        WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" SWAYSOCK="${SWAYSOCK:-}" "$@")
+        NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory)
+    # Only those set: sway takes an empty SWAYSOCK for its socket's path and cannot bind it.
+    for var in DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS WAYLAND_DISPLAY SWAYSOCK; do
+        [ -n "${!var:-}" ] && hosts_argv_out+=("$var=${!var}")
+    done
+    hosts_argv_out+=("$@")
 }
 
 hosts_user_file() {  # <path>: an empty file the session's programs may write
@@ -133,6 +144,7 @@ hosts_await() {  # <name> <pid> <seconds> <probe...>
 
 hosts_timings() { cat "$desktop_work/timings"; }
 
+# shellcheck disable=SC2154 # desktop_python comes from desktop.sh
 hosts_sni() { hosts_cmd "$desktop_python" "$hosts_sni_py" "$@"; }
 
 # --- buses
@@ -375,6 +387,34 @@ hosts_panel_stop() {
     kill "$hosts_panel_pid" 2>/dev/null
     desktop_wait 10 desktop_ended "$hosts_panel_pid" || hosts_fail "$hosts_kind panel" "did not end"
     desktop_wait 10 hosts_watcher_gone || hosts_fail "$hosts_kind panel" "left its watcher on the bus"
+}
+
+hosts_item_xy() {  # prints the screen position of the first item of the tray: x y
+    local plug
+    case $hosts_kind in
+    xfce)
+        # The systray plugin runs in its own process (wrapper-2.0) whose window sits in the panel.
+        plug=$(xwininfo -root -tree | awk '/\("wrapper-2.0" "Wrapper-2.0"\)/ && / \+0\+0 / { print $1; exit }')
+        [ -n "$plug" ] || return 1
+        xwininfo -id "$plug" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+            /Width/ { w = $NF } /Height/ { h = $NF } END { print x + int(w / 2), y + int(h / 2) }'
+        ;;
+    lxqt) echo 15 16 ;;   # the first button of the one plugin, left end of the 32 px top panel
+    sway) echo 1013 16 ;; # the right end of waybar on the 1024 px output
+    esac
+}
+
+hosts_click() {  # <button 1-3>: presses and releases it over the first item of the tray
+    local x y
+    read -r x y < <(hosts_item_xy) || return 1
+    if [ "$hosts_kind" = sway ]; then
+        # The seat has no pointer device: in our tryout waybar saw none of these.
+        hosts_cmd swaymsg seat - cursor set "$x" "$y" >/dev/null &&
+            hosts_cmd swaymsg seat - cursor press "button$1" >/dev/null &&
+            hosts_cmd swaymsg seat - cursor release "button$1" >/dev/null
+    else
+        xdotool mousemove "$x" "$y" click "$1"
+    fi
 }
 
 hosts_screenshot() {  # <file.png>
