@@ -45,7 +45,7 @@ clicks() {  # what the host calls for each mouse button on the icon
     local b
     for b in 1 2 3; do
         hosts_monitor_mark
-        hosts_click "$b"
+        hosts_click "$b" || say "could not click the icon"
         sleep 1.5
         say "button $b on the icon calls: $(calls)"
         if [ "$b" = 3 ]; then hosts_screenshot "$out/$kind-$1-button3.png"; fi
@@ -88,7 +88,7 @@ demo() {
     hosts_sni menu "$pid" | sed "s/^/$kind: menu: /"
     if [ "$kind" != sway ]; then
         read -r x y < <(hosts_item_xy)
-        xdotool mousemove "$x" "$y"
+        xdotool mousemove "${x:?no icon position}" "${y:?}"
         sleep 2.5
         hosts_screenshot "$out/$kind-hover.png"
     fi

@@ -394,7 +394,8 @@ hosts_item_xy() {  # prints the screen position of the first item of the tray: x
     case $hosts_kind in
     xfce)
         # The systray plugin runs in its own process (wrapper-2.0) whose window sits in the panel.
-        plug=$(xwininfo -root -tree | awk '/\("wrapper-2.0" "Wrapper-2.0"\)/ && / \+0\+0 / { print $1; exit }')
+        plug=$(xwininfo -root -tree | awk '/\("xfce4-panel" "Xfce4-panel"\)  1024x/ { panel = 1 }
+            panel && /\("wrapper-2.0" "Wrapper-2.0"\)/ { print $1; exit }')
         [ -n "$plug" ] || return 1
         xwininfo -id "$plug" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
             /Width/ { w = $NF } /Height/ { h = $NF } END { print x + int(w / 2), y + int(h / 2) }'
