@@ -265,8 +265,9 @@ def cmd_notify_action(notification_id, key):
         mock = bus.get_object('org.freedesktop.Notifications', '/org/freedesktop/Notifications',
                               introspect=False)
         mock.EmitSignal('org.freedesktop.Notifications', 'ActionInvoked', 'us',
-                        [dbus.UInt32(int(notification_id)), dbus.String(key)],
-                        dbus_interface='org.freedesktop.DBus.Mock', timeout=CALL_TIMEOUT)
+                        dbus.Array([dbus.UInt32(int(notification_id)), dbus.String(key)], signature='v'),
+                        signature='sssav', dbus_interface='org.freedesktop.DBus.Mock',
+                        timeout=CALL_TIMEOUT)
     except dbus.DBusException as e:
         fail(f'ActionInvoked: {e.get_dbus_message()}')
     print(f'ActionInvoked {notification_id} {key}')

@@ -29,8 +29,10 @@
 #   hosts_notifications                  its Notify / CloseNotification calls so far
 #   hosts_notification_action <id> <key> makes it emit ActionInvoked(id, key)
 #   hosts_monitor_start, hosts_monitor_mark, hosts_calls_to <name...>
-#                                         dbus-monitor on the session bus; the method calls made to
-#                                         those bus names since the mark, one "interface.member args" a line
+#                                         dbus-monitor on the session bus (from its start when
+#                                         hosts_monitor_early=1); the method calls made to those bus
+#                                         names since the mark, one "interface.member args" a line
+#   hosts_unanswered                     the bus names called or asked to start that nobody owned
 #   hosts_timings                        how long each helper program took to answer
 #
 # hosts_kind is xfce, lxqt or sway; DISPLAY or WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS and
@@ -191,6 +193,7 @@ hosts_start_buses() {  # [logind template]: the session bus, and the system bus 
     hosts_new_bus session-bus
     export DBUS_SESSION_BUS_ADDRESS=$hosts_bus_address
     hosts_bus_answers "$DBUS_SESSION_BUS_ADDRESS" >/dev/null 2>&1 || hosts_fail session-bus "does not answer"
+    [ "${hosts_monitor_early:-0}" = 1 ] && hosts_monitor_start
     hosts_new_bus system-bus
     export DBUS_SYSTEM_BUS_ADDRESS=$hosts_bus_address
     hosts_bus_answers "$DBUS_SYSTEM_BUS_ADDRESS" >/dev/null 2>&1 || hosts_fail system-bus "does not answer"
@@ -257,11 +260,18 @@ hosts_xfce_panel_up() {  # the panel window is shown and the systray plugin's wa
     xwininfo -root -tree 2>/dev/null | grep -q '("xfce4-panel" "Xfce4-panel")  1024x' && hosts_watcher_ready
 }
 
+hosts_start_x() {  # desktop_start_xvfb, timed
+    local start
+    start=$(desktop_now)
+    desktop_start_xvfb
+    echo "Xvfb $(hosts_elapsed "$start")" >>"$desktop_work/timings"
+}
+
 hosts_start_xfce() {  # [logind template]
     local xfconfd
     hosts_kind=xfce
     xfconfd=$(hosts_xfconfd) || hosts_fail xfconfd "is not installed (package xfconf)"
-    desktop_start_xvfb
+    hosts_start_x
     hosts_start_buses "${1:-}"
     hosts_write_xfce_config
     hosts_spawn xfconfd "$xfconfd"
@@ -297,7 +307,7 @@ hosts_lxqt_panel_up() {
 
 hosts_start_lxqt() {  # [logind template]
     hosts_kind=lxqt
-    desktop_start_xvfb
+    hosts_start_x
     hosts_start_buses "${1:-}"
     hosts_write_lxqt_config
     hosts_start_wm openbox openbox --sm-disable
@@ -450,6 +460,11 @@ hosts_monitor_start() {
     hosts_spawn dbus-monitor dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS"
     hosts_await dbus-monitor "$hosts_pid" 10 grep -q NameAcquired "$desktop_work/dbus-monitor.log"
     hosts_monitor_mark
+}
+
+hosts_unanswered() {
+    awk '/^error .*error_name=org.freedesktop.DBus.Error.ServiceUnknown/ { getline; print }
+        /member=StartServiceByName/ { getline; print "asked to start", $2 }' "$desktop_work/dbus-monitor.log" | sort | uniq -c
 }
 
 hosts_monitor_mark() { hosts_monitor_line=$(wc -l <"$desktop_work/dbus-monitor.log"); }
