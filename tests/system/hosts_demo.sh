@@ -96,8 +96,9 @@ demo() {
     hosts_monitor_mark
     hosts_panel_stop
     hosts_panel_start
+    t=$(desktop_now)
     if hosts_sni wait-pid "$pid" 15 >/dev/null; then
-        say "after the panel's restart the program registered again; calls: $(calls)"
+        say "after the panel's restart the program registered again within $(hosts_elapsed "$t") s; calls: $(calls)"
     else
         say "after the panel's restart the program did not register again within 15 s"
     fi
@@ -114,8 +115,9 @@ demo() {
     clicks bare
     kill "$pid"
     wait "$pid" 2>/dev/null
+    t=$(desktop_now)
     if desktop_wait 10 unlisted; then
-        say "bare ended: its item left the watcher's list"
+        say "bare ended: its item left the watcher's list within $(hosts_elapsed "$t") s"
     else
         say "bare ended: its item is still listed 10 s later"
     fi

@@ -20,7 +20,9 @@
 ITEM is "service/path" as `list` prints it (service alone means /StatusNotifierItem), or a process
 id. Every wait is bounded; the exit code is nonzero on failure, with the reason on stderr.
 """
+import functools
 import hashlib
+import inspect
 import sys
 import time
 
@@ -278,9 +280,9 @@ COMMANDS = {
     'list': cmd_list,
     'wait-pid': cmd_wait_pid,
     'props': cmd_props,
-    'activate': lambda *a: cmd_call('Activate', *a),
-    'secondary': lambda *a: cmd_call('SecondaryActivate', *a),
-    'context': lambda *a: cmd_call('ContextMenu', *a),
+    'activate': functools.partial(cmd_call, 'Activate'),
+    'secondary': functools.partial(cmd_call, 'SecondaryActivate'),
+    'context': functools.partial(cmd_call, 'ContextMenu'),
     'menu': cmd_menu,
     'click': cmd_click,
     'watch-icon': cmd_watch_icon,
@@ -290,7 +292,10 @@ COMMANDS = {
 
 def main():
     global bus
-    if len(sys.argv) < 2 or sys.argv[1] not in COMMANDS:
+    try:
+        command = COMMANDS[sys.argv[1]]
+        inspect.signature(command).bind(*sys.argv[2:])
+    except (IndexError, KeyError, TypeError):
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     DBusGMainLoop(set_as_default=True)
@@ -298,11 +303,7 @@ def main():
         bus = dbus.SessionBus()
     except dbus.DBusException as e:
         fail(f'no session bus: {e.get_dbus_message()}')
-    try:
-        COMMANDS[sys.argv[1]](*sys.argv[2:])
-    except TypeError:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
+    command(*sys.argv[2:])
 
 
 if __name__ == '__main__':

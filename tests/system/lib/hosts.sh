@@ -317,7 +317,8 @@ hosts_start_lxqt() {  # [logind template]
 # --- sway
 
 hosts_make_user() {  # a user of our own, removed at exit, with a private home and runtime folder
-    local uhome=$desktop_work/user d
+    local uhome=$desktop_work/user d start
+    start=$(desktop_now)
     hosts_user=vsp$(od -An -N4 -tx1 /dev/urandom | tr -d ' \n')
     useradd --system --no-create-home --home-dir "$uhome" --shell /usr/sbin/nologin --user-group \
         "$hosts_user" || { hosts_user=""; hosts_fail useradd "could not make a test user"; }
@@ -326,6 +327,7 @@ hosts_make_user() {  # a user of our own, removed at exit, with a private home a
     for d in "" /runtime /config /data /cache /state /tmp; do mkdir -p "$uhome$d"; done
     chmod 0700 "$uhome/runtime"
     chown -R "$hosts_uid:$hosts_gid" "$uhome"
+    echo "useradd $(hosts_elapsed "$start")" >>"$desktop_work/timings"
 }
 
 hosts_sway_answers() {
