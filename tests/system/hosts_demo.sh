@@ -3,6 +3,19 @@
 # Qt's own tray (StatusNotifierItem) and a bare QSystemTrayIcon, and what the host does with them.
 #   hosts_demo.sh <screenshot folder> <program> <bare tray program> [xfce|lxqt|sway ...]
 # The program must offer "Exit" in its tray menu. Prints what it sees; screenshots go to the folder.
+#
+# Seen with Qt 6.4 items (Debian bookworm):
+# - xfce4-panel 4.18: left click Activate(x, y), middle SecondaryActivate(x, y), right click
+#   AboutToShowGroup([0]) then its own menu drawn from the layout read at registration; a menu
+#   entry sends EventGroup(id, "clicked"). Without a dbusmenu the right click shows the panel's
+#   own plugin menu and calls nothing. The watcher lives in the plugin's process (wrapper-2.0).
+# - lxqt-panel 1.2: left Activate, middle SecondaryActivate, right AboutToShow(0), Event(0,
+#   "opened"), its menu; an entry sends Event(id, "clicked"). Without a dbusmenu the same calls
+#   and no menu shows. Reads each property with Get, ToolTip included.
+# - waybar 0.9.17: reads the item and its layout at registration; sway's seat cursor commands
+#   reach no client (the headless seat has no pointer), so its clicks are not driven here.
+# - All three drop an item whose service leaves the bus and show it again when it comes back;
+#   Qt's item registers again with a restarted panel. Xfce and LXQt show the ToolTip on hover.
 set -u
 [ $# -ge 3 ] || { sed -n '2,5p' "$0" >&2; exit 2; }
 out=$(mkdir -p "$1" && cd "$1" && pwd) || exit 1
