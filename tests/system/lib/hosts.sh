@@ -18,6 +18,7 @@
 #   hosts_await <name> <pid> <seconds> <probe...>
 #                                         waits until the probe succeeds; fails naming the program
 #                                         when it ends first or the time runs out
+#   hosts_user_file <path>               an empty file the session's programs may write (a -l log)
 #   hosts_sni <sni.py arguments...>      tests/system/sni.py on the session bus (see its help)
 #   hosts_xwayland_display               under sway: prints the X display of sway's Xwayland
 #   hosts_item_xy                        prints where the first item of the tray is: x y
