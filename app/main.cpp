@@ -12,10 +12,12 @@
 #include "app/Single.h"
 #include "platform/linux/BusProbe.h"
 #include "platform/linux/AutostartFile.h"
+#include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/LogindPowerService.h"
 #include "platform/linux/SettingsFile.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemLocale.h"
+#include "platform/linux/TrayHostWatch.h"
 #include "sound/CanberraPlayer.h"
 #include "ui/EmbeddedFiles.h"
 #include "ui/HelpFile.h"
@@ -80,10 +82,12 @@ int main(int argc, char* argv[]) {
     vesperon::AutostartFile autostart(executable);
     vesperon::LogindPowerService power;
     vesperon::CanberraPlayer sound;
+    vesperon::TrayHostWatch trayHosts;
+    vesperon::DesktopNotifier notifier;
     const vesperon::ui::EmbeddedFiles embedded;
 
-    vesperon::ui::AppContext ctx(clock, vesperon::LocaleFromSystem(), settings, autostart, power, sound,
-                                 embedded.Names(), executable, vesperon::ui::FindHelpFile());
+    vesperon::ui::AppContext ctx(clock, vesperon::LocaleFromSystem(), settings, autostart, power, sound, trayHosts,
+                                 notifier, embedded.Names(), executable, vesperon::ui::FindHelpFile());
 
     // Created once, in this order: the others read the main window while they are made.
     vesperon::ui::TfrmMain frmMain(ctx);

@@ -48,6 +48,15 @@ std::string WarningPhrase(TaskAction action) {
     }
 }
 
+Notice WarningNotice(TaskAction action, const std::string& dueText) {
+    const std::string phrase = WarningPhrase(action);
+    Notice notice;
+    notice.summary = phrase.empty() ? "Vesperon: the task is due" : "This computer is " + phrase;
+    notice.bodyWithCancel = "Due at " + dueText + ". Choose Cancel to abort.";
+    notice.bodyWithoutCancel = "Due at " + dueText + ". Click Cancel in the Vesperon window to abort.";
+    return notice;
+}
+
 std::string WarningText(TaskAction action, int tag) {
     if (tag % 4 == 0) return {};
     return "This computer is " + WarningPhrase(action) + "\n\r" + "Click Cancel to abort.";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/DateTime.h"
+#include "engine/Notifier.h"
 #include "engine/Task.h"
 
 namespace vesperon {
@@ -29,6 +30,10 @@ std::string WarningPhrase(TaskAction action);
 // The warning label's text for the tick counter's value: empty when it is a multiple of 4 (the
 // first tick of a countdown), else the phrase and the hint to cancel.
 std::string WarningText(TaskAction action, int tag);
+
+// The desktop notification that goes out with the warning, for users who cannot see the window:
+// the phrase, and the due moment as the window shows it ("10:30:00 PM, 12/16/2026").
+Notice WarningNotice(TaskAction action, const std::string& dueText);
 
 // What one tick saw; the next tick compares itself with it.
 struct TickSample {

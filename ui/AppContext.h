@@ -5,8 +5,10 @@
 #include "engine/Autostart.h"
 #include "engine/Clock.h"
 #include "engine/LocaleInfo.h"
+#include "engine/Notifier.h"
 #include "engine/Settings.h"
 #include "engine/Task.h"
+#include "engine/TrayHosts.h"
 
 namespace vesperon {
 class PowerService;
@@ -46,10 +48,11 @@ struct Windows {
 // fills it with the Linux services; tests fill it with fakes.
 struct AppContext {
     AppContext(Clock& clock, LocaleInfo locale, KeyValueStore& settings, AutostartStore& autostart, PowerService& power,
-               SoundPlayer& sound, EmbeddedFileNames files, std::string executablePath, std::string helpFilePath)
+               SoundPlayer& sound, TrayHosts& trayHosts, Notifier& notifier, EmbeddedFileNames files,
+               std::string executablePath, std::string helpFilePath)
         : clock(clock), locale(std::move(locale)), settings(settings), autostart(autostart), power(power),
-          sound(sound), files(std::move(files)), executablePath(std::move(executablePath)),
-          helpFilePath(std::move(helpFilePath)) {}
+          sound(sound), trayHosts(trayHosts), notifier(notifier), files(std::move(files)),
+          executablePath(std::move(executablePath)), helpFilePath(std::move(helpFilePath)) {}
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
@@ -59,6 +62,8 @@ struct AppContext {
     AutostartStore& autostart;
     PowerService& power;
     SoundPlayer& sound;
+    TrayHosts& trayHosts;  // which trays the desktop offers
+    Notifier& notifier;    // the desktop's notifications
     EmbeddedFileNames files;
     std::string executablePath;  // the running program, for launchers and autostart
     std::string helpFilePath;    // the help page beside the program ("" when not found)

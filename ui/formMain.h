@@ -80,7 +80,11 @@ public:
     // Whether a tray holds the icon; without one, minimising sends the window to the task bar.
     bool TrayPresent() const { return trayPresent_; }
     void SetTrayPresent(bool present);
-    void CheckTrayPresence();
+    // The desktop's trays changed: the icon is made once a tray is there, and the window follows.
+    void TrayHostsChanged();
+    // How the icon reaches the tray: a StatusNotifier host reports each click as one activation.
+    enum class TrayKind { None, StatusNotifier, XEmbed };
+    TrayKind TrayIconKind() const { return trayKind_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,6 +94,9 @@ protected:
 private:
     void CreateControls();
     void CreateTray();
+    void MakeTrayIcon(TrayKind kind);
+    void TrayIconActivated(int reason);
+    QString TrayTip() const;
     void FormCreate();
     bool FormKeyDown(QKeyEvent* event);
 
@@ -156,7 +163,9 @@ private:
     LinkGroup* menuLinks_ = nullptr;
     bool centredOnce_ = false;
     bool trayPresent_ = false;
-    std::int64_t lastTrayTriggerMs_ = -1;  // monotonic time of the last lone tray click
+    TrayKind trayKind_ = TrayKind::None;
+    QTimer statusNotifierGrace_;  // an XEmbed tray waits this long for a StatusNotifier host
+    bool statusNotifierWaited_ = false;
 
     // --- formMainTask.cpp: countdown internals
     void SetUpTaskControls();

@@ -114,9 +114,7 @@ void TfrmMain::imgMenu1Click() {
 }
 
 void TfrmMain::StartCountdown() {
-    Timer1.stop();
-    Timer1Tag = 0;
-    lastTick_.reset();
+    StopCountdown();  // a task that replaces another takes its notice away
     ++countdownSerial_;
     Timer1.start();
 }
@@ -125,6 +123,8 @@ void TfrmMain::StopCountdown() {
     Timer1.stop();
     Timer1Tag = 0;
     lastTick_.reset();
+    ctx_.notifier.Withdraw();
+    if (TrayIcon1) TrayIcon1->setToolTip(TrayTip());
 }
 
 void TfrmMain::Timer1Timer() {
@@ -140,6 +140,7 @@ void TfrmMain::Timer1Timer() {
     SetCaption(labelDate, SlashDateText(now));
     SetCaption(labelTimeLeft, steps.timeLeftText);
     RealignLabels();
+    if (TrayIcon1) TrayIcon1->setToolTip(TrayTip());
 
     if (steps.bringForward) {
         if (!isVisible()) show();
@@ -197,7 +198,13 @@ void TfrmMain::DoWarning() {
     const bool atRest = shapeWarning->BrushColour() == ColorFromBGR(colour::kTitle);
     const auto step = DecideWarning(ctx_.AppOptions.Warning, atRest, ctx_.TaskState.Action, Timer1Tag);
     if (!step) return;
-    if (panelWarning->isHidden()) panelWarning->show();
+    if (panelWarning->isHidden()) {
+        panelWarning->show();
+        // Where the window cannot come forward (a covered window on Wayland, another workspace),
+        // the desktop's notification still reaches the user, with its own way to cancel.
+        const QString due = labelShutdownTime->text() + QStringLiteral(", ") + labelShutdownDate->text();
+        ctx_.notifier.Show(WarningNotice(ctx_.TaskState.Action, due.toStdString()), [this] { labelCancelClick(); });
+    }
     const QColor colour = ColorFromBGR(step->flashToWarning ? colour::kHover : colour::kTitle);
     shapeWarning->SetBrush(colour);
     shapeTitleBar->SetBrush(colour);

@@ -2,8 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDBusConnection>
-#include <QDBusServiceWatcher>
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -20,43 +19,9 @@
 namespace vesperon::ui {
 namespace {
 
-// A tray can come and go while we run (a panel started late, a desktop without one). The
-// StatusNotifier watcher on the session bus announces itself; an XEmbed tray does not tell us,
-// so a slow probe runs, only while no tray exists.
-constexpr int kTrayProbeMs = 10'000;
-
-class TrayWatch final : public QObject {
-    Q_OBJECT
-public:
-    explicit TrayWatch(TfrmMain* main) : QObject(main), main_(main) {
-        setObjectName(QStringLiteral("TrayWatch"));
-        probe_.setObjectName(QStringLiteral("tmrTrayProbe"));
-        probe_.setInterval(kTrayProbeMs);
-        connect(&probe_, &QTimer::timeout, this, &TrayWatch::Changed);
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected()) {
-            auto* watcher = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), bus,
-                                                    QDBusServiceWatcher::WatchForOwnerChange, this);
-            connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayWatch::Changed);
-            bus.connect(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-                        QStringLiteral("org.kde.StatusNotifierWatcher"),
-                        QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(Changed()));
-        }
-    }
-
-    void Probe(bool on) {
-        if (on && !probe_.isActive()) probe_.start();
-        if (!on) probe_.stop();
-    }
-    bool Probing() const { return probe_.isActive(); }
-
-public slots:
-    void Changed() { main_->CheckTrayPresence(); }
-
-private:
-    TfrmMain* main_;
-    QTimer probe_{this};  // a child, so tests can see whether it runs
-};
+// A panel that offers both kinds of tray (Xfce's) may announce its XEmbed tray before its
+// StatusNotifier host has registered; the host is given this long to come, being the better tray.
+constexpr int kStatusNotifierGraceMs = 3000;
 
 void Foreground(QWidget* window) {
     window->raise();
@@ -78,9 +43,6 @@ bool StateNormal(const QWidget* window) {
 }  // namespace
 
 void TfrmMain::CreateTray() {
-    TrayIcon1 = new QSystemTrayIcon(appIcon, this);
-    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    TrayIcon1->setToolTip(QStringLiteral("Vesperon 2.1"));
     popSysMenu = new QMenu(this);
     popSysMenu->setObjectName(QStringLiteral("popSysMenu"));
     sbmenuRestore = popSysMenu->addAction(QStringLiteral("Restore"), this, &TfrmMain::sbmenuRestoreClick);
@@ -88,47 +50,81 @@ void TfrmMain::CreateTray() {
     popSysMenu->addSeparator();
     sbmenuExit = popSysMenu->addAction(QStringLiteral("Exit"), this, &TfrmMain::sbmenuExitClick);
     connect(popSysMenu, &QMenu::aboutToShow, this, &TfrmMain::popSysMenuPopup);
-    TrayIcon1->setContextMenu(popSysMenu);
-    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        switch (reason) {
-        case QSystemTrayIcon::Trigger: {
-            // Hosts that speak StatusNotifierItem report every click and never a double click:
-            // two clicks within the double-click time are taken as one.
-            const std::int64_t now = ctx_.clock.MonotonicMs();
-            if (lastTrayTriggerMs_ >= 0 && now - lastTrayTriggerMs_ <= QApplication::doubleClickInterval()) {
-                lastTrayTriggerMs_ = -1;
-                TrayIcon1DblClick();
-            } else {
-                lastTrayTriggerMs_ = now;
-            }
-            TrayIcon1Click();
-            break;
-        }
-        case QSystemTrayIcon::DoubleClick:
-            // Qt reports the first click and then the double click; the click of the second
-            // release follows it, as the classic tray did.
-            lastTrayTriggerMs_ = -1;
-            TrayIcon1DblClick();
-            TrayIcon1Click();
-            break;
-        default:
-            break;
-        }
-    });
-    TrayIcon1->show();
-    new TrayWatch(this);
-    trayPresent_ = !QSystemTrayIcon::isSystemTrayAvailable();  // so that the next call applies the flags
-    SetTrayPresent(!trayPresent_);
+    statusNotifierGrace_.setSingleShot(true);
+    statusNotifierGrace_.setInterval(kStatusNotifierGraceMs);
+    connect(&statusNotifierGrace_, &QTimer::timeout, this, &TfrmMain::TrayHostsChanged);
+    // The icon is made when a tray is there, now or when one comes: Qt settles on the kind of tray
+    // once, when the first icon is made, and an icon made before any tray would never reach a
+    // StatusNotifier host that comes later (a panel started after the program at login).
+    trayPresent_ = true;  // so that the first answer applies the window's flags
+    ctx_.trayHosts.OnChanged([this] { TrayHostsChanged(); });
+    TrayHostsChanged();
     // The start-at-login entry's present state, read once while the window loads.
     ctx_.autoRunner.Load();
 }
 
-void TfrmMain::CheckTrayPresence() { SetTrayPresent(QSystemTrayIcon::isSystemTrayAvailable()); }
+void TfrmMain::TrayHostsChanged() {
+    const TrayHostState hosts = ctx_.trayHosts.Current();
+    if (!TrayIcon1) {
+        if (hosts.statusNotifierHost) {
+            statusNotifierGrace_.stop();
+            MakeTrayIcon(TrayKind::StatusNotifier);
+        } else if (hosts.xembedTray && hosts.statusNotifierKnown) {
+            if (!hosts.statusNotifierWatcher || (!statusNotifierGrace_.isActive() && statusNotifierWaited_)) {
+                MakeTrayIcon(TrayKind::XEmbed);
+            } else if (!statusNotifierGrace_.isActive()) {
+                statusNotifierWaited_ = true;  // one wait only: the timeout comes back here and takes the XEmbed tray
+                statusNotifierGrace_.start();
+            }
+        }
+    }
+    const bool held = (trayKind_ == TrayKind::StatusNotifier && hosts.statusNotifierHost) ||
+                      (trayKind_ == TrayKind::XEmbed && hosts.xembedTray);
+    SetTrayPresent(held);
+}
+
+void TfrmMain::MakeTrayIcon(TrayKind kind) {
+    trayKind_ = kind;
+    TrayIcon1 = new QSystemTrayIcon(appIcon, this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setToolTip(TrayTip());
+    TrayIcon1->setContextMenu(popSysMenu);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { TrayIconActivated(reason); });
+    TrayIcon1->show();
+}
+
+void TfrmMain::TrayIconActivated(int reason) {
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        // A StatusNotifier host reports a click as one activation and never a double click: it
+        // asks for the primary action, what a double click does on an XEmbed tray.
+        if (trayKind_ == TrayKind::StatusNotifier) TrayIcon1DblClick();
+        TrayIcon1Click();
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        // Qt reports the first click and then the double click; the click of the second release
+        // follows it, as the classic tray did.
+        TrayIcon1DblClick();
+        TrayIcon1Click();
+        break;
+    case QSystemTrayIcon::Context:
+        // Qt opens the menu of an XEmbed icon itself; a StatusNotifier host that does not read the
+        // menu over D-Bus asks for it here.
+        if (trayKind_ == TrayKind::StatusNotifier && !popSysMenu->isVisible()) popSysMenu->popup(QCursor::pos());
+        break;
+    default:
+        break;
+    }
+}
+
+QString TfrmMain::TrayTip() const {
+    const QString title = QStringLiteral("Vesperon 2.1");
+    if (!Timer1.isActive() || labelTimeLeft->text().isEmpty()) return title;
+    return title + QLatin1Char('\n') + labelTask->text() + QLatin1Char(' ') + labelTimeLeft->text();
+}
 
 void TfrmMain::SetTrayPresent(bool present) {
-    if (auto* watch = findChild<TrayWatch*>(QStringLiteral("TrayWatch"), Qt::FindDirectChildrenOnly)) {
-        watch->Probe(!present);
-    }
     if (present == trayPresent_) return;
     trayPresent_ = present;
     const bool shown = isVisible();
@@ -227,5 +223,3 @@ void TfrmMain::imgMenu2Click() {
 }
 
 }  // namespace vesperon::ui
-
-#include "formMainTray.moc"

@@ -3,6 +3,7 @@
 // Test doubles of the engine's interfaces, shared by every test.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,8 +14,10 @@
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
 #include "engine/Execute.h"
+#include "engine/Notifier.h"
 #include "engine/Settings.h"
 #include "engine/SoundPlayer.h"
+#include "engine/TrayHosts.h"
 
 namespace vesperon::testing {
 
@@ -120,6 +123,44 @@ class RecordingPlayer final : public SoundPlayer {
 public:
     std::vector<std::string> played;
     void PlayFile(const std::string& path) override { played.push_back(path); }
+};
+
+// Trays as the test sets them; Set() tells the listener, as a panel coming or going would.
+class FakeTrayHosts final : public TrayHosts {
+public:
+    TrayHostState state{true, false, false, true};  // an XEmbed tray, no StatusNotifier watcher
+
+    TrayHostState Current() const override { return state; }
+    void OnChanged(std::function<void()> changed) override { changed_ = std::move(changed); }
+    void Set(TrayHostState next) {
+        state = next;
+        if (changed_) changed_();
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+// Keeps what it was asked to show; Cancel() acts as the notification's Cancel button.
+class RecordingNotifier final : public Notifier {
+public:
+    std::vector<std::string> log;  // "show: <summary>" and "withdraw", in order
+    std::optional<Notice> shown;
+    std::function<void()> onCancel;
+
+    void Show(const Notice& notice, std::function<void()> cancel) override {
+        log.push_back("show: " + notice.summary);
+        shown = notice;
+        onCancel = std::move(cancel);
+    }
+    void Withdraw() override {
+        log.emplace_back("withdraw");
+        shown.reset();
+        onCancel = nullptr;
+    }
+    void Cancel() {
+        if (const auto cancel = std::exchange(onCancel, nullptr)) cancel();
+    }
 };
 
 }  // namespace vesperon::testing

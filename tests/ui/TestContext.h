@@ -28,6 +28,8 @@ struct TestApp {
     FakeAutostart autostart;
     FakePower power;
     RecordingPlayer sound;
+    FakeTrayHosts trayHosts;
+    RecordingNotifier notifier;
     std::unique_ptr<ui::AppContext> ctx;
     std::unique_ptr<ui::TfrmMain> frmMain;
     std::unique_ptr<ui::TfrmOptions> frmOptions;
@@ -40,11 +42,11 @@ struct TestApp {
     TestApp() { clock.Set(2026, 12, 16, 14, 5, 33, 250); }
 
     void Create(LocaleInfo locale = LocaleInfo::English(), ui::EmbeddedFileNames files = FakeFileNames()) {
-        ctx = std::make_unique<ui::AppContext>(clock, std::move(locale), settings, autostart, power, sound,
-                                               std::move(files), "/opt/vesperon/bin/vesperon", "");
+        ctx = std::make_unique<ui::AppContext>(clock, std::move(locale), settings, autostart, power, sound, trayHosts,
+                                               notifier, std::move(files), "/opt/vesperon/bin/vesperon", "");
+        // The offscreen platform has no tray; the windows are tested as on a desktop with one (the
+        // fake's XEmbed tray, unless the test sets trayHosts first).
         frmMain = std::make_unique<ui::TfrmMain>(*ctx);
-        // The offscreen platform has no tray; the windows are tested as on a desktop with one.
-        frmMain->SetTrayPresent(true);
         frmOptions = std::make_unique<ui::TfrmOptions>(*ctx, *frmMain);
         frmSched = std::make_unique<ui::TfrmSched>(*ctx, *frmMain);
         frmSplash = std::make_unique<ui::TfrmSplash>(*ctx);

@@ -71,7 +71,6 @@ private slots:
         app = std::make_unique<TestApp>();
         app->Create();
         main = app->frmMain.get();
-        main->SetTrayPresent(true);
     }
     void cleanup() {
         box.reset();
@@ -194,30 +193,101 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), main);
     }
 
-    void twoQuickClicksAreADoubleClick_data() {
-        QTest::addColumn<int>("gapMs");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("within the double-click time") << QApplication::doubleClickInterval() << true;
-        QTest::newRow("slower") << QApplication::doubleClickInterval() + 1 << false;
+    // A StatusNotifier host reports each click as one activation: the primary action, as a double
+    // click on an XEmbed tray; there a lone click still does nothing while the window is away.
+    void oneActivationOpensOnAStatusNotifierHost_data() {
+        QTest::addColumn<bool>("statusNotifier");
+        QTest::newRow("StatusNotifier host") << true;
+        QTest::newRow("XEmbed tray") << false;
     }
-    void twoQuickClicksAreADoubleClick() {
-        // Hosts that speak StatusNotifierItem report clicks only.
-        QFETCH(int, gapMs);
-        QFETCH(bool, opens);
+    void oneActivationOpensOnAStatusNotifierHost() {
+        QFETCH(bool, statusNotifier);
+        app = std::make_unique<TestApp>();
+        app->trayHosts.state = {true, statusNotifier, statusNotifier, !statusNotifier};
+        app->Create();
+        main = app->frmMain.get();
+        QCOMPARE(main->TrayIconKind(), statusNotifier ? TfrmMain::TrayKind::StatusNotifier : TfrmMain::TrayKind::XEmbed);
         main->sbtnMinimizeClick();
         emit main->TrayIcon1->activated(QSystemTrayIcon::Trigger);
-        app->clock.Advance(gapMs);
+        QCOMPARE(main->isVisible(), statusNotifier);
+        if (!statusNotifier) return;
+        // Open, one more activation brings it to the foreground and changes nothing else.
+        QWidget decoy;
+        decoy.show();
+        Activate(&decoy);
         emit main->TrayIcon1->activated(QSystemTrayIcon::Trigger);
-        QCOMPARE(main->isVisible(), opens);
+        QTRY_COMPARE(QApplication::activeWindow(), main);
+        // A host that does not read the menu over D-Bus asks for it.
+        emit main->TrayIcon1->activated(QSystemTrayIcon::Context);
+        QTRY_VERIFY(main->popSysMenu->isVisible());
+        main->popSysMenu->hide();
+    }
+
+    // The icon is made once a tray is there, of the kind the desktop offers, the StatusNotifier host
+    // first; the window follows the tray.
+    void theIconWaitsForATray() {
+        app = std::make_unique<TestApp>();
+        app->trayHosts.state = {};  // the session bus has not answered yet
+        app->Create();
+        main = app->frmMain.get();
+        QVERIFY(!main->TrayIcon1);
+        QVERIFY(!main->TrayPresent());
+        QCOMPARE(main->windowType(), Qt::Window);
+        app->trayHosts.Set({true, false, false, false});  // no tray at all
+        QVERIFY(!main->TrayIcon1);
+        app->trayHosts.Set({true, true, true, false});  // a panel comes, after the program
+        QVERIFY(main->TrayIcon1);
+        QCOMPARE(main->TrayIconKind(), TfrmMain::TrayKind::StatusNotifier);
+        QVERIFY(main->TrayPresent());
+        QCOMPARE(main->windowType(), Qt::Tool);
+        // It ends and comes back: the same icon is taken in again.
+        QSystemTrayIcon* icon = main->TrayIcon1;
+        app->trayHosts.Set({true, true, false, false});
+        QVERIFY(!main->TrayPresent());
+        QCOMPARE(main->windowType(), Qt::Window);
+        app->trayHosts.Set({true, true, true, true});
+        QCOMPARE(main->TrayIcon1, icon);
+        QVERIFY(main->TrayPresent());
+    }
+
+    void anXEmbedTrayWaitsBrieflyForTheStatusNotifierHostOfTheSamePanel() {
+        app = std::make_unique<TestApp>();
+        app->trayHosts.state = {true, true, false, true};  // the watcher is there, its host not yet
+        app->Create();
+        main = app->frmMain.get();
+        QVERIFY(!main->TrayIcon1);
+        app->trayHosts.Set({true, true, true, true});
+        QCOMPARE(main->TrayIconKind(), TfrmMain::TrayKind::StatusNotifier);
+
+        // A watcher that never gets a host: the XEmbed tray is taken after the wait.
+        app = std::make_unique<TestApp>();
+        app->trayHosts.state = {true, true, false, true};
+        app->Create();
+        main = app->frmMain.get();
+        QVERIFY(!main->TrayIcon1);
+        QTRY_VERIFY_WITH_TIMEOUT(main->TrayIcon1, 5000);
+        QCOMPARE(main->TrayIconKind(), TfrmMain::TrayKind::XEmbed);
+        QVERIFY(main->TrayPresent());
+    }
+
+    void theTipShowsTheRemainingTimeDuringACountdown() {
+        app->ctx->TaskState.Action = 2;
+        const vesperon::DateTime due{app->clock.now.ms + 95'000};
+        app->ctx->TaskState.DueDate = due.DateOnly();
+        app->ctx->TaskState.DueTime = due.TimeOnly();
+        main->labelTask->setText(QStringLiteral("Reboot:"));
+        main->StartCountdown();
+        app->clock.Advance(1000);
+        main->Timer1Timer();
+        QCOMPARE(main->TrayIcon1->toolTip(),
+                 QStringLiteral("Vesperon 2.1\nReboot: 0 hour(s)  1 minute(s)  34 second(s)"));
+        main->labelCancelClick();
+        QCOMPARE(main->TrayIcon1->toolTip(), QStringLiteral("Vesperon 2.1"));
     }
 
     void withoutATrayTheWindowGoesToTheTaskBar() {
-        main->SetTrayPresent(false);
+        app->trayHosts.Set({true, false, false, false});
         QCOMPARE(main->windowType(), Qt::Window);  // a task-bar button
-        auto* probe = main->findChild<QTimer*>(QStringLiteral("tmrTrayProbe"));
-        QVERIFY(probe);
-        QVERIFY(probe->isActive());
-        QVERIFY(probe->interval() >= 5'000);  // slow: the program stays light
         // The end of the splash minimises a window never shown: it appears minimised, not withdrawn.
         main->sbtnMinimizeClick();
         QVERIFY(main->isVisible());
@@ -228,16 +298,15 @@ private slots:
         main->sbtnMinimizeClick();
         QVERIFY(main->isVisible());
         QVERIFY(main->windowState() & Qt::WindowMinimized);
-        // A tray that turns up later takes the window in; the probe stops.
-        main->SetTrayPresent(true);
+        // A tray that turns up later takes the window in.
+        app->trayHosts.Set({true, false, false, true});
         QCOMPARE(main->windowType(), Qt::Tool);  // no task-bar button
         QVERIFY(!main->isVisible());
         QVERIFY(main->windowState() & Qt::WindowMinimized);
-        QVERIFY(!probe->isActive());
         Emit(QSystemTrayIcon::DoubleClick);
         QVERIFY(main->isVisible());
         // An open window stays open when the tray goes away.
-        main->SetTrayPresent(false);
+        app->trayHosts.Set({true, false, false, false});
         QVERIFY(main->isVisible());
         QVERIFY(!(main->windowState() & Qt::WindowMinimized));
         QCOMPARE(main->windowType(), Qt::Window);

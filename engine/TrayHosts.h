@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+namespace vesperon {
+
+// The trays the desktop offers at the moment. Panels start after the program (at login) and end
+// and start again while it runs.
+struct TrayHostState {
+    bool statusNotifierKnown = false;    // the session bus has answered about the two below
+    bool statusNotifierWatcher = false;  // a StatusNotifierWatcher is on the session bus
+    bool statusNotifierHost = false;     // and a host (a panel's tray) has registered with it
+    bool xembedTray = false;             // an XEmbed tray holds the screen's system-tray selection
+    bool operator==(const TrayHostState&) const = default;
+};
+
+class TrayHosts {
+public:
+    virtual ~TrayHosts() = default;
+    virtual TrayHostState Current() const = 0;
+    // changed runs on the GUI thread whenever Current() has changed.
+    virtual void OnChanged(std::function<void()> changed) = 0;
+};
+
+}  // namespace vesperon

@@ -1,0 +1,188 @@
+#include "platform/linux/TrayHostWatch.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QObject>
+
+namespace vesperon {
+namespace {
+
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+}  // namespace
+
+// The StatusNotifier side, on the session bus: every answer comes later, on the GUI thread.
+class StatusNotifierHostWatch final : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusNotifierHostWatch(std::function<void(bool known, bool watcher, bool host)> report)
+        : report_(std::move(report)), bus_(QDBusConnection::sessionBus()) {
+        if (!bus_.isConnected()) {
+            report_(true, false, false);  // no session bus: nothing will come
+            return;
+        }
+        auto* owner = new QDBusServiceWatcher(kWatcherService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { Ask(); });
+        for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
+            bus_.connect(kWatcherService, kWatcherPath, kWatcherService, QLatin1String(signal), this, SLOT(Ask()));
+        }
+        Ask();
+    }
+
+public slots:
+    // Asks whether a host is registered; a missing watcher answers with an error.
+    void Ask() {
+        QDBusMessage get = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get.setArguments({kWatcherService, QStringLiteral("IsStatusNotifierHostRegistered")});
+        get.setAutoStartService(false);  // never start a watcher that is not running
+        const int serial = ++asked_;
+        auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(get, 5000), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            if (serial != asked_) return;  // a later question is on its way
+            const QDBusMessage reply = done->reply();
+            if (reply.type() != QDBusMessage::ReplyMessage) {
+                // Not there at all, or there and not answering (no host worth the name either way).
+                const bool there = reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") &&
+                                   reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+                report_(true, there, false);
+                return;
+            }
+            const QVariant value = reply.arguments().value(0).value<QDBusVariant>().variant();
+            report_(true, true, value.toBool());
+        });
+    }
+
+private:
+    std::function<void(bool, bool, bool)> report_;
+    QDBusConnection bus_;
+    int asked_ = 0;
+};
+
+// The XEmbed side: the owner of _NET_SYSTEM_TRAY_Sn. A tray that takes the selection tells every
+// client through a MANAGER message on the root window; its going is the end of its window.
+class XEmbedTrayWatch final : public QAbstractNativeEventFilter {
+public:
+    explicit XEmbedTrayWatch(std::function<void(bool)> report) : report_(std::move(report)) {
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        connection_ = x11 ? x11->connection() : nullptr;
+        if (!connection_) return;
+        int screen = 0;
+        const QByteArray display = qgetenv("DISPLAY");
+        if (const int dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':')) screen = display.mid(dot + 1).toInt();
+        xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+        for (int i = 0; i < screen && roots.rem; ++i) xcb_screen_next(&roots);
+        if (!roots.rem) return;
+        root_ = roots.data->root;
+        selection_ = Atom("_NET_SYSTEM_TRAY_S" + std::to_string(screen));
+        manager_ = Atom("MANAGER");
+        // MANAGER goes to the root window with the structure mask; keep whatever Qt asked for there.
+        const auto attributes = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, root_), nullptr);
+        if (attributes) {
+            const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+            std::free(attributes);
+        }
+        qGuiApp->installNativeEventFilter(this);
+        Check();
+    }
+    ~XEmbedTrayWatch() override {
+        if (qGuiApp && connection_) qGuiApp->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_CLIENT_MESSAGE: {
+            const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (client->window == root_ && client->type == manager_ && client->data.data32[1] == selection_) Check();
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == owner_) Check();
+            break;
+        default:
+            break;
+        }
+        return false;  // Qt's own tray icon wants these too
+    }
+
+private:
+    xcb_atom_t Atom(const std::string& name) {
+        const auto reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+            nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+
+    void Check() {
+        const auto reply =
+            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr);
+        owner_ = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(reply);
+        if (owner_ != XCB_WINDOW_NONE) {
+            // Told when that tray's window goes.
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection_, owner_, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(connection_);
+        }
+        report_(owner_ != XCB_WINDOW_NONE);
+    }
+
+    std::function<void(bool)> report_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_window_t owner_ = XCB_WINDOW_NONE;
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
+    xcb_atom_t manager_ = XCB_ATOM_NONE;
+};
+
+TrayHostWatch::TrayHostWatch() {
+    xembed_ = std::make_unique<XEmbedTrayWatch>([this](bool owned) {
+        TrayHostState next = state_;
+        next.xembedTray = owned;
+        Update(next);
+    });
+    statusNotifier_ = std::make_unique<StatusNotifierHostWatch>([this](bool known, bool watcher, bool host) {
+        TrayHostState next = state_;
+        next.statusNotifierKnown = known;
+        next.statusNotifierWatcher = watcher;
+        next.statusNotifierHost = host;
+        Update(next);
+    });
+}
+
+TrayHostWatch::~TrayHostWatch() = default;
+
+TrayHostState TrayHostWatch::Current() const { return state_; }
+
+void TrayHostWatch::OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
+void TrayHostWatch::Update(const TrayHostState& next) {
+    if (next == state_) return;
+    state_ = next;
+    if (changed_) changed_();
+}
+
+}  // namespace vesperon
+
+#include "TrayHostWatch.moc"
