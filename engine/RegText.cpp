@@ -327,12 +327,18 @@ std::optional<std::string> ValueLine(Header header, std::string_view name, std::
     return line;
 }
 
+// A result the reader would refuse is not written: the next start would lose every value in it.
+std::optional<std::string> WithinLimit(std::string text) {
+    if (text.size() > kMaxExportSize) return std::nullopt;
+    return text;
+}
+
 }  // namespace
 
 std::string SettingsSection() { return std::string(kSettingsRoot) + std::string(kSettingsKeyPath); }
 
 bool IsReadable(std::string_view text) {
-    return text.find('\0') == std::string_view::npos && utf::IsValidUtf8(text);
+    return text.size() <= kMaxExportSize && text.find('\0') == std::string_view::npos && utf::IsValidUtf8(text);
 }
 
 std::optional<std::string> FindString(std::string_view text, std::string_view section, std::string_view name) {
@@ -415,7 +421,7 @@ std::optional<std::string> SetString(std::string_view text, std::string_view sec
         out += "]\n";
         out += *line;
         out += '\n';
-        return out;
+        return WithinLimit(std::move(out));
     }
     const std::optional<std::string> line = ValueLine(scanner.header(), name, value, newline);
     if (!line) return std::nullopt;
@@ -443,7 +449,7 @@ std::optional<std::string> SetString(std::string_view text, std::string_view sec
         out += *line;
         out += newline;
     }
-    return out;
+    return WithinLimit(std::move(out));
 }
 
 }  // namespace vesperon::regtext

@@ -15,17 +15,23 @@
 // way an import would: a later value of the same name wins, `"name"=-` deletes a value and a
 // `[-key]` section deletes the key with everything below it.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vesperon::regtext {
 
+// The largest export read or written: far more than the settings ever need, so anything bigger is
+// not a file of ours.
+inline constexpr std::size_t kMaxExportSize = std::size_t{1} << 20;
+
 // The settings key as an export names it: root and path.
 std::string SettingsSection();
 
 // Whether the text can be taken as an export at all: UTF-8 (a byte-order mark allowed), no NUL
-// bytes. Anything else is a damaged or foreign file, and every value in it reads as missing.
+// bytes, at most kMaxExportSize bytes. Anything else is a damaged or foreign file, and every value
+// in it reads as missing.
 bool IsReadable(std::string_view text);
 
 // The value's text when the key holds it as a string (quoted, hex(1) or hex(2)); nothing when the
@@ -36,7 +42,8 @@ std::optional<std::string> FindString(std::string_view text, std::string_view se
 // last line in force is replaced, else it is added to the key's last section, else the section is
 // added at the end; an empty text becomes a new export with the REGEDIT4 header. A text that is
 // not quotable on one line (line breaks, NUL bytes, bytes that are not UTF-8) is stored as hex(1).
-// Nothing when the text is not readable or the value cannot be written in this export's encoding.
+// Nothing when the text is not readable, the value cannot be written in this export's encoding or
+// the result would be larger than kMaxExportSize.
 std::optional<std::string> SetString(std::string_view text, std::string_view section, std::string_view name,
                                      std::string_view value);
 

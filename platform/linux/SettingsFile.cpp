@@ -16,8 +16,6 @@
 namespace vesperon {
 namespace {
 
-// Far more than ten short values ever need; anything bigger is not a file of ours.
-constexpr std::size_t kMaxFileSize = 1 << 20;
 // A writer holds the lock for one small write; past this the holder is stuck and we give up.
 constexpr int kLockWaitMs = 3000;
 
@@ -29,7 +27,7 @@ struct FileText {
 };
 
 FileText ReadWhole(const std::string& path) {
-    SmallFile file = ReadSmallFile(path, kMaxFileSize);
+    SmallFile file = ReadSmallFile(path, regtext::kMaxExportSize);
     switch (file.outcome) {
     case ReadOutcome::Ok:
         if (!regtext::IsReadable(file.text)) return {Outcome::Damaged, {}};

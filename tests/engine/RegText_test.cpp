@@ -156,6 +156,38 @@ TEST(RegTextTest, SetRefusesWhatItCannotReadOrWrite) {
     EXPECT_EQ(SetString(V4(""), kKey, "a\nb", "1"), std::nullopt);
 }
 
+// The settings file reader takes no file over kMaxExportSize: a larger result would be written and
+// then read as damaged, losing every value in it.
+TEST(RegTextTest, SetRefusesAResultLargerThanTheReaderTakes) {
+    const std::string head = V4("\"a\"=\"\"\n");  // "a" set to "" ...
+    const std::size_t room = kMaxExportSize - head.size();  // ... leaves this much for its text
+    const std::string full = V4(";" + std::string(kMaxExportSize - V4("").size() - 2, ';') + "\n");
+    ASSERT_EQ(full.size(), kMaxExportSize);
+    EXPECT_TRUE(IsReadable(full));
+    EXPECT_FALSE(IsReadable(full + ";"));
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string value;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"exactly the limit", head, std::string(room, 'x'), true},
+        {"one byte over", head, std::string(room + 1, 'x'), false},
+        {"a huge value into an empty file", "", std::string(2 * kMaxExportSize, 'x'), false},
+        {"a huge value as hex(1)", "", std::string(kMaxExportSize / 2, '\n'), false},
+        {"a small value into a full file", full, "1", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> after = SetString(c.before, kKey, "a", c.value);
+        EXPECT_EQ(after.has_value(), c.written) << c.what;
+        if (after) {
+            EXPECT_EQ(after->size(), kMaxExportSize) << c.what;
+            EXPECT_TRUE(FindString(*after, kKey, "a") == c.value) << c.what;  // not printed: a megabyte
+        }
+    }
+}
+
 TEST(RegTextTest, LongHexValuesWrapLikeRegedit) {
     const std::string value(300, '\n');
     const std::optional<std::string> text = SetString("", kKey, "a", value);

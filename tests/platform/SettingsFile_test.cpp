@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/RegText.h"
 #include "tests/platform/SettingsTestFiles.h"
 
 namespace vesperon {
@@ -170,6 +171,44 @@ TEST_F(SettingsFileTest, WriteOverDamagedFileKeepsItBeside) {
     EXPECT_EQ(ReadSetting(store_, setting::sd_task), "2");
     EXPECT_EQ(ReadFile(path_ + ".damaged"), damaged1);
     EXPECT_EQ(ReadFile(path_ + ".damaged-2"), damaged2);
+}
+
+// A file over the reader's limit would read as damaged at the next start, and every value in it
+// would be gone: such a write fails and leaves the file as it was.
+TEST_F(SettingsFileTest, AWriteTheReaderWouldRefuseFailsAndKeepsTheFile) {
+    const std::string head = "REGEDIT4\n\n" + kSection + "\n\"sd_task\"=\"1\"\n";
+    const std::string filler = "; " + std::string(regtext::kMaxExportSize - head.size() - 40, ';') + "\n";
+    struct Case {
+        const char* what;
+        std::string before;  // "-" for no file
+        std::string value;   // of sd_time
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"a huge value, no file yet", "-", std::string(regtext::kMaxExportSize, '1'), false},
+        {"a huge value", head, std::string(regtext::kMaxExportSize, '1'), false},
+        {"a file one byte past the limit", head + filler, std::string(25, '7'), false},
+        {"a file exactly at the limit", head + filler, std::string(24, '7'), true},
+    };
+    for (const Case& c : cases) {
+        unlink(path_.c_str());
+        if (c.before != "-") WriteFile(path_, c.before);
+        EXPECT_EQ(store_.WriteString(setting::sd_time, c.value), c.written) << c.what;
+        if (c.written) {
+            EXPECT_EQ(ReadFile(path_).size(), regtext::kMaxExportSize) << c.what;
+            EXPECT_EQ(ReadSetting(store_, setting::sd_time), c.value) << c.what;
+        } else {
+            EXPECT_EQ(Exists(path_), c.before != "-") << c.what;
+            if (c.before != "-") {
+                EXPECT_TRUE(ReadFile(path_) == c.before) << c.what;  // not printed: a megabyte
+            }
+            EXPECT_EQ(ReadSetting(store_, setting::sd_time), "") << c.what;
+        }
+        EXPECT_EQ(ReadSetting(store_, setting::sd_task), c.before == "-" ? "" : "1") << c.what;
+        std::set<std::string> files = {"registry.reg.lock"};
+        if (c.before != "-" || c.written) files.insert("registry.reg");
+        EXPECT_EQ(Listing(folder_), files) << c.what;
+    }
 }
 
 TEST_F(SettingsFileTest, WriteIntoAFileWhereAFolderBelongsFails) {
