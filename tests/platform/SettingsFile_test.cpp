@@ -159,6 +159,26 @@ TEST_F(SettingsFileTest, WriteKeepsEverythingElse) {
     EXPECT_EQ(ReadSetting(store_, setting::sd_time), "10:30:00 PM");
 }
 
+// A key exported by regedit on the other platform: UTF-16LE with a byte-order mark, made by hand.
+TEST_F(SettingsFileTest, ARegeditExportInUtf16IsReadAndWrittenBackAsUtf8) {
+    const auto wide = [](std::string_view ascii) {
+        std::string bytes;
+        for (char c : ascii) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    const std::string umlaut = "\xFC\x00"s;  // ü
+    WriteFile(path_, "\xFF\xFE" + wide("Windows Registry Editor Version 5.00\r\n\r\n" + kSection + "\r\n") +
+                         wide("\"sd_time\"=\"10:30:00 PM\"\r\n\"sd_task\"=\"2\"\r\n\"note\"=\"Gr") + umlaut +
+                         wide("n\"\r\n"));
+    EXPECT_EQ(ReadSetting(store_, setting::sd_time), "10:30:00 PM");
+    EXPECT_EQ(ReadSetting(store_, setting::sd_task), "2");
+    EXPECT_EQ(ReadSetting(store_, "note"), "Gr\xC3\xBCn");
+    EXPECT_TRUE(store_.WriteString(setting::sd_task, "3"));
+    EXPECT_EQ(ReadFile(path_), "Windows Registry Editor Version 5.00\r\n\r\n" + kSection +
+                                   "\r\n\"sd_time\"=\"10:30:00 PM\"\r\n\"sd_task\"=\"3\"\r\n\"note\"=\"Gr\xC3\xBCn\"\r\n");
+    EXPECT_EQ(Listing(folder_), (std::set<std::string>{"registry.reg", "registry.reg.lock"}));  // nothing kept aside
+}
+
 TEST_F(SettingsFileTest, WriteOverDamagedFileKeepsItBeside) {
     const std::string damaged1 = "\0\1\2 garbage"s;
     const std::string damaged2 = "\xFF\xFE\xFD"s;
