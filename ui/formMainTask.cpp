@@ -69,6 +69,7 @@ void TfrmMain::ShowStartupError() {
     if (startupError_.isEmpty()) return;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Vesperon 2.1"), startupError_, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("startupErrorBox"));
+    box.setTextFormat(Qt::PlainText);  // it quotes the stored value, which may hold markup
     box.exec();
 }
 
