@@ -255,6 +255,18 @@ TEST_F(SettingsFileTest, LockHeldElsewhereFailsInBoundedTime) {
 
 // Runs body in a child with its own mount namespace (so the mounts vanish with it); its exit code
 // comes back, or 77 when the namespace cannot be made.
+//
+// Without root that is normal, and the tests below skip. Root (as CI runs, and as the disk-fault
+// system test needs) can make them unless the container withholds CAP_SYS_ADMIN: there a skip
+// would hide the two cases for good, so they fail.
+void SkipOrFailWithoutNamespace(const char* what) {
+    if (geteuid() == 0) {
+        FAIL() << "root could not " << what << " (no CAP_SYS_ADMIN in this container?)";
+    } else {
+        GTEST_SKIP() << "not root: cannot " << what;
+    }
+}
+
 int InPrivateMounts(const std::function<int()>& body) {
     const pid_t child = fork();
     if (child == 0) {
@@ -280,7 +292,7 @@ TEST_F(SettingsFileTest, ReadOnlyFolderSwallowsTheWriteAndKeepsTheFile) {
         if (ReadSetting(store_, setting::sd_task) != "1") return 2;
         return 0;
     });
-    if (code == 77) GTEST_SKIP() << "no private mount namespace here";
+    if (code == 77) return SkipOrFailWithoutNamespace("make a private mount namespace with a read-only bind mount");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadFile(path_), before);
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"registry.reg", "registry.reg.lock"}));
@@ -308,7 +320,7 @@ TEST_F(SettingsFileTest, FullDiskSwallowsTheWriteAndKeepsTheFile) {
         if (Listing(folder_) != std::set<std::string>{"filler", "registry.reg", "registry.reg.lock"}) return 5;
         return 0;
     });
-    if (code == 77) GTEST_SKIP() << "no private mount namespace or tmpfs here";
+    if (code == 77) return SkipOrFailWithoutNamespace("make a private mount namespace with a tmpfs");
     EXPECT_EQ(code, 0);
 }
 
