@@ -25,12 +25,13 @@ run_packages=(
     fonts-dejavu-core fonts-liberation2
 )
 # What the tests need on top: GoogleTest, a headless X server with a tray host and a driver, a private D-Bus with a
-# mock logind, the Desktop Entry validator, sound tools, and the Debian packaging tools.
+# mock logind, the Desktop Entry validator, sound tools, the Debian packaging tools, locale definitions, and
+# setpriv (util-linux) to run a case as an unprivileged user.
 test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm
     dbus python3-dbusmock
-    desktop-file-utils sox dpkg-dev file locales
+    desktop-file-utils sox dpkg-dev file locales util-linux
 )
 
 packages=("${run_packages[@]}")
