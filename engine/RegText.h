@@ -31,8 +31,8 @@ inline constexpr std::size_t kMaxExportSize = std::size_t{1} << 20;
 std::string SettingsSection();
 
 // Whether the text can be taken as an export at all: UTF-8 (a byte-order mark allowed) or UTF-16LE
-// with its byte-order mark, no NUL characters, at most kMaxExportSize bytes. Anything else is a damaged or foreign file, and every value
-// in it reads as missing.
+// with its byte-order mark, no NUL characters, at most kMaxExportSize bytes. Anything else is a
+// damaged or foreign file, and every value in it reads as missing.
 bool IsReadable(std::string_view text);
 
 // The value's text when the key holds it as a string (quoted, hex(1) or hex(2)); nothing when the

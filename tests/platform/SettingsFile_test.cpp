@@ -175,7 +175,8 @@ TEST_F(SettingsFileTest, ARegeditExportInUtf16IsReadAndWrittenBackAsUtf8) {
     EXPECT_EQ(ReadSetting(store_, "note"), "Gr\xC3\xBCn");
     EXPECT_TRUE(store_.WriteString(setting::sd_task, "3"));
     EXPECT_EQ(ReadFile(path_), "Windows Registry Editor Version 5.00\r\n\r\n" + kSection +
-                                   "\r\n\"sd_time\"=\"10:30:00 PM\"\r\n\"sd_task\"=\"3\"\r\n\"note\"=\"Gr\xC3\xBCn\"\r\n");
+                                   "\r\n\"sd_time\"=\"10:30:00 PM\"\r\n\"sd_task\"=\"3\"\r\n"
+                                   "\"note\"=\"Gr\xC3\xBCn\"\r\n");
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"registry.reg", "registry.reg.lock"}));  // nothing kept aside
 }
 

@@ -9,7 +9,7 @@ cpack=$1 build=$2 source=$3
 # scripts/setup.sh installs every one of these (cmake, dpkg, desktop-file-utils, binutils, libc-bin): a
 # missing one fails the test rather than skipping it.
 for tool in "$cpack" dpkg dpkg-deb desktop-file-validate readelf ldd; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh test installs it)"; exit 1; }
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (setup.sh test installs it)"; exit 1; }
 done
 [[ -x $build/vesperon ]] || { echo "FAIL: build the program first ($build/vesperon)"; exit 1; }
 
