@@ -1,5 +1,6 @@
 #include "app/QuitOnSignal.h"
 
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
@@ -14,9 +15,12 @@ namespace {
 int gPipe[2] = {-1, -1};
 
 void OnSignal(int) {
-    // Only async-signal-safe work here: the event loop does the rest.
+    // Only async-signal-safe work here: the event loop does the rest. The interrupted code may be
+    // about to read errno, which a failed write (a full socket) would change under it.
+    const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = write(gPipe[0], &byte, 1);
+    errno = savedErrno;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/DesktopEntry.h"
 
+#include "engine/Utf.h"
+
 namespace vesperon {
 
 std::string QuoteExecArgument(std::string_view argument) {
@@ -25,6 +27,16 @@ std::string QuoteExecArgument(std::string_view argument) {
     quoted += '"';
     // The value as a whole is a string: its backslashes are escaped once more.
     return EscapeDesktopValue(quoted);
+}
+
+std::string ExecPathProblem(std::string_view path) {
+    // An empty path is what Qt reports for a program whose path is not UTF-8.
+    if (path.empty() || !utf::IsValidUtf8(path)) {
+        return "the program's path is not valid UTF-8 text (a folder name in it may use another encoding), "
+               "and a launcher can hold only UTF-8";
+    }
+    if (path.front() != '/') return "the program's path is not absolute";
+    return {};
 }
 
 std::string EscapeDesktopValue(std::string_view value) {

@@ -10,6 +10,10 @@ namespace vesperon {
 // format applied (\ becomes \\). Nothing in the text can become another argument or a field code.
 std::string QuoteExecArgument(std::string_view argument);
 
+// Why the program's path cannot start a launcher, in words for the user; empty when it can. The
+// Desktop Entry format holds only UTF-8 text, and Exec= needs the absolute path.
+std::string ExecPathProblem(std::string_view path);
+
 // A string value (Name=, Path=, Icon=...) with the format's escapes: \s for a leading blank,
 // \n \t \r \\ for the rest.
 std::string EscapeDesktopValue(std::string_view value);

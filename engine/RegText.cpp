@@ -9,6 +9,7 @@ namespace vesperon::regtext {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kBom16 = "\xFF\xFE";
 constexpr std::string_view kHeader4 = "REGEDIT4";
 constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
 
@@ -327,17 +328,51 @@ std::optional<std::string> ValueLine(Header header, std::string_view name, std::
     return line;
 }
 
+// A result the reader would refuse is not written: the next start would lose every value in it.
+std::optional<std::string> WithinLimit(std::string text) {
+    if (text.size() > kMaxExportSize) return std::nullopt;
+    return text;
+}
+
+// The export as UTF-8 text. regedit writes UTF-16LE with a byte-order mark; such a file is decoded
+// once, and a write gives it back as UTF-8, our own encoding.
+class ExportText {
+public:
+    explicit ExportText(std::string_view bytes) {
+        if (bytes.size() > kMaxExportSize) return;
+        if (bytes.starts_with(kBom16)) {
+            std::optional<std::string> utf8 = utf::Utf16LeToUtf8(bytes.substr(kBom16.size()));
+            if (!utf8) return;
+            decoded_ = std::move(*utf8);
+            text_ = decoded_;
+        } else {
+            if (!utf::IsValidUtf8(bytes)) return;
+            text_ = bytes;
+        }
+        readable_ = text_.find('\0') == std::string_view::npos;
+    }
+    ExportText(const ExportText&) = delete;
+    ExportText& operator=(const ExportText&) = delete;
+
+    bool Readable() const { return readable_; }
+    std::string_view Text() const { return text_; }
+
+private:
+    std::string decoded_;
+    std::string_view text_;
+    bool readable_ = false;
+};
+
 }  // namespace
 
 std::string SettingsSection() { return std::string(kSettingsRoot) + std::string(kSettingsKeyPath); }
 
-bool IsReadable(std::string_view text) {
-    return text.find('\0') == std::string_view::npos && utf::IsValidUtf8(text);
-}
+bool IsReadable(std::string_view content) { return ExportText(content).Readable(); }
 
-std::optional<std::string> FindString(std::string_view text, std::string_view section, std::string_view name) {
-    if (!IsReadable(text)) return std::nullopt;
-    Scanner scanner(text, section);
+std::optional<std::string> FindString(std::string_view content, std::string_view section, std::string_view name) {
+    const ExportText file(content);
+    if (!file.Readable()) return std::nullopt;
+    Scanner scanner(file.Text(), section);
     Item item;
     bool inKey = false;
     // The last entry in force; plain members rather than an optional, which GCC 12 wrongly warns of.
@@ -360,9 +395,11 @@ std::optional<std::string> FindString(std::string_view text, std::string_view se
     return DecodeString(data, bytes, scanner.header());
 }
 
-std::optional<std::string> SetString(std::string_view text, std::string_view section, std::string_view name,
+std::optional<std::string> SetString(std::string_view content, std::string_view section, std::string_view name,
                                      std::string_view value) {
-    if (!IsReadable(text)) return std::nullopt;
+    const ExportText file(content);
+    if (!file.Readable()) return std::nullopt;
+    const std::string_view text = file.Text();
     Scanner scanner(text, section);
     const std::string_view newline = scanner.crlf() ? "\r\n" : "\n";
 
@@ -415,7 +452,7 @@ std::optional<std::string> SetString(std::string_view text, std::string_view sec
         out += "]\n";
         out += *line;
         out += '\n';
-        return out;
+        return WithinLimit(std::move(out));
     }
     const std::optional<std::string> line = ValueLine(scanner.header(), name, value, newline);
     if (!line) return std::nullopt;
@@ -443,7 +480,7 @@ std::optional<std::string> SetString(std::string_view text, std::string_view sec
         out += *line;
         out += newline;
     }
-    return out;
+    return WithinLimit(std::move(out));
 }
 
 }  // namespace vesperon::regtext

@@ -1,6 +1,26 @@
 #include "engine/Resume.h"
 
 namespace vesperon {
+namespace {
+
+// A stored value can be a megabyte long: the error box shows its first line, at most this many
+// characters of it.
+constexpr std::size_t kShownValueChars = 64;
+
+std::string ShownValue(std::string_view value) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(value[i]) & 0xC0) == 0x80;
+        if (continuation) continue;
+        if (chars == kShownValueChars || value[i] == '\n' || value[i] == '\r') {
+            return std::string(value.substr(0, i)) + "\xE2\x80\xA6";  // …
+        }
+        ++chars;
+    }
+    return std::string(value);
+}
+
+}  // namespace
 
 void ApplyStartDefaults(AppOptions& options, TaskState& task) {
     options.Sounds = true;
@@ -14,7 +34,7 @@ DailyCheck CheckDaily(const KeyValueStore& store) {
     const std::string daily = ReadSetting(store, setting::sd_daily);
     if (daily.empty()) return {};
     const std::optional<std::int32_t> number = StrToInt(daily);
-    if (!number) return {false, "'" + daily + "' is not a valid integer value."};
+    if (!number) return {false, "'" + ShownValue(daily) + "' is not a valid integer value."};
     return {*number == 1, std::nullopt};
 }
 

@@ -17,7 +17,8 @@ void ApplyStartDefaults(AppOptions& options, TaskState& task);
 struct DailyCheck {
     bool resume = false;
     // Set when sd_daily holds text that is not a whole number: the start-up reports it in an
-    // error box and neither resumes the task nor restores the options.
+    // error box and neither resumes the task nor restores the options. The text names the value's
+    // first line, cut after 64 characters.
     std::optional<std::string> errorText;
 };
 DailyCheck CheckDaily(const KeyValueStore& store);

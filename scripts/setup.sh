@@ -28,7 +28,7 @@ run_packages=(
 # without the X bitmap fonts), a private D-Bus with a mock logind, the Desktop Entry validator, sound tools, and the
 # Debian packaging tools; then the real tray hosts of tests/system/lib/hosts.sh (xfce4-panel with xfwm4 and xfconfd,
 # lxqt-panel with openbox, headless sway with waybar, Xwayland and grim, Qt's Wayland plugin) and what that harness
-# uses itself (D-Bus from Python, pgrep, setpriv).
+# uses itself (D-Bus from Python, pgrep, setpriv, which also runs a case as an unprivileged user).
 test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm

@@ -66,6 +66,7 @@ void TfrmMain::FormCreateSettings() {
 
 void TfrmMain::ShowStartupError() {
     if (startupError_.isEmpty()) return;
+    // Plain text (as every message box): it quotes the stored value, which may hold markup.
     ShowMessage(nullptr, QMessageBox::Critical, startupError_, QStringLiteral("startupErrorBox"));
 }
 

@@ -68,7 +68,7 @@ bool AutostartFile::MachineEntryExists() const {
 }
 
 bool AutostartFile::WriteUserEntry() {
-    if (executablePath_.empty() || executablePath_.front() != '/' || !EnsureFolder()) return false;
+    if (!ExecPathProblem(executablePath_).empty() || !EnsureFolder()) return false;
     LauncherSpec spec;
     spec.name = "Vesperon";
     spec.comment = "Shuts the computer down, restarts it or logs off at a chosen moment";
@@ -88,7 +88,8 @@ bool AutostartFile::RemoveEntry() {
     if (!EnsureFolder()) return false;
     LauncherSpec spec;
     spec.name = "Vesperon";
-    spec.executablePath = executablePath_.empty() ? std::string("vesperon") : executablePath_;
+    // Never started, but still a valid entry: a path it cannot hold gives way to the bare name.
+    spec.executablePath = ExecPathProblem(executablePath_).empty() ? executablePath_ : std::string("vesperon");
     spec.autostart = true;
     return WriteFileAtomically(user, DesktopEntryText(spec) + "Hidden=true\n", 0644);
 }

@@ -82,6 +82,10 @@ LauncherResult CreateShellLink(const std::string& target, const std::string& wor
         result.error = "the file name is not usable";
         return result;
     }
+    if (std::string problem = ExecPathProblem(target); !problem.empty()) {
+        result.error = std::move(problem);
+        return result;
+    }
     if (createFolder && !MakeFolders(folder, 0700)) {
         result.error = std::string("the folder could not be created (") + std::strerror(errno) + ")";
         return result;

@@ -14,7 +14,8 @@ struct LauncherResult {
 
 // Writes folder/fileName as a launcher (.desktop, mode 0755) that starts target with no
 // arguments in workingDirectory, replacing a file of the same name atomically. The folder must be
-// absolute; createFolder makes it (and missing parents) first.
+// absolute; createFolder makes it (and missing parents) first. A target no launcher can hold
+// (ExecPathProblem) is refused with that reason, and nothing is written.
 LauncherResult CreateShellLink(const std::string& target, const std::string& workingDirectory,
                                const std::string& folder, const std::string& fileName, const std::string& icon,
                                bool createFolder = false);

@@ -1,6 +1,7 @@
 #include "platform/linux/SettingsFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include <fcntl.h>
@@ -16,8 +17,6 @@
 namespace vesperon {
 namespace {
 
-// Far more than ten short values ever need; anything bigger is not a file of ours.
-constexpr std::size_t kMaxFileSize = 1 << 20;
 // A writer holds the lock for one small write; past this the holder is stuck and we give up.
 constexpr int kLockWaitMs = 3000;
 
@@ -29,7 +28,7 @@ struct FileText {
 };
 
 FileText ReadWhole(const std::string& path) {
-    SmallFile file = ReadSmallFile(path, kMaxFileSize);
+    SmallFile file = ReadSmallFile(path, regtext::kMaxExportSize);
     switch (file.outcome) {
     case ReadOutcome::Ok:
         if (!regtext::IsReadable(file.text)) return {Outcome::Damaged, {}};
@@ -80,12 +79,16 @@ private:
 
 // A file we cannot read is not ours to throw away: before it is replaced it gets a second name
 // beside it ("registry.reg.damaged", "-2", ...). A hard link never overwrites anything and leaves
-// no moment without a settings file. False when no such name can be made.
+// no moment without a settings file; where the file system has no hard links (FAT, some network
+// shares) the file is renamed aside instead, which overwrites nothing either. False when no such
+// name can be made.
 bool KeepDamagedFile(const std::string& path) {
     for (int n = 1; n <= 100; ++n) {
         std::string aside = path + ".damaged";
         if (n > 1) aside.append("-").append(std::to_string(n));
         if (link(path.c_str(), aside.c_str()) == 0) return true;
+        if (errno == EEXIST) continue;
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
         if (errno != EEXIST) return false;
     }
     return false;
@@ -120,7 +123,9 @@ bool SettingsFile::WriteString(std::string_view name, std::string_view text) {
     case Outcome::Missing:
         break;
     case Outcome::Damaged:
-        if (!KeepDamagedFile(path_)) return false;
+        // The user's task and options matter more than a file nobody can read: when it cannot be
+        // kept, it is replaced all the same, or every later write would fail too.
+        (void)KeepDamagedFile(path_);
         file.text.clear();
         break;
     case Outcome::Failed:

@@ -156,6 +156,127 @@ TEST(RegTextTest, SetRefusesWhatItCannotReadOrWrite) {
     EXPECT_EQ(SetString(V4(""), kKey, "a\nb", "1"), std::nullopt);
 }
 
+// regedit on the other platform exports UTF-16LE with a byte-order mark. The bytes below are made
+// by hand: ASCII text spread to two bytes a character, everything else spelt out unit by unit.
+std::string Wide(std::string_view ascii) {
+    std::string bytes;
+    for (char c : ascii) {
+        EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << "spell non-ASCII text out by hand";
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+const std::string kBom16 = "\xFF\xFE";
+const std::string kUUmlaut16 = "\xFC\x00"s;           // ü, U+00FC
+const std::string kSharpS16 = "\xDF\x00"s;            // ß, U+00DF
+const std::string kSun16 = "\xE5\x65"s;               // 日, U+65E5
+const std::string kGrin16 = "\x3D\xD8\x00\xDE"s;      // 😀, U+1F600 as the surrogate pair D83D DE00
+const std::string kExport16 = kBom16 + Wide("Windows Registry Editor Version 5.00\r\n\r\n" + kSection + "\r\n");
+
+TEST(RegTextTest, ReadsUtf16ExportsWithAByteOrderMark) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string name;
+        std::optional<std::string> expected;
+        bool readable = true;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII value", kExport16 + Wide("\"sd_task\"=\"2\"\r\n"), "sd_task", "2"},
+        {"12-hour time", kExport16 + Wide("\"sd_time\"=\"10:30:00 PM\"\r\n"), "sd_time", "10:30:00 PM"},
+        {"Latin letters", kExport16 + Wide("\"a\"=\"Gr") + kUUmlaut16 + kSharpS16 + Wide("e\"\r\n"), "a",
+         "Gr\xC3\xBC\xC3\x9F" "e"},
+        {"CJK", kExport16 + Wide("\"a\"=\"") + kSun16 + Wide("\"\r\n"), "a", "\xE6\x97\xA5"},
+        {"surrogate pair", kExport16 + Wide("\"a\"=\"x") + kGrin16 + Wide("y\"\r\n"), "a", "x\xF0\x9F\x98\x80y"},
+        {"non-ASCII name", kExport16 + Wide("\"") + kUUmlaut16 + Wide("\"=\"1\"\r\n"), "\xC3\xBC", "1"},
+        {"hex(2) as regedit writes it", kExport16 + Wide("\"a\"=hex(2):31,00,fc,00,00,00\r\n"), "a", "1\xC3\xBC"},
+        {"other key", kBom16 + Wide("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n"
+                                    "\"a\"=\"1\"\r\n"),
+         "a", std::nullopt, true},
+        {"no final line break", kExport16 + Wide("\"a\"=\"1\""), "a", "1"},
+        {"REGEDIT4 header", kBom16 + Wide("REGEDIT4\n\n" + kSection + "\n\"a\"=\"4\"\n"), "a", "4"},
+        {"byte-order mark only", kBom16, "a", std::nullopt, true},
+        // Damaged: every value reads as missing.
+        {"odd byte count", kExport16 + Wide("\"a\"=\"1\"\r\n") + "\n", "a", std::nullopt, false},
+        {"lone high surrogate", kExport16 + Wide("\"a\"=\"1\"\r\n\"b\"=\"") + "\x3D\xD8" + Wide("\"\r\n"), "a",
+         std::nullopt, false},
+        {"lone low surrogate", kExport16 + Wide("\"a\"=\"1\"\r\n\"b\"=\"") + "\x00\xDE"s + Wide("\"\r\n"), "a",
+         std::nullopt, false},
+        {"surrogate pair cut at the end", kExport16 + Wide("\"a\"=\"1\"\r\n") + "\x3D\xD8", "a", std::nullopt, false},
+        {"NUL character", kExport16 + Wide("\"a\"=\"1\"\r\n") + "\0\0"s, "a", std::nullopt, false},
+        {"UTF-16 without a byte-order mark", Wide("REGEDIT4\n\n" + kSection + "\n\"a\"=\"1\"\n"), "a", std::nullopt,
+         false},
+        {"big-endian", "\xFE\xFF"s + "\0R\0E\0G"s, "a", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindString(c.text, kKey, c.name), c.expected) << c.what;
+        EXPECT_EQ(IsReadable(c.text), c.readable) << c.what;
+    }
+}
+
+// A write into such a file keeps every other line, and the file becomes UTF-8 without a byte-order mark.
+TEST(RegTextTest, SetIntoAUtf16ExportWritesItBackAsUtf8) {
+    const std::string other16 = Wide("[HKEY_CURRENT_USER\\Software\\Other]\r\n\"x\"=\"") + kUUmlaut16 + kGrin16 +
+                                Wide("\"\r\n\"y\"=hex(2):31,00,00,00\r\n\r\n");
+    const std::string other8 = "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"x\"=\"\xC3\xBC\xF0\x9F\x98\x80\"\r\n"
+                               "\"y\"=hex(2):31,00,00,00\r\n\r\n";
+    const std::string head16 = kBom16 + Wide("Windows Registry Editor Version 5.00\r\n\r\n") + other16;
+    const std::string head8 = "Windows Registry Editor Version 5.00\r\n\r\n" + other8;
+    const std::vector<SetCase> cases = {
+        {"replace", head16 + Wide(kSection + "\r\n\"sd_task\"=\"2\"\r\n\"b\"=\"") + kSun16 + Wide("\"\r\n"), "sd_task",
+         "3", head8 + kSection + "\r\n\"sd_task\"=\"3\"\r\n\"b\"=\"\xE6\x97\xA5\"\r\n"},
+        {"add to key", head16 + Wide(kSection + "\r\n\"b\"=\"1\"\r\n"), "sd_task", "\xC3\xBC",
+         head8 + kSection + "\r\n\"b\"=\"1\"\r\n\"sd_task\"=\"\xC3\xBC\"\r\n"},
+        {"add key", head16, "sd_task", "1", head8 + kSection + "\r\n\"sd_task\"=\"1\"\r\n"},
+        {"line break as UTF-16 hex(1), as the header says", head16, "a", "\xC3\xBC\n",
+         head8 + kSection + "\r\n\"a\"=hex(1):fc,00,0a,00,00,00\r\n"},
+        {"byte-order mark only", kBom16, "sd_task", "1", "REGEDIT4\n\n" + kSection + "\n\"sd_task\"=\"1\"\n"},
+    };
+    for (const SetCase& c : cases) {
+        const std::optional<std::string> after = SetString(c.before, kKey, c.name, c.value);
+        EXPECT_EQ(after, c.after) << c.what;
+        if (!after) continue;
+        EXPECT_EQ(FindString(*after, kKey, c.name), c.value) << c.what;
+    }
+    // What cannot be read is not written to.
+    for (const std::string& damaged : {kExport16 + "\n", kExport16 + "\x00\xDE"s, kExport16 + "\0\0"s}) {
+        EXPECT_EQ(SetString(damaged, kKey, "a", "1"), std::nullopt);
+    }
+}
+
+// The settings file reader takes no file over kMaxExportSize: a larger result would be written and
+// then read as damaged, losing every value in it.
+TEST(RegTextTest, SetRefusesAResultLargerThanTheReaderTakes) {
+    const std::string head = V4("\"a\"=\"\"\n");  // "a" set to "" ...
+    const std::size_t room = kMaxExportSize - head.size();  // ... leaves this much for its text
+    const std::string full = V4(";" + std::string(kMaxExportSize - V4("").size() - 2, ';') + "\n");
+    ASSERT_EQ(full.size(), kMaxExportSize);
+    EXPECT_TRUE(IsReadable(full));
+    EXPECT_FALSE(IsReadable(full + ";"));
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string value;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"exactly the limit", head, std::string(room, 'x'), true},
+        {"one byte over", head, std::string(room + 1, 'x'), false},
+        {"a huge value into an empty file", "", std::string(2 * kMaxExportSize, 'x'), false},
+        {"a huge value as hex(1)", "", std::string(kMaxExportSize / 2, '\n'), false},
+        {"a small value into a full file", full, "1", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> after = SetString(c.before, kKey, "a", c.value);
+        EXPECT_EQ(after.has_value(), c.written) << c.what;
+        if (after) {
+            EXPECT_EQ(after->size(), kMaxExportSize) << c.what;
+            EXPECT_TRUE(FindString(*after, kKey, "a") == c.value) << c.what;  // not printed: a megabyte
+        }
+    }
+}
+
 TEST(RegTextTest, LongHexValuesWrapLikeRegedit) {
     const std::string value(300, '\n');
     const std::optional<std::string> text = SetString("", kKey, "a", value);

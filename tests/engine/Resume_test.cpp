@@ -163,6 +163,37 @@ TEST(Resume, FailureTable) {
     }
 }
 
+// The error box shows the stored value; a huge one is cut, so the box stays readable.
+TEST(Resume, TheDailyErrorShowsAtMost64CharactersOfTheValue) {
+    const std::string x64(64, 'x');
+    const std::string ae32 = [] {
+        std::string text;
+        for (int i = 0; i < 32; ++i) text += "\xC3\xA4";  // ä, two bytes each
+        return text;
+    }();
+    const struct {
+        const char* what;
+        std::string value;
+        std::string shown;
+    } rows[] = {
+        {"short", "abc", "abc"},
+        {"markup is kept as it is", "<b>1</b>", "<b>1</b>"},
+        {"64 characters", x64, x64},
+        {"65 characters", x64 + "y", x64 + "\xE2\x80\xA6"},
+        {"a long value", std::string(1000, 'z'), std::string(64, 'z') + "\xE2\x80\xA6"},
+        {"cut between characters, not bytes", ae32 + ae32 + "\xC3\xA4", ae32 + ae32 + "\xE2\x80\xA6"},
+        {"cut at a line break", "ab\r\ncd", "ab\xE2\x80\xA6"},
+        {"cut at a lone line feed", "ab\ncd", "ab\xE2\x80\xA6"},
+    };
+    for (const auto& row : rows) {
+        MemoryStore store;
+        store.values["sd_daily"] = row.value;
+        const DailyCheck daily = CheckDaily(store);
+        EXPECT_FALSE(daily.resume) << row.what;
+        EXPECT_EQ(daily.errorText.value_or(""), "'" + row.shown + "' is not a valid integer value.") << row.what;
+    }
+}
+
 TEST(Resume, NotAStringValueReadsAsMissing) {
     FakeClock clock;
     MemoryStore store = DailyTask("9:00:00 PM");

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/RegText.h"
 #include "tests/platform/SettingsTestFiles.h"
 
 namespace vesperon {
@@ -158,6 +159,27 @@ TEST_F(SettingsFileTest, WriteKeepsEverythingElse) {
     EXPECT_EQ(ReadSetting(store_, setting::sd_time), "10:30:00 PM");
 }
 
+// A key exported by regedit on the other platform: UTF-16LE with a byte-order mark, made by hand.
+TEST_F(SettingsFileTest, ARegeditExportInUtf16IsReadAndWrittenBackAsUtf8) {
+    const auto wide = [](std::string_view ascii) {
+        std::string bytes;
+        for (char c : ascii) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    const std::string umlaut = "\xFC\x00"s;  // ü
+    WriteFile(path_, "\xFF\xFE" + wide("Windows Registry Editor Version 5.00\r\n\r\n" + kSection + "\r\n") +
+                         wide("\"sd_time\"=\"10:30:00 PM\"\r\n\"sd_task\"=\"2\"\r\n\"note\"=\"Gr") + umlaut +
+                         wide("n\"\r\n"));
+    EXPECT_EQ(ReadSetting(store_, setting::sd_time), "10:30:00 PM");
+    EXPECT_EQ(ReadSetting(store_, setting::sd_task), "2");
+    EXPECT_EQ(ReadSetting(store_, "note"), "Gr\xC3\xBCn");
+    EXPECT_TRUE(store_.WriteString(setting::sd_task, "3"));
+    EXPECT_EQ(ReadFile(path_), "Windows Registry Editor Version 5.00\r\n\r\n" + kSection +
+                                   "\r\n\"sd_time\"=\"10:30:00 PM\"\r\n\"sd_task\"=\"3\"\r\n"
+                                   "\"note\"=\"Gr\xC3\xBCn\"\r\n");
+    EXPECT_EQ(Listing(folder_), (std::set<std::string>{"registry.reg", "registry.reg.lock"}));  // nothing kept aside
+}
+
 TEST_F(SettingsFileTest, WriteOverDamagedFileKeepsItBeside) {
     const std::string damaged1 = "\0\1\2 garbage"s;
     const std::string damaged2 = "\xFF\xFE\xFD"s;
@@ -170,6 +192,44 @@ TEST_F(SettingsFileTest, WriteOverDamagedFileKeepsItBeside) {
     EXPECT_EQ(ReadSetting(store_, setting::sd_task), "2");
     EXPECT_EQ(ReadFile(path_ + ".damaged"), damaged1);
     EXPECT_EQ(ReadFile(path_ + ".damaged-2"), damaged2);
+}
+
+// A file over the reader's limit would read as damaged at the next start, and every value in it
+// would be gone: such a write fails and leaves the file as it was.
+TEST_F(SettingsFileTest, AWriteTheReaderWouldRefuseFailsAndKeepsTheFile) {
+    const std::string head = "REGEDIT4\n\n" + kSection + "\n\"sd_task\"=\"1\"\n";
+    const std::string filler = "; " + std::string(regtext::kMaxExportSize - head.size() - 40, ';') + "\n";
+    struct Case {
+        const char* what;
+        std::string before;  // "-" for no file
+        std::string value;   // of sd_time
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"a huge value, no file yet", "-", std::string(regtext::kMaxExportSize, '1'), false},
+        {"a huge value", head, std::string(regtext::kMaxExportSize, '1'), false},
+        {"a file one byte past the limit", head + filler, std::string(25, '7'), false},
+        {"a file exactly at the limit", head + filler, std::string(24, '7'), true},
+    };
+    for (const Case& c : cases) {
+        unlink(path_.c_str());
+        if (c.before != "-") WriteFile(path_, c.before);
+        EXPECT_EQ(store_.WriteString(setting::sd_time, c.value), c.written) << c.what;
+        if (c.written) {
+            EXPECT_EQ(ReadFile(path_).size(), regtext::kMaxExportSize) << c.what;
+            EXPECT_EQ(ReadSetting(store_, setting::sd_time), c.value) << c.what;
+        } else {
+            EXPECT_EQ(Exists(path_), c.before != "-") << c.what;
+            if (c.before != "-") {
+                EXPECT_TRUE(ReadFile(path_) == c.before) << c.what;  // not printed: a megabyte
+            }
+            EXPECT_EQ(ReadSetting(store_, setting::sd_time), "") << c.what;
+        }
+        EXPECT_EQ(ReadSetting(store_, setting::sd_task), c.before == "-" ? "" : "1") << c.what;
+        std::set<std::string> files = {"registry.reg.lock"};
+        if (c.before != "-" || c.written) files.insert("registry.reg");
+        EXPECT_EQ(Listing(folder_), files) << c.what;
+    }
 }
 
 TEST_F(SettingsFileTest, WriteIntoAFileWhereAFolderBelongsFails) {
@@ -196,6 +256,18 @@ TEST_F(SettingsFileTest, LockHeldElsewhereFailsInBoundedTime) {
 
 // Runs body in a child with its own mount namespace (so the mounts vanish with it); its exit code
 // comes back, or 77 when the namespace cannot be made.
+//
+// Without root that is normal, and the tests below skip. Root (as CI runs, and as the disk-fault
+// system test needs) can make them unless the container withholds CAP_SYS_ADMIN: there a skip
+// would hide the two cases for good, so they fail.
+void SkipOrFailWithoutNamespace(const char* what) {
+    if (geteuid() == 0) {
+        FAIL() << "root could not " << what << " (no CAP_SYS_ADMIN in this container?)";
+    } else {
+        GTEST_SKIP() << "not root: cannot " << what;
+    }
+}
+
 int InPrivateMounts(const std::function<int()>& body) {
     const pid_t child = fork();
     if (child == 0) {
@@ -221,7 +293,7 @@ TEST_F(SettingsFileTest, ReadOnlyFolderSwallowsTheWriteAndKeepsTheFile) {
         if (ReadSetting(store_, setting::sd_task) != "1") return 2;
         return 0;
     });
-    if (code == 77) GTEST_SKIP() << "no private mount namespace here";
+    if (code == 77) return SkipOrFailWithoutNamespace("make a private mount namespace with a read-only bind mount");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadFile(path_), before);
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"registry.reg", "registry.reg.lock"}));
@@ -249,7 +321,7 @@ TEST_F(SettingsFileTest, FullDiskSwallowsTheWriteAndKeepsTheFile) {
         if (Listing(folder_) != std::set<std::string>{"filler", "registry.reg", "registry.reg.lock"}) return 5;
         return 0;
     });
-    if (code == 77) GTEST_SKIP() << "no private mount namespace or tmpfs here";
+    if (code == 77) return SkipOrFailWithoutNamespace("make a private mount namespace with a tmpfs");
     EXPECT_EQ(code, 0);
 }
 

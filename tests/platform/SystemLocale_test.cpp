@@ -2,9 +2,13 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -46,38 +50,58 @@ TEST(LocaleFromSystem, ALocaleThatIsNotInstalledGivesTheCConventions) {
 }
 
 // Real locales compiled with localedef into a private folder (LOCPATH), so the test needs no
-// locales installed on the machine.
+// locales installed on the machine, only the definitions (Debian package "locales"). A locale that
+// cannot be compiled fails its test with localedef's own words.
 class CompiledLocales : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string pattern = (std::filesystem::temp_directory_path() / "locales-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return;
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            setupError_ = "no temporary folder for the compiled locales";
+            return;
+        }
         dir_ = pattern;
         const std::pair<const char*, const char*> locales[] = {
             {"en_US", "UTF-8"}, {"de_DE", "UTF-8"}, {"ko_KR", "UTF-8"}, {"de_DE", "ISO-8859-1"}};
         for (const auto& [name, charset] : locales) {
-            const std::string command = "localedef -i " + std::string(name) + " -f " + charset + " '" + dir_ + "/" +
-                                        name + "." + charset + "' >/dev/null 2>&1";
-            (void)std::system(command.c_str());
+            const std::string locale = std::string(name) + "." + charset;
+            const std::string command =
+                "localedef -i " + std::string(name) + " -f " + charset + " '" + dir_ + "/" + locale + "' 2>&1";
+            std::string output;
+            int status = -1;
+            if (FILE* pipe = ::popen(command.c_str(), "r")) {
+                char buffer[512];
+                while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+                status = ::pclose(pipe);
+            }
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            // localedef also exits with 1 for mere warnings; what counts is whether the locale was made.
+            if (!std::filesystem::exists(dir_ + "/" + locale)) {
+                errors_[locale] = "`" + command + "` exited with " + std::to_string(code) + ":\n" + output;
+            }
         }
     }
     static void TearDownTestSuite() {
         std::error_code ignored;
         if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
     }
-    // False when localedef (Debian package "locales") could not build it.
-    bool Use(const char* name) {
-        if (dir_.empty() || !std::filesystem::exists(dir_ + "/" + name)) return false;
+    // Makes the compiled locale the one in force; a fatal failure naming localedef's error when it
+    // could not be compiled.
+    void Use(const char* name) {
+        ASSERT_TRUE(setupError_.empty()) << setupError_;
+        const auto error = errors_.find(name);
+        ASSERT_TRUE(error == errors_.end()) << "localedef could not compile " << name << ": " << error->second;
         ::setenv("LOCPATH", dir_.c_str(), 1);
         UseLocale(name);
-        return true;
     }
     void TearDown() override { ::unsetenv("LOCPATH"); }
     static inline std::string dir_;
+    static inline std::string setupError_;
+    static inline std::map<std::string, std::string> errors_;
 };
 
 TEST_F(CompiledLocales, English) {
-    if (!Use("en_US.UTF-8")) GTEST_SKIP() << "en_US could not be compiled";
+    ASSERT_NO_FATAL_FAILURE(Use("en_US.UTF-8"));
     const LocaleInfo l = LocaleFromSystem();
     EXPECT_EQ(l.longTimeFormat, "hh:nn:ss ampm");
     EXPECT_EQ(l.shortDateFormat, "mm/dd/yyyy");
@@ -89,7 +113,7 @@ TEST_F(CompiledLocales, English) {
 }
 
 TEST_F(CompiledLocales, German) {
-    if (!Use("de_DE.UTF-8")) GTEST_SKIP() << "de_DE could not be compiled";
+    ASSERT_NO_FATAL_FAILURE(Use("de_DE.UTF-8"));
     const LocaleInfo l = LocaleFromSystem();
     EXPECT_EQ(l.longTimeFormat, "hh:nn:ss");
     EXPECT_EQ(l.shortDateFormat, "dd.mm.yyyy");
@@ -102,14 +126,14 @@ TEST_F(CompiledLocales, German) {
 }
 
 TEST_F(CompiledLocales, NamesOfALegacyEncodingComeAsUtf8) {
-    if (!Use("de_DE.ISO-8859-1")) GTEST_SKIP() << "de_DE.ISO-8859-1 could not be compiled";
+    ASSERT_NO_FATAL_FAILURE(Use("de_DE.ISO-8859-1"));
     const LocaleInfo l = LocaleFromSystem();
     EXPECT_EQ(l.longMonthNames[2], "M\xC3\xA4rz");
     EXPECT_EQ(l.shortDateFormat, "dd.mm.yyyy");
 }
 
 TEST_F(CompiledLocales, FormatsThatCannotBeReadBackAreReplaced) {
-    if (!Use("ko_KR.UTF-8")) GTEST_SKIP() << "ko_KR could not be compiled";
+    ASSERT_NO_FATAL_FAILURE(Use("ko_KR.UTF-8"));
     const LocaleInfo l = LocaleFromSystem();
     const DateTime t = *TryEncodeTime(13, 45, 56, 0);
     EXPECT_EQ(ParseTime(LongTimeText(t, l), l), t) << l.longTimeFormat;

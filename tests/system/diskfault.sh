@@ -41,9 +41,15 @@ stop() {
 # main window, tray icon, schedule dialog, options dialog).
 message_box() { desktop_other_window "$title" vesperon 224x161 360x211 22x22 299x297 279x205; }
 no_message_box() { ! message_box >/dev/null; }
-# The status strip of the main window (shown while a task counts down), as a picture file.
-status_strip() {  # <window> <file>
-    import -window "$1" -crop 336x18+1+188 +repage "$2" 2>/dev/null
+# The status strip of the main window (shown while a task counts down), as a picture file. A capture
+# that fails, or gives a picture of another size, ends the test naming the step: it must never pass
+# for a change on the screen.
+status_strip() {  # <window> <file> <step>
+    local size
+    import -window "$1" -crop 336x18+1+188 +repage "$2" 2>"$desktop_work/capture.log" ||
+        stop "capturing $3 failed: import exited with $?: $(cat "$desktop_work/capture.log")"
+    size=$(identify -format '%wx%h' "$2" 2>&1) || stop "capturing $3 failed: identify: $size"
+    [ "$size" = 336x18 ] || stop "capturing $3 failed: the picture is $size, not 336x18"
 }
 # The warning box, once the dialog of that size has closed; answered.
 expect_warning_after() {  # <dialog WxH> <case> <dialog> <what failed>
@@ -57,7 +63,14 @@ expect_warning_after() {  # <dialog WxH> <case> <dialog> <what failed>
         fail "no warning box after $4"
     fi
 }
-differ() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != 0 ]; }
+# Whether two captures differ; a comparison that cannot be made ends the test naming the step.
+differ() {  # <picture> <picture> <step>
+    local pixels code
+    pixels=$(compare -metric AE "$1" "$2" null: 2>&1)
+    code=$?
+    [[ $code -le 1 && $pixels =~ ^[0-9]+$ ]] || stop "comparing $3 failed: compare exited with $code: $pixels"
+    [ "$pixels" != 0 ]
+}
 
 desktop_start "$template"
 
@@ -101,7 +114,7 @@ read -r ix iy < <(echo "$icon" | awk '{ print $NF }' | sed 's/^+//; s/+/ /')
 xdotool mousemove $((ix + 10)) $((iy + 10)) click --repeat 2 --delay 80 1
 main=$(desktop_wait 10 desktop_visible_window "$title" 360x211) || stop "the main window did not open from the tray"
 xdotool mousemove 1000 700
-status_strip "$main" "$desktop_work/strip-idle.png"
+status_strip "$main" "$desktop_work/strip-idle.png" "the idle status strip"
 
 # 1. Full disk: an everyday task through the schedule dialog (Alt+S; the day list two steps down; Enter).
 timeout 5 xdotool windowfocus --sync "$main"
@@ -115,11 +128,13 @@ desktop_ended "$pid" && stop "the program ended"
 cmp -s "$desktop_work/registry.before" "$settings" || fail "registry.reg changed on the full disk"
 # The task counts down: the status strip has come and its countdown moves.
 sleep 0.5
-status_strip "$main" "$desktop_work/strip-1.png"
+status_strip "$main" "$desktop_work/strip-1.png" "the status strip after OK"
 sleep 1.5
-status_strip "$main" "$desktop_work/strip-2.png"
-differ "$desktop_work/strip-idle.png" "$desktop_work/strip-1.png" || fail "the main window shows no task after OK"
-differ "$desktop_work/strip-1.png" "$desktop_work/strip-2.png" || fail "the task does not count down"
+status_strip "$main" "$desktop_work/strip-2.png" "the status strip 1.5 s later"
+differ "$desktop_work/strip-idle.png" "$desktop_work/strip-1.png" "the idle strip with the strip after OK" ||
+    fail "the main window shows no task after OK"
+differ "$desktop_work/strip-1.png" "$desktop_work/strip-2.png" "the strip after OK with the one 1.5 s later" ||
+    fail "the task does not count down"
 
 # 2. Read-only folder: the options dialog (Alt+N, Enter).
 rm -f "$folder/filler" "$folder/filler.tail"

@@ -2,4 +2,4 @@
 # installs and removes cleanly in a scratch root.
 vesperon_add_test(system.package ${CMAKE_CURRENT_SOURCE_DIR}/package.sh
   ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-set_tests_properties(system.package PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
+set_tests_properties(system.package PROPERTIES TIMEOUT 240)

@@ -6,8 +6,10 @@
 set -euo pipefail
 cpack=$1 build=$2 source=$3
 
-for tool in "$cpack" dpkg dpkg-deb desktop-file-validate; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+# scripts/setup.sh installs every one of these (cmake, dpkg, desktop-file-utils, binutils, libc-bin): a
+# missing one fails the test rather than skipping it.
+for tool in "$cpack" dpkg dpkg-deb desktop-file-validate readelf ldd; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (setup.sh test installs it)"; exit 1; }
 done
 [[ -x $build/vesperon ]] || { echo "FAIL: build the program first ($build/vesperon)"; exit 1; }
 
@@ -43,17 +45,17 @@ done
 # Every library the program is linked against, or loads while running, comes from a package it
 # depends on.
 loaded_later="libjpeg.so.62 libcanberra.so.0"
-if command -v readelf >/dev/null; then
-    resolved=$(ldd "$build/vesperon"; /sbin/ldconfig -p | awk '$NF ~ /^\// {print $1, "=>", $NF}')
-    for soname in $(readelf -d "$build/vesperon" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') $loaded_later; do
-        path=$(awk -v so="$soname" '$1 == so && $2 == "=>" {print $3; exit}' <<<"$resolved")
-        [[ -n $path ]] || { fail "$soname is not found on this system"; continue; }
-        # Merged /usr: the package may list the file under /lib or /usr/lib.
-        owner=$( (dpkg -S "$path" || dpkg -S "/usr$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | head -n 1 | cut -d: -f1) || true
-        [[ -n $owner ]] || continue  # built here, not from a package
-        has_dependency "$owner" || fail "$soname comes from $owner, which Depends lacks: $depends"
-    done
-fi
+resolved=$(ldd "$build/vesperon"; /sbin/ldconfig -p | awk '$NF ~ /^\// {print $1, "=>", $NF}')
+needed=$(readelf -d "$build/vesperon" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') || fail "readelf -d $build/vesperon failed"
+[[ -n $needed ]] || fail "readelf lists no libraries the program needs"
+for soname in $needed $loaded_later; do
+    path=$(awk -v so="$soname" '$1 == so && $2 == "=>" {print $3; exit}' <<<"$resolved")
+    [[ -n $path ]] || { fail "$soname is not found on this system"; continue; }
+    # Merged /usr: the package may list the file under /lib or /usr/lib.
+    owner=$( (dpkg -S "$path" || dpkg -S "/usr$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | head -n 1 | cut -d: -f1) || true
+    [[ -n $owner ]] || continue  # built here, not from a package
+    has_dependency "$owner" || fail "$soname comes from $owner, which Depends lacks: $depends"
+done
 [[ $(field Recommends) =~ libcanberra-pulse ]] || fail "Recommends lacks libcanberra-pulse"
 
 # Only /usr, nothing in the user's folders or /etc.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Real start-ups of the program with mangled settings files: each file becomes the settings file, the
-# program starts on a private desktop (Xvfb, tray host, mock logind on a private bus), start-up is
-# awaited (tray icon embedded; for a non-numeric sd_daily also the error box, which is answered; for a
-# daily task the tray icon must change as the countdown runs), and SIGTERM ends it. Every run must end
-# with exit code 0, print no sanitizer report and leave the settings file as it was. What each file
-# should do comes from MangleSettings, which reads it with the same code under the same locale.
+# Real start-ups of the program with hand-made and mangled settings files: each file becomes the
+# settings file, the program starts on a private desktop (Xvfb, tray host, mock logind on a private
+# bus), start-up is awaited (tray icon embedded) and SIGTERM ends it. Every run must end with exit code
+# 0, print no sanitizer report and leave the settings file as it was. A hand-made file must also show
+# what was worked out for it by hand (tests/platform/HandMadeSettings.h, read with the C locale's
+# 24-hour clock, which this test sets): the error box for a non-numeric sd_daily (answered), a tray
+# icon that changes as the countdown runs for a daily task, a still one otherwise. Of a mangled file
+# nothing more is asked; an error box it shows is answered.
 #   settingsfuzz.sh <program> <MangleSettings> <logind template>
 # VESPERON_SETTINGSFUZZ_COUNT sets the number of mangled files (hand-made ones come on top).
 set -u
@@ -17,6 +19,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib/desktop.sh
 . "$here/lib/desktop.sh"
 
+# The hand-made files' times are read as the C locale reads them.
+export LC_ALL=C.UTF-8
 title="Vesperon 2.1"
 folder=${XDG_CONFIG_HOME:?}/Vesperon
 settings=$folder/registry.reg
@@ -49,6 +53,10 @@ icon_blinks() {  # <seconds to watch>
     return 1
 }
 tray_or_ended() { desktop_tray_has vesperon || desktop_ended "$1"; }
+answer_error_box() {  # <name> <box>
+    timeout 5 xdotool windowfocus --sync "$2" && timeout 5 xdotool key --clearmodifiers Return
+    desktop_wait 10 eval '! error_box >/dev/null' || fail "$1: the error box did not close when answered"
+}
 
 desktop_start "$template"
 files=$desktop_work/files
@@ -60,9 +68,10 @@ safe=$(date -u -d "@$(($(date +%s) + 12 * 3600))" +%H:%M:%S)
 resumed=0
 boxes=0
 plain=0
+mangled_boxes=0
 powered_off=0
 runs=0
-# One run: <file> <expected: error|resume|plain|due>
+# One run: <file> <expected: error|resume|plain|due|any>
 run() {
     local file=$1 expect=$2 name=${1##*/} box code start before=$failures
     runs=$((runs + 1))
@@ -79,14 +88,18 @@ run() {
     fi
     if [ "$expect" = error ]; then
         if box=$(desktop_wait 15 error_box); then
-            timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key --clearmodifiers Return
-            desktop_wait 10 eval '! error_box >/dev/null' || fail "$name: the error box did not close when answered"
+            answer_error_box "$name" "$box"
             boxes=$((boxes + 1))
         else
             fail "$name: no error box for a non-numeric sd_daily"
         fi
     elif box=$(error_box); then
-        fail "$name: an unexpected box ($box) for a file read as '$expect'"
+        if [ "$expect" = any ]; then
+            answer_error_box "$name" "$box"
+            mangled_boxes=$((mangled_boxes + 1))
+        else
+            fail "$name: an unexpected box ($box) for a file that must start '$expect'"
+        fi
     fi
     case $expect in
     resume)
@@ -95,8 +108,7 @@ run() {
         ;;
     plain)
         plain=$((plain + 1))
-        # Checked for the hand-made files only: a still icon takes seconds to tell.
-        if [[ $name == h-* ]] && icon_blinks 5; then fail "$name: a countdown runs for a file without a daily task"; fi
+        if icon_blinks 5; then fail "$name: a countdown runs for a file without a daily task"; fi
         ;;
     esac
 
@@ -146,7 +158,8 @@ while read -r name expect; do
 done <"$files/expected.txt"
 
 echo "$runs start-ups ($count mangled files, seed $seed, and $(($(grep -c '^h-' "$files/expected.txt") + 1)) made by hand) in $(since "$begin") s:" \
-    "$resumed resumed a task, $boxes showed the error box, $plain started plain, $powered_off ran a task due then"
+    "of the hand-made, $resumed resumed a task, $boxes showed the error box, $plain started plain;" \
+    "$mangled_boxes mangled files showed the error box; $powered_off ran a task due then"
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 [ "$resumed" -gt 0 ] && [ "$boxes" -gt 0 ] && [ "$plain" -gt 0 ] || { echo "FAIL: not every start-up path was reached"; exit 1; }
 echo PASS

@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QProcess>
 #include <QtTest>
 
 #include "ui/EmbeddedFiles.h"
@@ -35,6 +38,62 @@ QByteArray ReadAll(const QString& path) {
 int Mode(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Root passes permission bits, so a case about them runs again, as root, in a copy of this program
+// started as nobody (setpriv, util-linux) in a folder of its own that nobody can reach. The folder's
+// parents inside the test's own root are made searchable for that; anything else out of reach fails.
+void RunAsNobody(const QString& testCase) {
+    const QByteArray tmp = qgetenv("TMPDIR");
+    QByteArray pattern = (tmp.isEmpty() ? QByteArray("/tmp") : tmp) + "/as-nobody.XXXXXX";
+    QVERIFY2(::mkdtemp(pattern.data()), "mkdtemp");
+    const QString folder = QString::fromLocal8Bit(pattern);
+    const struct passwd* nobody = ::getpwnam("nobody");
+    const struct group* nogroup = ::getgrnam("nogroup");
+    QVERIFY2(nobody && nogroup, "no user nobody or group nogroup on this system");
+    const QString root = qEnvironmentVariable("VESPERON_TEST_ROOT");
+    for (QDir dir(folder); dir.cdUp();) {
+        const QString path = dir.absolutePath();
+        struct stat st {};
+        QVERIFY2(::stat(QFile::encodeName(path).constData(), &st) == 0, qPrintable(path));
+        if (st.st_mode & S_IXOTH) continue;
+        QVERIFY2(!root.isEmpty() && (path == root || path.startsWith(root + QLatin1Char('/'))),
+                 qPrintable(path + QStringLiteral(" cannot be searched by nobody")));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), st.st_mode | S_IXOTH) == 0);
+    }
+    const QString program = folder + QStringLiteral("/EmbeddedFiles_test");
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                               QFileDevice::ExeOther));
+    for (const QString& sub : {QStringLiteral("tmp"), QStringLiteral("runtime")}) QVERIFY(QDir(folder).mkdir(sub));
+    for (const QString& path : {folder, folder + QStringLiteral("/tmp"), folder + QStringLiteral("/runtime")}) {
+        QVERIFY(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nogroup->gr_gid) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0700) == 0);
+    }
+
+    QProcessEnvironment env;
+    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (qEnvironmentVariableIsSet(name)) env.insert(QLatin1String(name), qEnvironmentVariable(name));
+    }
+    env.insert(QStringLiteral("HOME"), folder);
+    env.insert(QStringLiteral("TMPDIR"), folder + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(folder);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                            QStringLiteral("--clear-groups"), program, testCase});
+    const bool finished = child.waitForFinished(60'000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QDir(folder).removeRecursively();
+    QVERIFY2(finished, qPrintable(QStringLiteral("setpriv did not run or finish: ") + child.errorString() + output));
+    // Its PASS line, not just its exit code: a skip there would pass unseen too.
+    const QString passed = QStringLiteral("PASS   : EmbeddedFilesTest::") +
+                           QString(testCase).replace(QLatin1Char(':'), QLatin1Char('(')) + QLatin1Char(')');
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(passed),
+             qPrintable(QStringLiteral("as nobody:\n") + output));
 }
 
 // Sets TMPDIR for the life of the object.
@@ -111,7 +170,10 @@ private slots:
             QFile file(dir);
             QVERIFY(file.open(QIODevice::WriteOnly));
         } else if (kind == QLatin1String("readonly")) {
-            if (::geteuid() == 0) QSKIP("permission bits do not stop root");
+            if (::geteuid() == 0) {
+                RunAsNobody(QStringLiteral("unwritableTemporaryFolderGivesEmptyNames:read-only folder"));
+                return;
+            }
             QVERIFY(QDir().mkdir(dir));
             QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }

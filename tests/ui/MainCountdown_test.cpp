@@ -405,6 +405,33 @@ private slots:
         QVERIFY(app->ctx->AppOptions.Warning);  // the options keep their defaults
         QVERIFY(app->ctx->AppOptions.Sounds);
     }
+
+    // The stored value is the user's text, not ours to render: markup shows as written, and a huge
+    // value is cut so the box fits on the screen.
+    void theDailyValueShowsAsPlainTextAndCut_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("bold") << QStringLiteral("<b>1</b>") << QStringLiteral("<b>1</b>");
+        QTest::newRow("link and picture") << QStringLiteral("<a href=\"x\"><img src=\"/etc/passwd\">1</a>")
+                                          << QStringLiteral("<a href=\"x\"><img src=\"/etc/passwd\">1</a>");
+        QTest::newRow("entity") << QStringLiteral("&lt;1&gt;") << QStringLiteral("&lt;1&gt;");
+        QTest::newRow("huge") << QString(500000, QLatin1Char('9')) + QStringLiteral("x")
+                              << QString(64, QLatin1Char('9')) + ellipsis;
+        QTest::newRow("huge markup") << QStringLiteral("<h1>") + QString(200000, QLatin1Char('a'))
+                                     << QStringLiteral("<h1>") + QString(60, QLatin1Char('a')) + ellipsis;
+    }
+    void theDailyValueShowsAsPlainTextAndCut() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        app->settings.values = {{"sd_daily", stored.toStdString()}};
+        auto box = AnswerNextMessageBox();
+        Create();
+        QTRY_VERIFY(box->seen);
+        QCOMPARE(box->text, QStringLiteral("'") + shown + QStringLiteral("' is not a valid integer value."));
+        QCOMPARE(box->format, Qt::PlainText);
+        QVERIFY(!main->Timer1.isActive());
+    }
 };
 
 QTEST_MAIN(MainCountdownTest)

@@ -44,6 +44,7 @@ void WhenModal(std::function<void(T*)> action, int timeoutMs = 5000) {
 struct SeenBox {
     QString title;
     QString text;
+    Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
     bool seen = false;
@@ -54,6 +55,7 @@ inline std::shared_ptr<SeenBox> AnswerNextMessageBox() {
     WhenModal<QMessageBox>([seen](QMessageBox* box) {
         seen->title = box->windowTitle();
         seen->text = box->text();
+        seen->format = box->textFormat();
         seen->icon = box->icon();
         seen->buttons = static_cast<int>(box->buttons().size());
         seen->seen = true;

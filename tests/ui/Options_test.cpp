@@ -37,16 +37,20 @@ class OptionsTest : public QObject {
     std::unique_ptr<TestApp> app;
     TfrmOptions* dialog = nullptr;
 
-    // Runs the Options command; `inside` acts on the dialog once it is up and active.
+    // Runs the Options command; `inside` acts on the dialog once it is up and active. A dialog that
+    // never becomes active fails the test: the checks inside would otherwise never run.
     void RunOptions(const std::function<void()>& inside) {
         bool ran = false;
+        bool active = false;
         QTimer::singleShot(0, dialog, [&] {
-            if (QTest::qWaitForWindowActive(dialog)) inside();
+            active = QTest::qWaitForWindowActive(dialog);
+            if (active) inside();
             ran = true;
             if (dialog->isVisible()) dialog->done(vesperon::ui::kModalCancel);  // never left hanging
         });
         app->frmMain->imgMenu2Click();
         QVERIFY(ran);
+        QVERIFY2(active, "the options dialog never became active");
         QVERIFY(!dialog->isVisible());
     }
 

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "engine/DesktopEntry.h"
 #include "ui/TestContext.h"
 
 using vesperon::testing::TestApp;
@@ -199,6 +200,32 @@ private slots:
         QVERIFY(validate.waitForFinished(30'000));
         const QString report = QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
         QVERIFY2(validate.exitCode() == 0 && report.trimmed().isEmpty(), qPrintable(report));
+    }
+
+    // Qt gives an empty path for a program whose path is not UTF-8; either way no launcher can name it.
+    void aProgramPathNoLauncherCanHoldIsRefused_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("not UTF-8") << QByteArray("/opt/Gr\xFC\xDF" "e/vesperon");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void aProgramPathNoLauncherCanHoldIsRefused() {
+        QFETCH(QByteArray, path);
+        app->ctx->executablePath = path.toStdString();
+        const QString problem = QString::fromStdString(vesperon::ExecPathProblem(path.toStdString()));
+        QVERIFY(!problem.isEmpty());
+        QString message;
+        QTimer::singleShot(0, dialog, [&] {
+            QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            message = box->text();
+            box->accept();
+        });
+        Create({true, true, false, true});
+        QCOMPARE(message.count(problem), 3);
+        QVERIFY2(message.contains(desktop + QStringLiteral("/Vesperon.desktop: ") + problem), qPrintable(message));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(LaunchersWritten(), QStringList{});
+        dialog->sbtnExitClick();
     }
 
     void aMissingFolderGivesNoFileAndADisabledBox() {
