@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include "engine/DesktopEntry.h"
 #include "engine/Settings.h"
 #include "ui/MessageBox.h"
 #include "ui/NotSaved.h"
@@ -213,11 +214,16 @@ void TfrmMain::imgMenu2Click() {
     // The entry's own switch says nothing; a start at login that silently does not happen would.
     const bool inForce = ctx_.autostart.UserEntryExists() || ctx_.autostart.MachineEntryExists();
     if (inForce != o.AutoLoad) {
-        ShowMessage(this, QMessageBox::Warning,
-                    o.AutoLoad ? QStringLiteral("Vesperon could not be set to start at login: its autostart "
-                                                "entry could not be written.")
-                               : QStringLiteral("Vesperon could not be kept from starting at login: its "
-                                                "autostart entry could not be removed."));
+        // The program's own path may be the reason: the same words as the shortcuts dialog's then.
+        const std::string problem = ExecPathProblem(ctx_.executablePath);
+        const QString text =
+            !o.AutoLoad ? QStringLiteral("Vesperon could not be kept from starting at login: its autostart entry "
+                                         "could not be removed.")
+            : problem.empty()
+                ? QStringLiteral("Vesperon could not be set to start at login: its autostart entry could not be "
+                                 "written.")
+                : QStringLiteral("Vesperon could not be set to start at login: %1.").arg(QString::fromStdString(problem));
+        ShowMessage(this, QMessageBox::Warning, text);
     }
     if (!stored) ReportNotSaved(this, Unsaved::Options, ctx_.settings);
 }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QMessageBox>
 
+#include "engine/DesktopEntry.h"
 #include "ui/TestContext.h"
 
 using vesperon::testing::TestApp;
@@ -177,9 +178,21 @@ private slots:
         RunOptions([&] { QVERIFY(dialog->chkAutorun->isChecked()); });
     }
 
+    // A write that fails is reported; when the program's own path is why (not UTF-8: Qt gives an
+    // empty path then), the report says so in the words the shortcuts dialog uses.
+    void anEntryThatCannotBeWrittenIsReported_data() {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the write fails") << "/opt/vesperon/bin/vesperon" << "its autostart entry could not be written.";
+        QTest::newRow("a path no entry can hold")
+            << "" << QString::fromStdString(vesperon::ExecPathProblem("") + ".");
+    }
     void anEntryThatCannotBeWrittenIsReported() {
+        QFETCH(QString, executable);
+        QFETCH(QString, expected);
         app->autostart.failWrites = true;
         app->Create();
+        app->ctx->executablePath = executable.toStdString();
         dialog = app->frmOptions.get();
         app->frmMain->TrayIcon1DblClick();
         QString message;
@@ -195,7 +208,8 @@ private slots:
             dialog->imgOkClick();
         });
         app->frmMain->imgMenu2Click();
-        QVERIFY2(message.contains(QStringLiteral("start at login")), qPrintable(message));
+        QVERIFY2(message.startsWith(QStringLiteral("Vesperon could not be set to start at login: ")), qPrintable(message));
+        QVERIFY2(message.endsWith(expected), qPrintable(message));
         QCOMPARE(app->settings.writes.size(), std::size_t(3));  // the options themselves still count
     }
 
