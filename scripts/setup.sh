@@ -36,7 +36,7 @@ test_packages=(
     dbus python3-dbusmock python3-dbus python3-gi
     desktop-file-utils sox dpkg-dev file locales
     xfce4-panel xfwm4 xfconf lxqt-panel openbox
-    sway waybar xwayland grim qt6-wayland
+    sway waybar xwayland grim qt6-wayland wtype
     procps util-linux passwd
 )
 

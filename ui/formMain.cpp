@@ -45,6 +45,10 @@ void ReturnFreedMemory() {
 #endif
 }
 
+bool UnderXwayland() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
 QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
     auto* panel = MakeControl<QWidget>(parent, name, geometry);
     panel->setAutoFillBackground(true);
@@ -386,7 +390,10 @@ void TfrmMain::BringMainToFront() {
     if (!isVisible()) return;
     CloseSecondaryWindows();
     raise();
-    activateWindow();
+    // Through Xwayland the window cannot rise above Wayland windows, and the keyboard would go to a
+    // window the user cannot see. On Wayland itself the request goes to the compositor (an
+    // activation token where it has one), which decides; the desktop notification speaks anyway.
+    if (!UnderXwayland()) activateWindow();
 }
 
 bool TfrmMain::NoDialogOpen() const {

@@ -83,7 +83,7 @@ void DesktopNotifier::Withdraw() {
 
 void DesktopNotifier::ActionInvoked(uint id, const QString& key) {
     if (id == 0 || id != id_ || key != kCancelKey) return;
-    id_ = 0;  // the server closes it itself after an action
+    // Cancelling withdraws the notice; a server that closed it already ignores that.
     if (const auto cancel = std::exchange(onCancel_, nullptr)) cancel();
 }
 

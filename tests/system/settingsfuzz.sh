@@ -59,6 +59,10 @@ answer_error_box() {  # <name> <box>
 }
 
 desktop_start "$template"
+# What this test looks for is a crash, a hang or a write. A leak fails the runs of signal.sh and
+# e2e.sh (LeakSanitizer's exit code); over this many start-ups LeakSanitizer's own tracer
+# sometimes crashes on a thread that is just ending ("Tracer caught signal 11").
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 files=$desktop_work/files
 mkdir -p "$files"
 # Every due time in the files lies 12 hours ahead, so no mangled task falls due during the test.

@@ -320,6 +320,13 @@ hosts_start_lxqt() {  # [logind template]
 hosts_make_user() {  # a user of our own, removed at exit, with a private home and runtime folder
     local uhome=$desktop_work/user d start
     start=$(desktop_now)
+    # The user must pass through the folders above ours (a test's private temporary folder is
+    # 0700): the search bit only, on folders of ours.
+    d=$(dirname "$desktop_work")
+    while [ "$d" != / ] && [ -O "$d" ]; do
+        chmod o+x "$d"
+        d=$(dirname "$d")
+    done
     hosts_user=vsp$(od -An -N4 -tx1 /dev/urandom | tr -d ' \n')
     useradd --system --no-create-home --home-dir "$uhome" --shell /usr/sbin/nologin --user-group \
         "$hosts_user" || { hosts_user=""; hosts_fail useradd "could not make a test user"; }
