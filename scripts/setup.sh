@@ -17,10 +17,10 @@ esac
 top=$(cd "$(dirname "$0")/.." && pwd)
 say() { printf '\n==> %s\n' "$*"; }
 
-# What building and running the program needs.
+# What building and running the program needs (qt6-wayland: Wayland sessions run it natively).
 run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev qt6-wayland
     libjpeg-dev libcanberra-dev libcanberra-pulse
     fonts-dejavu-core fonts-liberation2
 )

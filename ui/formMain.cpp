@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QUrl>
+#include <QWindowStateChangeEvent>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -428,6 +429,15 @@ void TfrmMain::hideEvent(QHideEvent* event) {
     // shown; the clock rests only when the window is really hidden.
     if (!event->spontaneous()) tmrSystemTime.stop();
     QWidget::hideEvent(event);
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    // Restored from the task bar by the user: no longer away.
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized) &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)) {
+        sentAway_ = false;
+    }
+    QWidget::changeEvent(event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -90,6 +90,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateControls();
@@ -163,6 +164,7 @@ private:
     LinkGroup* menuLinks_ = nullptr;
     bool centredOnce_ = false;
     bool trayPresent_ = false;
+    bool sentAway_ = false;  // minimised by the program, until brought back (the window system may not tell)
     TrayKind trayKind_ = TrayKind::None;
     QTimer statusNotifierGrace_;  // an XEmbed tray waits this long for a StatusNotifier host
     bool statusNotifierWaited_ = false;

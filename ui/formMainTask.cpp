@@ -144,6 +144,7 @@ void TfrmMain::Timer1Timer() {
     if (TrayIcon1) TrayIcon1->setToolTip(TrayTip());
 
     if (steps.bringForward) {
+        sentAway_ = false;
         if (!isVisible()) show();
         if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
         const bool schedShown = ctx_.windows.frmSched && ctx_.windows.frmSched->isVisible();

@@ -129,7 +129,8 @@ void TfrmMain::SetTrayPresent(bool present) {
     if (present == trayPresent_) return;
     trayPresent_ = present;
     const bool shown = isVisible();
-    const bool minimized = windowState() & Qt::WindowMinimized;
+    // Sent away counts as minimised: a compositor that cannot minimise (sway) leaves it shown.
+    const bool minimized = (windowState() & Qt::WindowMinimized) || sentAway_;
     // With a tray the window has no task-bar button; without one that button is the way back.
     const Qt::WindowType type = present ? Qt::Tool : Qt::Window;
     if (windowType() != type) setWindowFlags(type | Qt::FramelessWindowHint);  // this hides the window
@@ -152,6 +153,7 @@ void TfrmMain::sbtnMinimizeClick() {
     } else {
         setWindowState(windowState() | Qt::WindowMinimized);
     }
+    sentAway_ = true;  // last: showing it minimised passes through the normal state
 }
 
 void TfrmMain::TrayIcon1Click() {
@@ -178,6 +180,7 @@ void TfrmMain::TrayIcon1Click() {
 }
 
 void TfrmMain::TrayIcon1DblClick() {
+    sentAway_ = false;
     if (isVisible() && !(windowState() & Qt::WindowMinimized)) return;
     // Normal before showing, so the window maps open rather than iconic first.
     setWindowState(windowState() & ~Qt::WindowMinimized);

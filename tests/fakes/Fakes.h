@@ -144,7 +144,7 @@ private:
 // Keeps what it was asked to show; Cancel() acts as the notification's Cancel button.
 class RecordingNotifier final : public Notifier {
 public:
-    std::vector<std::string> log;  // "show: <summary>" and "withdraw", in order
+    std::vector<std::string> log;  // "show: <summary>" and "withdraw" (of a notice shown), in order
     std::optional<Notice> shown;
     std::function<void()> onCancel;
 
@@ -154,7 +154,7 @@ public:
         onCancel = std::move(cancel);
     }
     void Withdraw() override {
-        log.emplace_back("withdraw");
+        if (shown) log.emplace_back("withdraw");
         shown.reset();
         onCancel = nullptr;
     }

@@ -57,6 +57,7 @@ for soname in $needed $loaded_later; do
     has_dependency "$owner" || fail "$soname comes from $owner, which Depends lacks: $depends"
 done
 [[ $(field Recommends) =~ libcanberra-pulse ]] || fail "Recommends lacks libcanberra-pulse"
+[[ $(field Recommends) =~ qt6-wayland ]] || fail "Recommends lacks qt6-wayland"
 
 # Only /usr, nothing in the user's folders or /etc.
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)

@@ -114,10 +114,18 @@ store_task 40
 desktop_mark_calls
 notes_mark
 start_program program
-sleep 5
+sleep 4.5  # the splash ends after 3 s: the window goes where the user can still reach it
+if [ "$kind" = sway ]; then
+    # sway cannot minimise: without a tray the window stays shown, not minimised to nowhere.
+    main_shown && echo "without a tray the window stays shown" || fail "without a tray the window is not shown"
+else
+    iconic() { xprop -id "$(xwininfo -root -tree | awk '/"Vesperon 2\.1": \("vesperon" "vesperon"\)  360x211\+/ { print $1; exit }')" WM_STATE 2>/dev/null | grep -q Iconic; }
+    iconic && echo "without a tray the window waits minimised in the task bar" || fail "without a tray the window is not minimised"
+fi
 hosts_panel_start
 registered 15 || stop "the program's item did not reach the panel started 5 s after it"
 echo "the item registered with the panel that came 5 s after the program"
+desktop_wait 5 eval '! main_shown' && echo "the window went into the tray" || fail "the window stayed out of the tray"
 sleep 2  # past the splash (started 5 s before the panel)
 hosts_sni activate "$pid" 10 10 >/dev/null || stop "Activate failed"
 desktop_wait 10 main_shown || stop "one activation did not show the main window"

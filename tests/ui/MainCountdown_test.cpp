@@ -239,6 +239,51 @@ private slots:
         QCOMPARE(app->power.requests.size(), 1u);
     }
 
+    // The warning also goes out as a desktop notification, taken back however the task ends; its
+    // Cancel cancels as the window's Cancel does.
+    void theWarningIsAlsoANotification_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("cancelled in the window") << "window" << 0;
+        QTest::newRow("cancelled in the notification") << "notification" << 0;
+        QTest::newRow("carried out") << "run" << 1;
+        QTest::newRow("replaced by a new task") << "replaced" << 0;
+    }
+    void theWarningIsAlsoANotification() {
+        QFETCH(QString, end);
+        QFETCH(int, requests);
+        Create();
+        StartTask(2, 31'400);
+        Tick();  // 30 left: the window comes forward, the warning starts
+        QCOMPARE(app->notifier.log, std::vector<std::string>{"show: This computer is Restarting!"});
+        QCOMPARE(app->notifier.shown->bodyWithCancel, "Due at 2:06:04 PM, 12/16/2026. Choose Cancel to abort.");
+        Tick();  // the warning goes on: no second notification
+        QCOMPARE(app->notifier.log.size(), 1u);
+        if (end == QStringLiteral("window")) emit main->labelCancel->clicked();
+        if (end == QStringLiteral("notification")) app->notifier.Cancel();
+        if (end == QStringLiteral("run")) {
+            for (int i = 0; i < 29 && main->Timer1.isActive(); ++i) Tick();
+        }
+        if (end == QStringLiteral("replaced")) StartTask(1, 600'000);
+        QCOMPARE(app->notifier.log.back(), std::string("withdraw"));
+        QVERIFY(!app->notifier.shown);
+        QCOMPARE(int(app->power.requests.size()), requests);
+        if (end != QStringLiteral("replaced")) {
+            QVERIFY(!main->Timer1.isActive());
+            QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< cancelled >"));
+        }
+    }
+
+    void noNotificationWithTheWarningOff() {
+        Create();
+        app->ctx->AppOptions.Warning = false;
+        StartTask(1, 31'400);
+        for (int i = 0; i < 5; ++i) Tick();
+        QVERIFY(!app->notifier.shown);
+        QVERIFY(std::find(app->notifier.log.begin(), app->notifier.log.end(), "show: This computer is Shutting down!") ==
+                app->notifier.log.end());
+    }
+
     void cancelDuringTheWarning() {
         Create();
         StartTask(3, 10'400);
