@@ -9,10 +9,11 @@
 #include <QMessageBox>
 
 #include "app/QuitOnSignal.h"
-#include "app/Single.h"
+#include "app/SingleInstanceLock.h"
 #include "platform/linux/BusProbe.h"
 #include "platform/linux/AutostartFile.h"
 #include "platform/linux/DesktopNotifier.h"
+#include "platform/linux/LauncherFile.h"
 #include "platform/linux/LogindPowerService.h"
 #include "platform/linux/SettingsFile.h"
 #include "platform/linux/SystemClock.h"
@@ -21,13 +22,13 @@
 #include "sound/CanberraPlayer.h"
 #include "ui/EmbeddedFiles.h"
 #include "ui/HelpFile.h"
-#include "ui/formAbout.h"
-#include "ui/formMain.h"
-#include "ui/formOptions.h"
-#include "ui/formReadme.h"
-#include "ui/formSched.h"
-#include "ui/formShortcuts.h"
-#include "ui/formSplash.h"
+#include "ui/AboutWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/OptionsDialog.h"
+#include "ui/ReadMeWindow.h"
+#include "ui/ScheduleDialog.h"
+#include "ui/ShortcutsDialog.h"
+#include "ui/SplashWindow.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int main(int argc, char* argv[]) {
     if (ownShmChoice) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     if (ownShmChoice) qunsetenv("QT_XCB_NO_MITSHM");
-    const vesperon::Single single;
+    const vesperon::SingleInstanceLock single;
     if (!single.IsFirstInstance()) {
         ShowAlreadyRunning(argc > 0 ? argv[0] : "vesperon");
         return 0;
@@ -71,7 +72,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);  // the program lives in the tray
 
     // Caught from here on; acted on once the event loop runs, when the main window exists.
-    vesperon::ui::TfrmMain* mainWindow = nullptr;
+    vesperon::ui::MainWindow* mainWindow = nullptr;
     const vesperon::QuitOnSignal quitOnSignal([&mainWindow] {
         if (mainWindow) mainWindow->sbtnExitClick(); else QCoreApplication::exit(0);
     });
@@ -84,20 +85,21 @@ int main(int argc, char* argv[]) {
     vesperon::CanberraPlayer sound;
     vesperon::TrayHostWatch trayHosts;
     vesperon::DesktopNotifier notifier;
+    vesperon::LauncherFiles launchers;
     const vesperon::ui::EmbeddedFiles embedded;
 
     vesperon::ui::AppContext ctx(clock, vesperon::LocaleFromSystem(), settings, autostart, power, sound, trayHosts,
-                                 notifier, embedded.Names(), executable, vesperon::ui::FindHelpFile());
+                                 notifier, launchers, embedded.Names(), executable, vesperon::ui::FindHelpFile());
 
     // Created once, in this order: the others read the main window while they are made.
-    vesperon::ui::TfrmMain frmMain(ctx);
-    vesperon::ui::TfrmOptions frmOptions(ctx, frmMain);
-    vesperon::ui::TfrmSched frmSched(ctx, frmMain);
-    vesperon::ui::TfrmSplash frmSplash(ctx);
-    vesperon::ui::TfrmAbout frmAbout(ctx, frmMain);
-    vesperon::ui::TfrmReadMe frmReadMe(ctx, frmMain);
-    vesperon::ui::TfrmShortcuts frmShortcuts(ctx, frmMain);
-    mainWindow = &frmMain;
+    vesperon::ui::MainWindow main(ctx);
+    vesperon::ui::OptionsDialog options(ctx, main);
+    vesperon::ui::ScheduleDialog schedule(ctx, main);
+    vesperon::ui::SplashWindow splash(ctx);
+    vesperon::ui::AboutWindow about(ctx, main);
+    vesperon::ui::ReadMeWindow readMe(ctx, main);
+    vesperon::ui::ShortcutsDialog shortcuts(ctx, main);
+    mainWindow = &main;
 
     QApplication::exec();
     return 0;

@@ -118,4 +118,38 @@ std::optional<WarningSteps> DecideWarning(bool warningOption, bool shapeWarningI
     return WarningSteps{shapeWarningInTitleColour, WarningText(action, tag)};
 }
 
+TickOutcome ApplyTick(CountdownDisplay& display, DateTime due, DateTime now, std::int64_t monotonicMs,
+                      std::int64_t boottimeMs, bool warningOption, TaskAction action) {
+    const TickSteps steps = DecideTick(
+        {due, now, monotonicMs, boottimeMs, display.previous, display.tag, display.warningShown, !display.warningFlashed});
+    display.previous = steps.sample;
+    TickOutcome outcome;
+    outcome.remaining = steps.remaining;
+    outcome.timeLeftText = steps.timeLeftText;
+    outcome.bringForward = steps.bringForward;
+    if (steps.warningStep) {
+        // The warning's rhythm follows the counter as it was before this tick.
+        if (const auto warning = DecideWarning(warningOption, !display.warningFlashed, action, display.tag)) {
+            outcome.warningStarted = !display.warningShown;
+            display.warningShown = true;
+            display.warningFlashed = warning->flashToWarning;
+            display.warningText = warning->text;
+        }
+    }
+    if (steps.execute || steps.cancelMissed) {
+        outcome.execute = steps.execute;
+        outcome.cancelMissed = steps.cancelMissed;
+        display = {};
+        return outcome;
+    }
+    display.tag = steps.tag;
+    if (steps.blinkerVisible) display.blinkerVisible = *steps.blinkerVisible;
+    if (steps.trayIcon != TrayIconChoice::Unchanged) display.trayIcon = steps.trayIcon;
+    if (steps.undoWarning) {
+        display.warningShown = false;
+        display.warningFlashed = false;
+    }
+    return outcome;
+}
+
 }  // namespace vesperon

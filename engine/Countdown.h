@@ -91,4 +91,31 @@ struct WarningSteps {
 std::optional<WarningSteps> DecideWarning(bool warningOption, bool shapeWarningInTitleColour, TaskAction action,
                                           int tag);
 
+// What a running countdown shows, carried from tick to tick: the window draws it and never reads
+// it back from its widgets.
+struct CountdownDisplay {
+    int tag = 0;                          // the tick counter (blinker and warning rhythm)
+    std::optional<TickSample> previous;   // the last tick of this countdown
+    bool blinkerVisible = true;
+    TrayIconChoice trayIcon = TrayIconChoice::AppIcon;
+    bool warningShown = false;            // the warning panel is up
+    bool warningFlashed = false;          // it and the title strip are in the flash colour
+    std::string warningText;
+};
+
+// What a tick asks of the window beyond drawing the display.
+struct TickOutcome {
+    std::int32_t remaining = 0;
+    std::string timeLeftText;
+    bool bringForward = false;   // exactly 30 seconds left
+    bool warningStarted = false;  // the warning panel came up with this tick
+    bool execute = false;        // zero: the countdown stops, the task is carried out
+    bool cancelMissed = false;   // the due moment went by unseen: the countdown stops, cancelled
+};
+
+// One tick of the countdown: decides it (DecideTick, DecideWarning) and applies the decisions to the
+// display. A countdown that stops leaves the display as a new countdown starts it.
+TickOutcome ApplyTick(CountdownDisplay& display, DateTime due, DateTime now, std::int64_t monotonicMs,
+                      std::int64_t boottimeMs, bool warningOption, TaskAction action);
+
 }  // namespace vesperon

@@ -22,13 +22,25 @@ std::uint32_t ComposeExitFlags(TaskAction action, bool force, bool powerOff) {
     return force ? (flags | EWX_FORCE) : flags;
 }
 
+std::optional<PowerRequest> RequestForFlags(std::uint32_t flags) {
+    const bool force = flags & EWX_FORCE;
+    switch (flags & ~EWX_FORCE) {
+    case EWX_SHUTDOWN | EWX_POWEROFF: return PowerRequest{PowerAction::PowerOff, force};
+    case EWX_SHUTDOWN: return PowerRequest{PowerAction::Halt, force};
+    case EWX_REBOOT: return PowerRequest{PowerAction::Reboot, force};
+    case EWX_LOGOFF: return PowerRequest{PowerAction::LogOff, force};
+    default: return std::nullopt;
+    }
+}
+
 void ExecuteTask(const TaskState& task, PowerService& power, std::function<void(ExecuteOutcome)> done) {
     // The flag word for "no action" would read as a log-off: never send it.
-    if (task.Action < kActionShutdown || task.Action > kActionLogOff) {
+    const std::optional<PowerRequest> request = RequestForFlags(ComposeExitFlags(task.action, task.force, task.powerOff));
+    if (task.action < kActionShutdown || task.action > kActionLogOff || !request) {
         done(ExecuteOutcome::Refused);
         return;
     }
-    power.Request(ComposeExitFlags(task.Action, task.Force, task.PowerOff),
+    power.Request(*request,
                   [done = std::move(done)](PowerAnswer answer) {
                       switch (answer) {
                       case PowerAnswer::Accepted:

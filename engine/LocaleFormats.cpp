@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "engine/DateTimeText.h"
+
 namespace vesperon {
 namespace {
 

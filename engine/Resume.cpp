@@ -1,4 +1,5 @@
 #include "engine/Resume.h"
+#include "engine/DateTimeText.h"
 
 namespace vesperon {
 namespace {
@@ -23,11 +24,11 @@ std::string ShownValue(std::string_view value) {
 }  // namespace
 
 void ApplyStartDefaults(AppOptions& options, TaskState& task) {
-    options.Sounds = true;
-    options.Warning = true;
-    options.AutoLoad = true;
-    task.Force = false;
-    task.PowerOff = true;
+    options.sounds = true;
+    options.warning = true;
+    options.autoLoad = true;
+    task.force = false;
+    task.powerOff = true;
 }
 
 DailyCheck CheckDaily(const KeyValueStore& store) {
@@ -41,28 +42,28 @@ DailyCheck CheckDaily(const KeyValueStore& store) {
 void RestoreSettings(const KeyValueStore& store, AppOptions& options) {
     const std::optional<bool> sounds = StrToFlag(ReadSetting(store, setting::opt_sounds));
     if (!sounds) return;
-    options.Sounds = *sounds;
+    options.sounds = *sounds;
     const std::optional<bool> warning = StrToFlag(ReadSetting(store, setting::opt_warn));
     if (!warning) return;
-    options.Warning = *warning;
+    options.warning = *warning;
 }
 
 bool ResumeTask(const KeyValueStore& store, const Clock& clock, const LocaleInfo& locale, TaskState& task,
                 AppOptions& options) {
     const std::optional<std::int32_t> action = StrToInt(ReadSetting(store, setting::sd_task));
     if (!action) return false;
-    task.Action = *action;
+    task.action = *action;
     const std::optional<bool> powerOff = StrToFlag(ReadSetting(store, setting::sd_poweroff));
     if (!powerOff) return false;
-    task.PowerOff = *powerOff;
+    task.powerOff = *powerOff;
     const std::optional<bool> force = StrToFlag(ReadSetting(store, setting::sd_force));
     if (!force) return false;
-    task.Force = *force;
+    task.force = *force;
     const std::optional<DateTime> dueTime = ParseTime(ReadSetting(store, setting::sd_time), locale);
     if (!dueTime) return false;
-    task.DueTime = dueTime->TimeOnly();
+    task.dueTime = dueTime->TimeOnly();
     const DateTime now = clock.Now();
-    task.DueDate = DateTime::FromDays(now.Days() + (now.TimeOnly() >= task.DueTime ? 1 : 0));
+    task.dueDate = DateTime::FromDays(now.Days() + (now.TimeOnly() >= task.dueTime ? 1 : 0));
     RestoreSettings(store, options);  // the same guarded pair of reads
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/DateTimeText.h"
 #include "engine/Autostart.h"
 #include "engine/Settings.h"
 
@@ -13,7 +14,7 @@ constexpr std::int64_t kMsPerMinute = 60'000;
 
 const char kCheckInput[] = "Please check your input.";
 
-Refusal CheckInput() { return {kCheckInput, FocusTarget::editHours}; }
+Refusal CheckInput() { return {kCheckInput, FocusTarget::DelayCount}; }
 
 std::string RangeMessage() {
     return "Value must be between 1 and " + std::to_string(kMaxDelayCount) + ".";
@@ -22,35 +23,35 @@ std::string RangeMessage() {
 std::variant<ScheduledTask, Refusal> AtTime(const ScheduleInputs& inputs, DateTime now, const LocaleInfo& locale) {
     ScheduledTask result;
     const std::string separator(1, locale.timeSeparator);
-    result.TimeText = inputs.hourText + separator + inputs.minuteText + separator + "00" + " " + inputs.designatorText;
+    result.timeText = inputs.hourText + separator + inputs.minuteText + separator + "00" + " " + inputs.designatorText;
 
-    const std::optional<DateTime> time = ParseTime(result.TimeText, locale);
-    if (!time) return Refusal{result.TimeText + " is not a valid time", FocusTarget::editSDHour};
-    result.ScheduledTime = *time;
+    const std::optional<DateTime> time = ParseTime(result.timeText, locale);
+    if (!time) return Refusal{result.timeText + " is not a valid time", FocusTarget::Hour};
+    result.scheduledTime = *time;
 
     const DateTime today = now.DateOnly();
-    const bool passed = now.TimeOnly() >= result.ScheduledTime;
+    const bool passed = now.TimeOnly() >= result.scheduledTime;
     const int choice = static_cast<int>(inputs.dayChoice);
     switch (inputs.dayChoice) {
     case DayChoice::Today:
         if (passed) return Refusal{"Shutdown time must be later than current time.", FocusTarget::Unchanged};
-        result.ScheduledDate = today;
+        result.scheduledDate = today;
         break;
     case DayChoice::Tomorrow:
-        result.ScheduledDate = DateTime::FromDays(today.Days() + 1);
+        result.scheduledDate = DateTime::FromDays(today.Days() + 1);
         break;
     case DayChoice::Everyday:
-        result.ScheduledDate = DateTime::FromDays(today.Days() + (passed ? 1 : 0));
+        result.scheduledDate = DateTime::FromDays(today.Days() + (passed ? 1 : 0));
         break;
     default: {
         if (choice < static_cast<int>(DayChoice::OnSunday) || choice > static_cast<int>(DayChoice::OnSaturday)) {
-            return Refusal{result.TimeText + " is not a valid time", FocusTarget::editSDHour};
+            return Refusal{result.timeText + " is not a valid time", FocusTarget::Hour};
         }
         // The chosen weekday after today; today's own weekday is a week ahead.
         const int wanted = choice - 2;
         const int current = DayOfWeek(today);
         const int ahead = wanted > current ? wanted - current : wanted - current + 7;
-        result.ScheduledDate = DateTime::FromDays(today.Days() + ahead);
+        result.scheduledDate = DateTime::FromDays(today.Days() + ahead);
         break;
     }
     }
@@ -60,15 +61,15 @@ std::variant<ScheduledTask, Refusal> AtTime(const ScheduleInputs& inputs, DateTi
 std::variant<ScheduledTask, Refusal> FromNow(const ScheduleInputs& inputs, DateTime now, const LocaleInfo& locale) {
     const std::optional<std::int32_t> count = StrToInt(inputs.countText);
     if (!count) return CheckInput();
-    if (*count < 1 || *count > kMaxDelayCount) return Refusal{RangeMessage(), FocusTarget::editHours};
+    if (*count < 1 || *count > kMaxDelayCount) return Refusal{RangeMessage(), FocusTarget::DelayCount};
     const std::int64_t n = *count;
 
     ScheduledTask result;
     const DateTime today = now.DateOnly();
     switch (inputs.unit) {
     case DelayUnit::Days:
-        result.ScheduledTime = now.TimeOnly();
-        result.ScheduledDate = DateTime::FromDays(today.Days() + n);
+        result.scheduledTime = now.TimeOnly();
+        result.scheduledDate = DateTime::FromDays(today.Days() + n);
         return result;
     case DelayUnit::Hours:
     case DelayUnit::Minutes:
@@ -83,8 +84,8 @@ std::variant<ScheduledTask, Refusal> FromNow(const ScheduleInputs& inputs, DateT
     const std::optional<DateTime> date = ParseDate(ShortDateText(moment.DateOnly(), locale), locale, currentYear);
     const std::optional<DateTime> time = ParseTime(LongTimeText(moment.TimeOnly(), locale), locale);
     if (!date || !time) return CheckInput();
-    result.ScheduledDate = *date;
-    result.ScheduledTime = *time;
+    result.scheduledDate = *date;
+    result.scheduledTime = *time;
     return result;
 }
 
@@ -101,9 +102,9 @@ bool StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const 
     const auto write = [&](std::string_view name, std::string_view text) {
         if (!WriteSetting(store, name, text)) stored = false;
     };
-    write(setting::sd_time, LongTimeText(result.ScheduledTime, locale));
-    write(setting::sd_date, ShortDateText(result.ScheduledDate, locale));
-    write(setting::sd_day, std::to_string(DayOfWeek(result.ScheduledDate)));
+    write(setting::sd_time, LongTimeText(result.scheduledTime, locale));
+    write(setting::sd_date, ShortDateText(result.scheduledDate, locale));
+    write(setting::sd_day, std::to_string(DayOfWeek(result.scheduledDate)));
     write(setting::sd_force, FlagText(inputs.force));
     write(setting::sd_poweroff, FlagText(inputs.powerOff));
     const bool daily = inputs.dayChoice == DayChoice::Everyday && inputs.dayListEnabled && inputs.atTimeMode;
@@ -117,12 +118,23 @@ bool StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const 
     case kActionShutdown:
     case kActionReboot:
     case kActionLogOff:
-        task.Action = inputs.checkedAction;
+        task.action = inputs.checkedAction;
         break;
     default:
         break;  // no radio checked: the previous action stays
     }
-    write(setting::sd_task, std::to_string(task.Action));
+    write(setting::sd_task, std::to_string(task.action));
+    return stored;
+}
+
+bool StoreOptions(const AppOptions& options, KeyValueStore& store, AutostartStore& autostart, AutoRunner& autoRunner) {
+    EnsureRunKey(autostart);
+    // Off first: an entry left by an older program (another path) is replaced, not kept.
+    autoRunner.SetAutoRun(false);
+    autoRunner.SetAutoRun(options.autoLoad);
+    bool stored = WriteSetting(store, setting::opt_sounds, FlagText(options.sounds));
+    stored = WriteSetting(store, setting::opt_warn, FlagText(options.warning)) && stored;
+    stored = WriteSetting(store, setting::opt_autoload, FlagText(options.autoLoad)) && stored;
     return stored;
 }
 

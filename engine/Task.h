@@ -9,8 +9,9 @@
 
 namespace vesperon {
 
-class KeyValueStore;
 class AutoRunner;
+class AutostartStore;
+class KeyValueStore;
 
 // What the task does. 0: nothing chosen yet. Stored as decimal text.
 using TaskAction = int;
@@ -19,21 +20,21 @@ inline constexpr TaskAction kActionShutdown = 1;
 inline constexpr TaskAction kActionReboot = 2;
 inline constexpr TaskAction kActionLogOff = 3;
 
-// The one current task. The due moment is DueDate + DueTime in local clock time.
+// The one current task. The due moment is dueDate + dueTime in local clock time.
 struct TaskState {
-    TaskAction Action = kActionNone;
-    bool Force = false;
-    bool PowerOff = true;
-    DateTime DueTime;  // time of day only
-    DateTime DueDate;  // whole days only
+    TaskAction action = kActionNone;
+    bool force = false;
+    bool powerOff = true;
+    DateTime dueTime;  // time of day only
+    DateTime dueDate;  // whole days only
 
-    DateTime DueMoment() const { return {DueDate.ms + DueTime.ms}; }
+    DateTime DueMoment() const { return {dueDate.ms + dueTime.ms}; }
 };
 
 struct AppOptions {
-    bool Sounds = true;
-    bool Warning = true;
-    bool AutoLoad = true;
+    bool sounds = true;
+    bool warning = true;
+    bool autoLoad = true;
 };
 
 // Indexes of the day list and the unit list of the schedule dialog.
@@ -59,13 +60,13 @@ struct ScheduleInputs {
 };
 
 struct ScheduledTask {
-    std::string TimeText;  // the assembled time text (exact-time mode only)
-    DateTime ScheduledTime;
-    DateTime ScheduledDate;
+    std::string timeText;  // the assembled time text (exact-time mode only)
+    DateTime scheduledTime;
+    DateTime scheduledDate;
 };
 
 // Which input box gets the keyboard focus after a refusal.
-enum class FocusTarget { Unchanged, editSDHour, editHours };
+enum class FocusTarget { Unchanged, Hour, DelayCount };
 
 struct Refusal {
     std::string message;
@@ -77,10 +78,15 @@ std::variant<ScheduledTask, Refusal> ComputeSchedule(const ScheduleInputs& input
                                                      const LocaleInfo& locale);
 
 // After an accepted computation: writes sd_time ... sd_task in their order, switches the autostart
-// entry on for an "Everyday" task, and sets task.Action from the checked radio. A value that cannot be
+// entry on for an "Everyday" task, and sets task.action from the checked radio. A value that cannot be
 // stored stops nothing: the rest are still written and the task is still set. True when every value
 // was stored.
 bool StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const LocaleInfo& locale,
                KeyValueStore& store, AutoRunner& autoRunner, TaskState& task);
+
+// After the options dialog's ok: writes the start-at-login entry anew (or removes it, as the option
+// says) and stores the three options. True when every value was stored; the entry's own outcome is
+// for the caller to read from the store.
+bool StoreOptions(const AppOptions& options, KeyValueStore& store, AutostartStore& autostart, AutoRunner& autoRunner);
 
 }  // namespace vesperon

@@ -4,11 +4,13 @@
 
 #include "engine/Autostart.h"
 #include "engine/Clock.h"
+#include "engine/Launchers.h"
 #include "engine/LocaleInfo.h"
 #include "engine/Notifier.h"
 #include "engine/Settings.h"
 #include "engine/Task.h"
 #include "engine/TrayHosts.h"
+#include "ui/Cues.h"
 
 namespace vesperon {
 class PowerService;
@@ -17,13 +19,13 @@ class SoundPlayer;
 
 namespace vesperon::ui {
 
-class TfrmMain;
-class TfrmOptions;
-class TfrmSched;
-class TfrmSplash;
-class TfrmAbout;
-class TfrmReadMe;
-class TfrmShortcuts;
+class MainWindow;
+class OptionsDialog;
+class ScheduleDialog;
+class SplashWindow;
+class AboutWindow;
+class ReadMeWindow;
+class ShortcutsDialog;
 
 // The files the program carries inside itself and writes to its private temporary folder.
 struct EmbeddedFileNames {
@@ -35,23 +37,23 @@ struct EmbeddedFileNames {
 
 // The one reference to each window, set as they are created, in this order.
 struct Windows {
-    TfrmMain* frmMain = nullptr;
-    TfrmOptions* frmOptions = nullptr;
-    TfrmSched* frmSched = nullptr;
-    TfrmSplash* frmSplash = nullptr;
-    TfrmAbout* frmAbout = nullptr;
-    TfrmReadMe* frmReadMe = nullptr;
-    TfrmShortcuts* frmShortcuts = nullptr;
+    MainWindow* main = nullptr;
+    OptionsDialog* options = nullptr;
+    ScheduleDialog* schedule = nullptr;
+    SplashWindow* splash = nullptr;
+    AboutWindow* about = nullptr;
+    ReadMeWindow* readMe = nullptr;
+    ShortcutsDialog* shortcuts = nullptr;
 };
 
 // Program-wide state and the services the windows reach the system through. The real program
 // fills it with the Linux services; tests fill it with fakes.
 struct AppContext {
     AppContext(Clock& clock, LocaleInfo locale, KeyValueStore& settings, AutostartStore& autostart, PowerService& power,
-               SoundPlayer& sound, TrayHosts& trayHosts, Notifier& notifier, EmbeddedFileNames files,
-               std::string executablePath, std::string helpFilePath)
+               SoundPlayer& sound, TrayHosts& trayHosts, Notifier& notifier, LauncherService& launchers,
+               EmbeddedFileNames files, std::string executablePath, std::string helpFilePath)
         : clock(clock), locale(std::move(locale)), settings(settings), autostart(autostart), power(power),
-          sound(sound), trayHosts(trayHosts), notifier(notifier), files(std::move(files)),
+          sound(sound), trayHosts(trayHosts), notifier(notifier), launchers(launchers), files(std::move(files)),
           executablePath(std::move(executablePath)), helpFilePath(std::move(helpFilePath)) {}
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
@@ -64,13 +66,15 @@ struct AppContext {
     SoundPlayer& sound;
     TrayHosts& trayHosts;  // which trays the desktop offers
     Notifier& notifier;    // the desktop's notifications
+    LauncherService& launchers;  // shortcuts in the shell folders
     EmbeddedFileNames files;
     std::string executablePath;  // the running program, for launchers and autostart
     std::string helpFilePath;    // the help page beside the program ("" when not found)
 
     AutoRunner autoRunner{autostart};
-    vesperon::TaskState TaskState;
-    vesperon::AppOptions AppOptions;
+    TaskState task;       // the one current task
+    AppOptions options;
+    Cues cues{sound, files, options};
     Windows windows;
 };
 

@@ -122,4 +122,16 @@ std::string LauncherIcon(std::string_view pngBytes) {
     return path;
 }
 
+std::string LauncherFiles::ShellFolderPath(std::string_view name) const { return vesperon::ShellFolderPath(name); }
+
+LauncherResult LauncherFiles::CreateLauncher(const std::string& programPath, const std::string& folder,
+                                             const std::string& fileName, std::string_view iconPng,
+                                             bool createFolder) {
+    if (!iconDone_) {
+        icon_ = LauncherIcon(iconPng);
+        iconDone_ = true;
+    }
+    return CreateShellLink(programPath, "/", folder, fileName, icon_, createFolder);
+}
+
 }  // namespace vesperon

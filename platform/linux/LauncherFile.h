@@ -3,13 +3,21 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Launchers.h"
+
 namespace vesperon {
 
-// What became of one launcher file.
-struct LauncherResult {
-    bool ok = false;
-    std::string path;   // the file written or attempted
-    std::string error;  // plain words when !ok
+// The launcher service of a Linux desktop: XDG user folders, .desktop files, the icon from the
+// hicolor theme or a copy of our own.
+class LauncherFiles final : public LauncherService {
+public:
+    std::string ShellFolderPath(std::string_view name) const override;
+    LauncherResult CreateLauncher(const std::string& programPath, const std::string& folder,
+                                  const std::string& fileName, std::string_view iconPng, bool createFolder) override;
+
+private:
+    std::string icon_;  // the Icon= value, found or made once
+    bool iconDone_ = false;
 };
 
 // Writes folder/fileName as a launcher (.desktop, mode 0755) that starts target with no

@@ -81,41 +81,35 @@ QDBusMessage ManagerCall(const QString& method, const QVariantList& args = {}) {
 
 // One request in flight. It owns the callback and its own bus connections, and deletes itself
 // once it has answered.
-class PowerRequest final : public QObject {
+class PendingRequest final : public QObject {
 public:
-    PowerRequest(int timeoutMs, PowerService::Callback done) : timeoutMs_(timeoutMs), done_(std::move(done)) {}
+    PendingRequest(int timeoutMs, PowerService::Callback done) : timeoutMs_(timeoutMs), done_(std::move(done)) {}
 
-    ~PowerRequest() override {
+    ~PendingRequest() override {
         // Drop the watchers before the connections they belong to.
         qDeleteAll(findChildren<QDBusPendingCallWatcher*>());
         for (const QString& name : connectionNames_) QDBusConnection::disconnectFromBus(name);
     }
 
-    void Start(std::uint32_t flags) {
-        switch (flags) {
-        case EWX_SHUTDOWN | EWX_POWEROFF:
-        case EWX_SHUTDOWN | EWX_POWEROFF | EWX_FORCE:
+    void Start(PowerRequest request) {
+        switch (request.action) {
+        case PowerAction::PowerOff:
             OnSystemBus([this] { AskThenDo(QStringLiteral("CanPowerOff"), QStringLiteral("PowerOff")); });
             return;
-        case EWX_SHUTDOWN:
-        case EWX_SHUTDOWN | EWX_FORCE:
+        case PowerAction::Halt:
             OnSystemBus([this] { AskThenDo(QStringLiteral("CanHalt"), QStringLiteral("Halt")); });
             return;
-        case EWX_REBOOT:
-        case EWX_REBOOT | EWX_FORCE:
+        case PowerAction::Reboot:
             OnSystemBus([this] { AskThenDo(QStringLiteral("CanReboot"), QStringLiteral("Reboot")); });
             return;
-        case EWX_LOGOFF:
+        case PowerAction::LogOff:
+            // A forced log-off ends the session at once; a polite one lets the desktop ask programs.
+            if (request.force) return OnSystemBus([this] { TerminateOwnSession(); });
             LogOffThroughSessionManager();
             return;
-        case EWX_LOGOFF | EWX_FORCE:
-            OnSystemBus([this] { TerminateOwnSession(); });
-            return;
-        default:
-            qCInfo(lcPower) << "No request for the flag word" << flags;
-            FinishLater(PowerAnswer::Refused);
-            return;
         }
+        qCInfo(lcPower) << "No request for the action" << static_cast<int>(request.action);
+        FinishLater(PowerAnswer::Refused);
     }
 
 private:
@@ -295,10 +289,10 @@ private:
 
 LogindPowerService::LogindPowerService(int timeoutMs) : timeoutMs_(timeoutMs) {}
 
-void LogindPowerService::Request(std::uint32_t flags, Callback done) {
+void LogindPowerService::Request(PowerRequest request, Callback done) {
     // The request lives on its own until it has answered; the answer never comes before this returns.
-    auto* request = new PowerRequest(timeoutMs_, std::move(done));
-    request->Start(flags);
+    auto* pending = new PendingRequest(timeoutMs_, std::move(done));
+    pending->Start(request);
 }
 
 }  // namespace vesperon

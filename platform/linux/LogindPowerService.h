@@ -14,7 +14,7 @@ class LogindPowerService final : public PowerService {
 public:
     // timeoutMs bounds each D-Bus call of a request.
     explicit LogindPowerService(int timeoutMs = 3000);
-    void Request(std::uint32_t flags, Callback done) override;
+    void Request(PowerRequest request, Callback done) override;
 
 private:
     int timeoutMs_;

@@ -69,61 +69,37 @@ TEST(Captions, ActionsPhrasesAndWarningText) {
     EXPECT_FALSE(DecideWarning(true, false, 1, 1)->flashToWarning);
 }
 
-// The main window's share of a countdown, reduced to what the decisions act on.
+// A countdown as the main window runs it: the display the ticks apply their decisions to, and what
+// the window does when a tick stops it.
 struct Display {
+    CountdownDisplay shown;
     bool running = true;
-    int tag = 0;
     bool warningOption = true;
-    bool warningShown = false;
-    bool titleInTitleColour = true;
-    bool shapeWarningInTitleColour = true;
-    bool blinker = false;
-    std::string warningText;
     std::string status;  // "" while counting, else the due-time label's status text
     int broughtForward = 0;
     int executed = 0;
+    int warningsStarted = 0;
     std::vector<std::int32_t> remainders;
-    std::optional<TickSample> previous;
-    TrayIconChoice tray = TrayIconChoice::Unchanged;
 
     void Cancel() {
         running = false;
-        tag = 0;
-        warningShown = false;
-        titleInTitleColour = true;
+        shown = {};
         status = "< cancelled >";
     }
 
     void Tick(const FakeClock& clock, DateTime due) {
         if (!running) return;
-        const TickSteps s = DecideTick({due, clock.Now(), clock.MonotonicMs(), clock.BoottimeMs(), previous, tag,
-                                        warningShown, titleInTitleColour});
-        previous = s.sample;
-        remainders.push_back(s.remaining);
-        if (s.bringForward) ++broughtForward;
-        if (s.warningStep) {
-            if (auto w = DecideWarning(warningOption, shapeWarningInTitleColour, 1, tag)) {
-                warningShown = true;
-                shapeWarningInTitleColour = !w->flashToWarning;
-                titleInTitleColour = !w->flashToWarning;
-                warningText = w->text;
-            }
-        }
-        if (s.execute) {
+        const TickOutcome outcome =
+            ApplyTick(shown, due, clock.Now(), clock.MonotonicMs(), clock.BoottimeMs(), warningOption, 1);
+        remainders.push_back(outcome.remaining);
+        if (outcome.bringForward) ++broughtForward;
+        if (outcome.warningStarted) ++warningsStarted;
+        if (outcome.execute) {
             Cancel();
             ++executed;
-        } else if (s.cancelMissed) {
+        } else if (outcome.cancelMissed) {
             Cancel();
             status = "< cancelled... >";
-        } else {
-            tag = s.tag;
-            if (s.blinkerVisible) blinker = *s.blinkerVisible;
-            tray = s.trayIcon;
-            if (s.undoWarning) {
-                warningShown = false;
-                titleInTitleColour = true;
-                shapeWarningInTitleColour = true;
-            }
         }
     }
 };
@@ -147,19 +123,19 @@ protected:
 TEST_F(CountdownRun, TaskAdoptedTwentySecondsBeforeRunsAtZero) {
     TickAfter(1000);
     EXPECT_EQ(display.remainders.back(), 19);
-    EXPECT_TRUE(display.warningShown);
-    EXPECT_EQ(display.warningText, "") << "the first tick's warning text is empty";
-    EXPECT_TRUE(display.blinker);
-    EXPECT_EQ(display.tag, 1);
+    EXPECT_TRUE(display.shown.warningShown);
+    EXPECT_EQ(display.shown.warningText, "") << "the first tick's warning text is empty";
+    EXPECT_TRUE(display.shown.blinkerVisible);
+    EXPECT_EQ(display.shown.tag, 1);
     TickAfter(1000);
-    EXPECT_EQ(display.warningText, "This computer is Shutting down!\n\rClick Cancel to abort.");
-    EXPECT_FALSE(display.blinker) << "hidden from the second tick on";
+    EXPECT_EQ(display.shown.warningText, "This computer is Shutting down!\n\rClick Cancel to abort.");
+    EXPECT_FALSE(display.shown.blinkerVisible) << "hidden from the second tick on";
     for (int i = 0; i < 18; ++i) TickAfter(1000);
     EXPECT_EQ(display.executed, 1);
     EXPECT_EQ(display.broughtForward, 0) << "R never equals 30";
     EXPECT_EQ(display.remainders.back(), 0);
     EXPECT_EQ(display.remainders.size(), 20u);
-    EXPECT_EQ(display.tag, 0);
+    EXPECT_EQ(display.shown.tag, 0);
     EXPECT_FALSE(display.running);
 }
 
@@ -167,10 +143,10 @@ TEST_F(CountdownRun, TheWarningFlashesEveryTickAndTheCounterStopsAtThree) {
     std::vector<bool> flashes;
     for (int i = 0; i < 6; ++i) {
         TickAfter(1000);
-        flashes.push_back(!display.shapeWarningInTitleColour);
+        flashes.push_back(display.shown.warningFlashed);
     }
     EXPECT_EQ(flashes, (std::vector<bool>{true, false, true, false, true, false}));
-    EXPECT_EQ(display.tag, 3);
+    EXPECT_EQ(display.shown.tag, 3);
 }
 
 TEST_F(CountdownRun, WithTheWarningOffNothingFlashesButTheTaskRuns) {
@@ -178,8 +154,8 @@ TEST_F(CountdownRun, WithTheWarningOffNothingFlashesButTheTaskRuns) {
     due = {clock.now.ms + 40'000};
     for (int i = 0; i < 40; ++i) {
         TickAfter(1000);
-        EXPECT_FALSE(display.warningShown);
-        EXPECT_TRUE(display.titleInTitleColour);
+        EXPECT_FALSE(display.shown.warningShown);
+        EXPECT_FALSE(display.shown.warningFlashed);
     }
     EXPECT_EQ(display.broughtForward, 1);
     EXPECT_EQ(display.executed, 1);
@@ -190,15 +166,15 @@ TEST_F(CountdownRun, BroughtForwardOnceAtThirtyAndTrayIconAlternates) {
     std::vector<TrayIconChoice> icons;
     for (int i = 0; i < 4; ++i) {
         TickAfter(1000);
-        icons.push_back(display.tray);
+        icons.push_back(display.shown.trayIcon);
     }
     EXPECT_EQ(icons, (std::vector<TrayIconChoice>{TrayIconChoice::LiveIcon, TrayIconChoice::AppIcon,
                                                   TrayIconChoice::LiveIcon, TrayIconChoice::AppIcon}));
-    EXPECT_FALSE(display.warningShown);
+    EXPECT_FALSE(display.shown.warningShown);
     TickAfter(1000);
     EXPECT_EQ(display.remainders.back(), 30);
     EXPECT_EQ(display.broughtForward, 1);
-    EXPECT_TRUE(display.warningShown);
+    EXPECT_TRUE(display.shown.warningShown);
     TickAfter(1000);
     EXPECT_EQ(display.broughtForward, 1);
 }
@@ -206,12 +182,12 @@ TEST_F(CountdownRun, BroughtForwardOnceAtThirtyAndTrayIconAlternates) {
 TEST_F(CountdownRun, ClockSetBackAboveThirtyUndoesTheWarning) {
     TickAfter(1000);
     TickAfter(1000);
-    ASSERT_TRUE(display.warningShown);
+    ASSERT_TRUE(display.shown.warningShown);
     clock.now.ms -= 15'000;  // the user sets the clock back; monotonic time goes on
     TickAfter(1000);
     EXPECT_EQ(display.remainders.back(), 32);
-    EXPECT_FALSE(display.warningShown);
-    EXPECT_TRUE(display.titleInTitleColour);
+    EXPECT_FALSE(display.shown.warningShown);
+    EXPECT_FALSE(display.shown.warningFlashed);
     EXPECT_TRUE(display.running);
 }
 

@@ -39,9 +39,9 @@ TEST(ComposeExitFlags, WholeTable) {
 
 TaskState Task(TaskAction action, bool force, bool powerOff) {
     TaskState task;
-    task.Action = action;
-    task.Force = force;
-    task.PowerOff = powerOff;
+    task.action = action;
+    task.force = force;
+    task.powerOff = powerOff;
     return task;
 }
 
@@ -60,13 +60,30 @@ TEST(ExecuteTask, AnswerBecomesOutcome) {
         power.answer = c.answer;
         std::vector<ExecuteOutcome> outcomes;
         ExecuteTask(Task(kActionShutdown, true, true), power, [&](ExecuteOutcome o) { outcomes.push_back(o); });
-        EXPECT_EQ(power.requests, std::vector<std::uint32_t>{13});
+        EXPECT_EQ(power.requests, (std::vector<PowerRequest>{{PowerAction::PowerOff, true}}));
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes[0], c.outcome);
     }
 }
 
-TEST(ExecuteTask, SendsTheComposedFlags) {
+// Each flag word of the table stands for one request; the rest for none.
+TEST(RequestForFlags, WholeTable) {
+    struct Case {
+        std::uint32_t flags;
+        std::optional<PowerRequest> request;
+    };
+    const Case cases[] = {
+        {0, PowerRequest{PowerAction::LogOff, false}},  {4, PowerRequest{PowerAction::LogOff, true}},
+        {1, PowerRequest{PowerAction::Halt, false}},    {5, PowerRequest{PowerAction::Halt, true}},
+        {9, PowerRequest{PowerAction::PowerOff, false}}, {13, PowerRequest{PowerAction::PowerOff, true}},
+        {2, PowerRequest{PowerAction::Reboot, false}},  {6, PowerRequest{PowerAction::Reboot, true}},
+        {3, std::nullopt}, {8, std::nullopt}, {10, std::nullopt}, {12, std::nullopt}, {16, std::nullopt},
+        {0xffffffffu, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RequestForFlags(c.flags), c.request) << "flags " << c.flags;
+}
+
+TEST(ExecuteTask, SendsTheRequestOfTheComposedFlags) {
     FakePower power;
     power.answer = PowerAnswer::Refused;
     for (TaskAction action : {kActionShutdown, kActionReboot, kActionLogOff}) {
@@ -74,7 +91,7 @@ TEST(ExecuteTask, SendsTheComposedFlags) {
             for (bool powerOff : {false, true}) {
                 ExecuteTask(Task(action, force, powerOff), power, [](ExecuteOutcome) {});
                 ASSERT_FALSE(power.requests.empty());
-                EXPECT_EQ(power.requests.back(), ComposeExitFlags(action, force, powerOff));
+                EXPECT_EQ(power.requests.back(), RequestForFlags(ComposeExitFlags(action, force, powerOff)));
             }
         }
     }
@@ -97,7 +114,7 @@ TEST(ExecuteTask, WaitsForALateAnswer) {
     power.hold = true;
     std::optional<ExecuteOutcome> outcome;
     ExecuteTask(Task(kActionReboot, false, true), power, [&](ExecuteOutcome o) { outcome = o; });
-    EXPECT_EQ(power.requests, std::vector<std::uint32_t>{2});
+    EXPECT_EQ(power.requests, (std::vector<PowerRequest>{{PowerAction::Reboot, false}}));
     EXPECT_FALSE(outcome.has_value());
     power.Answer(PowerAnswer::Accepted);
     EXPECT_EQ(outcome, ExecuteOutcome::Terminate);

@@ -1,4 +1,5 @@
 #include "engine/Resume.h"
+#include "engine/DateTimeText.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,12 @@ TEST(Resume, NoSettingsAtAllGivesDefaults) {
     s.Run(store, clock, LocaleInfo::English());
     EXPECT_FALSE(s.resumed);
     EXPECT_FALSE(s.daily.errorText);
-    EXPECT_TRUE(s.options.Sounds);
-    EXPECT_TRUE(s.options.Warning);
-    EXPECT_TRUE(s.options.AutoLoad);
-    EXPECT_EQ(s.task.Action, 0);
-    EXPECT_FALSE(s.task.Force);
-    EXPECT_TRUE(s.task.PowerOff);
+    EXPECT_TRUE(s.options.sounds);
+    EXPECT_TRUE(s.options.warning);
+    EXPECT_TRUE(s.options.autoLoad);
+    EXPECT_EQ(s.task.action, 0);
+    EXPECT_FALSE(s.task.force);
+    EXPECT_TRUE(s.task.powerOff);
 }
 
 TEST(Resume, DueTodayWhileAheadTomorrowFromTheStoredTimeOn) {
@@ -66,14 +67,14 @@ TEST(Resume, DueTodayWhileAheadTomorrowFromTheStoredTimeOn) {
             Startup s;
             s.Run(store, clock, locale);
             ASSERT_TRUE(s.resumed) << stored;
-            EXPECT_EQ(s.task.DueTime, TryEncodeTime(21, 0, 0, 0).value()) << stored;
-            EXPECT_EQ(s.task.DueDate, DateTime::FromDays(clock.now.Days() + c.daysAhead))
+            EXPECT_EQ(s.task.dueTime, TryEncodeTime(21, 0, 0, 0).value()) << stored;
+            EXPECT_EQ(s.task.dueDate, DateTime::FromDays(clock.now.Days() + c.daysAhead))
                 << stored << " at " << c.hour << ":" << c.minute << ":" << c.second << "." << c.ms;
-            EXPECT_EQ(s.task.Action, 2);
-            EXPECT_FALSE(s.task.PowerOff);
-            EXPECT_TRUE(s.task.Force);
-            EXPECT_TRUE(s.options.Sounds);
-            EXPECT_FALSE(s.options.Warning);
+            EXPECT_EQ(s.task.action, 2);
+            EXPECT_FALSE(s.task.powerOff);
+            EXPECT_TRUE(s.task.force);
+            EXPECT_TRUE(s.options.sounds);
+            EXPECT_FALSE(s.options.warning);
         }
     }
 }
@@ -98,7 +99,7 @@ TEST(Resume, TwelveAndTwentyFourHourTexts) {
         s.Run(DailyTask(c.stored), clock, c.locale);
         EXPECT_EQ(s.resumed, c.resumes) << c.stored;
         if (c.resumes) {
-            EXPECT_EQ(s.task.DueTime, TryEncodeTime(c.hour, 0, 0, 0).value()) << c.stored;
+            EXPECT_EQ(s.task.dueTime, TryEncodeTime(c.hour, 0, 0, 0).value()) << c.stored;
         }
     }
 }
@@ -154,11 +155,11 @@ TEST(Resume, FailureTable) {
         s.Run(store, clock, LocaleInfo::English());
         const std::string where = std::string(row.name) + "=" + (row.value ? row.value : "(missing)");
         EXPECT_EQ(s.resumed, row.resumed) << where;
-        EXPECT_EQ(s.task.Action, row.action) << where;
-        EXPECT_EQ(s.task.PowerOff, row.powerOff) << where;
-        EXPECT_EQ(s.task.Force, row.force) << where;
-        EXPECT_EQ(s.options.Sounds, row.sounds) << where;
-        EXPECT_EQ(s.options.Warning, row.warning) << where;
+        EXPECT_EQ(s.task.action, row.action) << where;
+        EXPECT_EQ(s.task.powerOff, row.powerOff) << where;
+        EXPECT_EQ(s.task.force, row.force) << where;
+        EXPECT_EQ(s.options.sounds, row.sounds) << where;
+        EXPECT_EQ(s.options.warning, row.warning) << where;
         EXPECT_EQ(s.daily.errorText.value_or(""), row.error ? row.error : "") << where;
     }
 }
@@ -201,7 +202,7 @@ TEST(Resume, NotAStringValueReadsAsMissing) {
     Startup s;
     s.Run(store, clock, LocaleInfo::English());
     EXPECT_FALSE(s.resumed);
-    EXPECT_EQ(s.task.Action, 0);
+    EXPECT_EQ(s.task.action, 0);
 }
 
 TEST(Resume, OptionsAreRestoredWithoutADailyTask) {
@@ -210,8 +211,8 @@ TEST(Resume, OptionsAreRestoredWithoutADailyTask) {
     store.values = {{"opt_sounds", "1"}, {"opt_warn", "0"}};
     Startup s;
     s.Run(store, clock, LocaleInfo::English());
-    EXPECT_TRUE(s.options.Sounds);
-    EXPECT_FALSE(s.options.Warning);
+    EXPECT_TRUE(s.options.sounds);
+    EXPECT_FALSE(s.options.warning);
     EXPECT_TRUE(store.writes.empty()) << "start-up writes nothing";
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/DateTimeText.h"
 #include "engine/LocaleFormats.h"
 #include "tests/fakes/Fakes.h"
 
@@ -36,16 +37,16 @@ ScheduleInputs FromNow(std::string count, DelayUnit unit) {
 std::string Describe(const std::variant<ScheduledTask, Refusal>& r) {
     if (const auto* refusal = std::get_if<Refusal>(&r)) return "refused: " + refusal->message;
     const auto& task = std::get<ScheduledTask>(r);
-    return "due " + SlashDateText(task.ScheduledDate) + " " + std::to_string(task.ScheduledTime.ms) + " ms";
+    return "due " + SlashDateText(task.scheduledDate) + " " + std::to_string(task.scheduledTime.ms) + " ms";
 }
 
 void ExpectDue(const std::variant<ScheduledTask, Refusal>& r, DateTime date, DateTime time, const std::string& why) {
     const auto* task = std::get_if<ScheduledTask>(&r);
     ASSERT_TRUE(task) << why << ": " << Describe(r);
-    EXPECT_EQ(task->ScheduledDate, date) << why << ": " << Describe(r);
-    EXPECT_EQ(task->ScheduledTime, time) << why << ": " << Describe(r);
-    EXPECT_EQ(task->ScheduledDate.MsOfDay(), 0) << why;
-    EXPECT_EQ(task->ScheduledTime.Days(), 0) << why;
+    EXPECT_EQ(task->scheduledDate, date) << why << ": " << Describe(r);
+    EXPECT_EQ(task->scheduledTime, time) << why << ": " << Describe(r);
+    EXPECT_EQ(task->scheduledDate.MsOfDay(), 0) << why;
+    EXPECT_EQ(task->scheduledTime.Days(), 0) << why;
 }
 
 void ExpectRefusal(const std::variant<ScheduledTask, Refusal>& r, const std::string& message, FocusTarget focus,
@@ -86,8 +87,8 @@ TEST(ComputeSchedule, EveryDayChoiceInBothLocales) {
         const auto deGone = ComputeSchedule(AtTime("13", "00", "", c.day), clock.Now(), de);
         ExpectDue(enAhead, Date(2026, 12, c.aheadDay), Time(15, 0, 0), why + " en ahead");
         ExpectDue(deAhead, Date(2026, 12, c.aheadDay), Time(15, 0, 0), why + " de ahead");
-        EXPECT_EQ(std::get<ScheduledTask>(enAhead).TimeText, "3:00:00 PM");
-        EXPECT_EQ(std::get<ScheduledTask>(deAhead).TimeText, "15:00:00 ");
+        EXPECT_EQ(std::get<ScheduledTask>(enAhead).timeText, "3:00:00 PM");
+        EXPECT_EQ(std::get<ScheduledTask>(deAhead).timeText, "15:00:00 ");
         if (c.goneDay == 0) {
             ExpectRefusal(enGone, kLater, FocusTarget::Unchanged, why + " en gone");
             ExpectRefusal(deGone, kLater, FocusTarget::Unchanged, why + " de gone");
@@ -145,10 +146,10 @@ TEST(ComputeSchedule, ExactTimeTexts) {
     for (const Case& c : cases) {
         const auto r = ComputeSchedule(AtTime(c.hour, c.minute, c.designator, DayChoice::Tomorrow), now, *c.locale);
         if (c.h < 0) {
-            ExpectRefusal(r, std::string(c.timeText) + " is not a valid time", FocusTarget::editSDHour, c.timeText);
+            ExpectRefusal(r, std::string(c.timeText) + " is not a valid time", FocusTarget::Hour, c.timeText);
         } else {
             ExpectDue(r, Date(2026, 12, 17), Time(c.h, c.m, 0), c.timeText);
-            EXPECT_EQ(std::get<ScheduledTask>(r).TimeText, c.timeText);
+            EXPECT_EQ(std::get<ScheduledTask>(r).timeText, c.timeText);
         }
     }
 }
@@ -215,7 +216,7 @@ TEST(ComputeSchedule, CountsOutsideTheRangeOrNotNumbers) {
             if (c.message == nullptr) {
                 EXPECT_TRUE(std::holds_alternative<ScheduledTask>(r)) << c.count << ": " << Describe(r);
             } else {
-                ExpectRefusal(r, c.message, FocusTarget::editHours, std::string("count \"") + c.count + "\"");
+                ExpectRefusal(r, c.message, FocusTarget::DelayCount, std::string("count \"") + c.count + "\"");
             }
         }
     }
@@ -225,11 +226,11 @@ TEST(ComputeSchedule, ADelayTheLocaleCannotReadBackIsRefused) {
     LocaleInfo odd = LocaleInfo::German();
     odd.longTimeFormat = "hh 'Uhr' nn";
     const DateTime now = At(2026, 12, 16, 12, 0, 0);
-    ExpectRefusal(ComputeSchedule(FromNow("5", DelayUnit::Minutes), now, odd), kCheck, FocusTarget::editHours,
+    ExpectRefusal(ComputeSchedule(FromNow("5", DelayUnit::Minutes), now, odd), kCheck, FocusTarget::DelayCount,
                   "unreadable time");
     LocaleInfo oddDate = LocaleInfo::German();
     oddDate.shortDateFormat = "dd. mmmm yyyy";
-    ExpectRefusal(ComputeSchedule(FromNow("5", DelayUnit::Hours), now, oddDate), kCheck, FocusTarget::editHours,
+    ExpectRefusal(ComputeSchedule(FromNow("5", DelayUnit::Hours), now, oddDate), kCheck, FocusTarget::DelayCount,
                   "unreadable date");
     // Whole days never go through the texts.
     EXPECT_TRUE(std::holds_alternative<ScheduledTask>(ComputeSchedule(FromNow("5", DelayUnit::Days), now, odd)));

@@ -55,7 +55,7 @@ TEST(StoreTask, WritesTheTaskInOrder) {
                                       {"sd_daily", "0"},
                                       {"sd_task", "2"}}));
     EXPECT_TRUE(f.stored);
-    EXPECT_EQ(f.task.Action, kActionReboot);
+    EXPECT_EQ(f.task.action, kActionReboot);
     EXPECT_TRUE(f.autostart.log.empty());
     EXPECT_EQ(f.store.values["opt_sounds"], "0");
     EXPECT_EQ(f.store.values.count("opt_autoload"), 0u);
@@ -119,11 +119,11 @@ TEST(StoreTask, EverydayShownOnlyInDelayModeIsNotDaily) {
 TEST(StoreTask, NoActionCheckedKeepsAndStoresThePreviousOne) {
     for (const TaskAction previous : {kActionNone, kActionShutdown, kActionLogOff}) {
         Fixture f;
-        f.task.Action = previous;
+        f.task.action = previous;
         ScheduleInputs in = AtTime("11", "00", "PM", DayChoice::Tomorrow);
         in.checkedAction = kActionNone;
         f.Accept(in, At(2026, 12, 16, 8, 0, 0), LocaleInfo::English());
-        EXPECT_EQ(f.task.Action, previous);
+        EXPECT_EQ(f.task.action, previous);
         EXPECT_EQ(f.store.values["sd_task"], std::to_string(previous));
     }
 }
@@ -137,7 +137,7 @@ TEST(StoreTask, FailedWritesStillSetTheAction) {
     EXPECT_FALSE(f.stored);
     EXPECT_EQ(f.store.writes.size(), 7u);
     EXPECT_TRUE(f.store.values.empty());
-    EXPECT_EQ(f.task.Action, kActionShutdown);
+    EXPECT_EQ(f.task.action, kActionShutdown);
     EXPECT_TRUE(f.autostart.user);
 }
 
@@ -173,7 +173,7 @@ TEST(StoreTask, AnyOneValueNotStoredIsReportedAndTheRestAreStillWritten) {
                   refused == "none")
             << refused;
         EXPECT_EQ(store.values.size(), refused == "none" ? 7u : 6u) << refused;
-        EXPECT_EQ(task.Action, kActionReboot) << refused;
+        EXPECT_EQ(task.action, kActionReboot) << refused;
         EXPECT_TRUE(autostart.user) << refused;
     }
 }

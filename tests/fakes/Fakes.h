@@ -102,11 +102,11 @@ class FakePower final : public PowerService {
 public:
     PowerAnswer answer = PowerAnswer::Refused;
     bool hold = false;
-    std::vector<std::uint32_t> requests;
+    std::vector<PowerRequest> requests;
     Callback pending;
 
-    void Request(std::uint32_t flags, Callback done) override {
-        requests.push_back(flags);
+    void Request(PowerRequest request, Callback done) override {
+        requests.push_back(request);
         if (hold) {
             pending = std::move(done);
         } else {

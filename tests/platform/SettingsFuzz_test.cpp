@@ -105,12 +105,12 @@ TEST(SettingsFuzzTest, HandMadeFilesAtStartUp) {
         if (file.resumed) {
             EXPECT_EQ(run.task.DueMoment().ms, due.ms) << what;
         }
-        EXPECT_EQ(run.task.Action, file.action) << what;
-        EXPECT_EQ(run.task.PowerOff, file.powerOff) << what;
-        EXPECT_EQ(run.task.Force, file.force) << what;
-        EXPECT_EQ(run.options.Sounds, file.sounds) << what;
-        EXPECT_EQ(run.options.Warning, file.warning) << what;
-        EXPECT_TRUE(run.options.AutoLoad) << what;
+        EXPECT_EQ(run.task.action, file.action) << what;
+        EXPECT_EQ(run.task.powerOff, file.powerOff) << what;
+        EXPECT_EQ(run.task.force, file.force) << what;
+        EXPECT_EQ(run.options.sounds, file.sounds) << what;
+        EXPECT_EQ(run.options.warning, file.warning) << what;
+        EXPECT_TRUE(run.options.autoLoad) << what;
         EXPECT_EQ(run.writes, 0) << what;
         EXPECT_EQ(Listing(folder), listing) << what;
         if (file.text != "-") {

@@ -1,4 +1,5 @@
 #include "platform/linux/SystemLocale.h"
+#include "engine/DateTimeText.h"
 
 #include <stdlib.h>
 

@@ -40,8 +40,8 @@ private slots:
     void init() {
         app = std::make_unique<TestApp>();
         app->Create();
-        app->frmMain->move(300, 200);
-        app->frmMain->show();
+        app->main->move(300, 200);
+        app->main->show();
     }
     void cleanup() { app.reset(); }
 
@@ -53,7 +53,7 @@ private slots:
     }
     void keysCloseWithClickCueAndOk() {
         QFETCH(int, key);
-        auto* about = app->frmAbout.get();
+        auto* about = app->about.get();
         OpenActive(about);
         QTest::keyClick(about, Qt::Key(key));
         QVERIFY(!about->isVisible());
@@ -62,7 +62,7 @@ private slots:
     }
 
     void otherKeysLeaveItOpen() {
-        auto* about = app->frmAbout.get();
+        auto* about = app->about.get();
         OpenActive(about);
         QTest::keyClick(about, Qt::Key_Space);
         QTest::keyClick(about, Qt::Key_A, Qt::AltModifier);
@@ -71,7 +71,7 @@ private slots:
     }
 
     void exitButtonCuesOnPressAndClosesOk() {
-        auto* about = app->frmAbout.get();
+        auto* about = app->about.get();
         OpenActive(about);
         QTest::mousePress(about->sbtnExit, Qt::LeftButton);
         QCOMPARE(app->sound.played, std::vector<std::string>{"/cues/click.wav"});
@@ -83,7 +83,7 @@ private slots:
     }
 
     void okLinkPictureAndLabelClose() {
-        auto* about = app->frmAbout.get();
+        auto* about = app->about.get();
         for (QWidget* control : {static_cast<QWidget*>(about->imgOk), static_cast<QWidget*>(about->lblOk)}) {
             app->sound.played.clear();
             OpenActive(about);
@@ -95,16 +95,16 @@ private slots:
     }
 
     void withSoundsOffNothingPlays() {
-        app->ctx->AppOptions.Sounds = false;
-        OpenActive(app->frmAbout.get());
-        QTest::keyClick(app->frmAbout.get(), Qt::Key_Escape);
+        app->ctx->options.sounds = false;
+        OpenActive(app->about.get());
+        QTest::keyClick(app->about.get(), Qt::Key_Escape);
         QVERIFY(app->sound.played.empty());
     }
 
     void centredOverTheMainWindowOnEveryShow() {
-        auto* about = app->frmAbout.get();
+        auto* about = app->about.get();
         for (QPoint mainAt : {QPoint(300, 200), QPoint(120, 90), QPoint(301, 201)}) {
-            app->frmMain->move(mainAt);
+            app->main->move(mainAt);
             OpenActive(about);
             // 360 x 211 under 297 x 263: left + 31, top - 26 (integer halves, toward zero).
             QCOMPARE(about->pos(), mainAt + QPoint(31, -26));
@@ -113,13 +113,13 @@ private slots:
     }
 
     void keptOnScreenWhenTheMainWindowIsAtTheTop() {
-        app->frmMain->move(300, 0);
-        OpenActive(app->frmAbout.get());
-        QCOMPARE(app->frmAbout->pos(), QPoint(331, 0));
+        app->main->move(300, 0);
+        OpenActive(app->about.get());
+        QCOMPARE(app->about->pos(), QPoint(331, 0));
     }
 
     void linkHoverColours() {
-        auto* about = app->frmAbout.get();
+        auto* about = app->about.get();
         OpenActive(about);
         QCOMPARE(TextColour(about->lblOk), kLink);
         QCOMPARE(TextColour(about->lblReadme), kLink);
@@ -144,7 +144,7 @@ private slots:
     }
 
     void mailLabelUnderlinedOnlyUnderThePointer() {
-        auto* about = app->frmAbout.get();
+        auto* about = app->about.get();
         OpenActive(about);
         QCOMPARE(about->lblEmail->text(), vesperon::ui::FeedbackAddress());
         QVERIFY(!about->lblEmail->font().underline());
@@ -158,8 +158,8 @@ private slots:
     }
 
     void readMeOpensOverAboutAndReturnsToIt() {
-        auto* about = app->frmAbout.get();
-        auto* readMe = app->frmReadMe.get();
+        auto* about = app->about.get();
+        auto* readMe = app->readMe.get();
         OpenActive(about);
         // Seen while the read-me runs its own loop; it is always closed, so a failure cannot hang.
         bool shown = false;
@@ -171,7 +171,7 @@ private slots:
             readMeAt = readMe->pos();
             cuesWhenShown = app->sound.played.size();
             aboutOpenBeneath = about->isVisible();
-            app->frmMain->imgLiveSpot->show();
+            app->main->imgLiveSpot->show();
             readMe->sbtnExitClick();
         });
         QTest::mouseClick(about->lblReadme, Qt::LeftButton);  // returns when the read-me has closed
@@ -181,15 +181,15 @@ private slots:
         QVERIFY(aboutOpenBeneath);
         QCOMPARE(readMe->result(), vesperon::ui::kModalCancel);
         QVERIFY(about->isVisible());
-        QVERIFY(!app->frmMain->imgLiveSpot->isVisible());  // the read-me's hiding reset the menu
+        QVERIFY(!app->main->imgLiveSpot->isVisible());  // the read-me's hiding reset the menu
         QCOMPARE(app->sound.played, std::vector<std::string>{"/cues/click.wav"});
     }
 
     void countdownMayCloseItAsCancelled() {
-        OpenActive(app->frmAbout.get());
-        app->frmMain->CloseSecondaryWindows();
-        QVERIFY(!app->frmAbout->isVisible());
-        QCOMPARE(app->frmAbout->result(), vesperon::ui::kModalCancel);
+        OpenActive(app->about.get());
+        app->main->CloseSecondaryWindows();
+        QVERIFY(!app->about->isVisible());
+        QCOMPARE(app->about->result(), vesperon::ui::kModalCancel);
     }
 
     void mailUrl_data() {
@@ -232,7 +232,7 @@ private slots:
     void mailLinkOpensThroughTheDesktop() {
         MailCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-        auto* about = app->frmAbout.get();
+        auto* about = app->about.get();
         OpenActive(about);
         QTest::mouseClick(about->lblEmail, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
@@ -255,13 +255,13 @@ private slots:
     void titleStripDrags() {
         QFETCH(QPoint, at);
         QFETCH(bool, drags);
-        auto* strip = app->frmAbout.get()->findChild<vesperon::ui::DragStrip*>();
+        auto* strip = app->about.get()->findChild<vesperon::ui::DragStrip*>();
         QVERIFY(strip);
         QCOMPARE(strip->Hit(at), drags);
     }
 
     void controlsWhereTheyBelong() {
-        auto* about = app->frmAbout.get();
+        auto* about = app->about.get();
         QCOMPARE(about->size(), QSize(297, 263));
         QCOMPARE(about->shapeBorder->geometry(), QRect(0, 0, 297, 263));
         QCOMPARE(about->sbtnExit->geometry(), QRect(276, 4, 17, 15));

@@ -11,7 +11,7 @@ using vesperon::testing::FakeFileNames;
 using vesperon::testing::RunEventLoop;
 using vesperon::testing::TestApp;
 using vesperon::ui::EmbeddedFileNames;
-using vesperon::ui::TfrmMain;
+using vesperon::ui::MainWindow;
 
 namespace {
 
@@ -52,44 +52,44 @@ void PressAndSlideOff(QWidget* control) {
 
 struct Row {
     const char* name;
-    std::function<void(TfrmMain&)> act;
+    std::function<void(MainWindow&)> act;
     std::string EmbeddedFileNames::*cue;  // nullptr: no cue
     const char* modal;                    // the window the action opens modally, "" for none
 };
 
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows{
-        {"Schedule image click", [](TfrmMain& m) { QTest::mouseClick(m.imgMenu[0], Qt::LeftButton); },
+        {"Schedule image click", [](MainWindow& m) { QTest::mouseClick(m.imgMenu[0], Qt::LeftButton); },
          &EmbeddedFileNames::openCue, "frmSched"},
-        {"Schedule label click", [](TfrmMain& m) { QTest::mouseClick(m.lblMenu[0], Qt::LeftButton); },
+        {"Schedule label click", [](MainWindow& m) { QTest::mouseClick(m.lblMenu[0], Qt::LeftButton); },
          &EmbeddedFileNames::openCue, "frmSched"},
-        {"Alt+S", [](TfrmMain& m) { QTest::keyClick(&m, Qt::Key_S, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
+        {"Alt+S", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_S, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
          "frmSched"},
-        {"Options image click", [](TfrmMain& m) { QTest::mouseClick(m.imgMenu[1], Qt::LeftButton); },
+        {"Options image click", [](MainWindow& m) { QTest::mouseClick(m.imgMenu[1], Qt::LeftButton); },
          &EmbeddedFileNames::openCue, "frmOptions"},
-        {"Alt+N", [](TfrmMain& m) { QTest::keyClick(&m, Qt::Key_N, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
+        {"Alt+N", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_N, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
          "frmOptions"},
-        {"About image click", [](TfrmMain& m) { QTest::mouseClick(m.imgMenu[2], Qt::LeftButton); },
+        {"About image click", [](MainWindow& m) { QTest::mouseClick(m.imgMenu[2], Qt::LeftButton); },
          &EmbeddedFileNames::openCue, "frmAbout"},
-        {"About label click", [](TfrmMain& m) { QTest::mouseClick(m.lblMenu[2], Qt::LeftButton); },
+        {"About label click", [](MainWindow& m) { QTest::mouseClick(m.lblMenu[2], Qt::LeftButton); },
          &EmbeddedFileNames::openCue, "frmAbout"},
-        {"Alt+A", [](TfrmMain& m) { QTest::keyClick(&m, Qt::Key_A, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
+        {"Alt+A", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_A, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
          "frmAbout"},
         // Close ends the program, as the running program's event loop sees.
         {"Close click",
-         [](TfrmMain& m) {
+         [](MainWindow& m) {
              QCOMPARE(RunEventLoop([&m] { QTest::mouseClick(m.imgMenu[3], Qt::LeftButton); }), 0);
          },
          &EmbeddedFileNames::clickCue, ""},
-        {"exit button pressed", [](TfrmMain& m) { PressAndSlideOff(m.sbtnExit); }, &EmbeddedFileNames::clickCue, ""},
-        {"minimise button pressed", [](TfrmMain& m) { PressAndSlideOff(m.sbtnMinimize); },
+        {"exit button pressed", [](MainWindow& m) { PressAndSlideOff(m.sbtnExit); }, &EmbeddedFileNames::clickCue, ""},
+        {"minimise button pressed", [](MainWindow& m) { PressAndSlideOff(m.sbtnMinimize); },
          &EmbeddedFileNames::clickCue, ""},
-        {"help image pressed", [](TfrmMain& m) { PressAndSlideOff(m.imgHelp); }, &EmbeddedFileNames::clickCue, ""},
+        {"help image pressed", [](MainWindow& m) { PressAndSlideOff(m.imgHelp); }, &EmbeddedFileNames::clickCue, ""},
         // F1 opens the help (here: the message that the page is missing) without a cue.
-        {"F1", [](TfrmMain& m) { QTest::keyClick(&m, Qt::Key_F1); }, nullptr, "QMessageBox"},
-        {"F1 with Ctrl", [](TfrmMain& m) { QTest::keyClick(&m, Qt::Key_F1, Qt::ControlModifier); }, nullptr,
+        {"F1", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_F1); }, nullptr, "QMessageBox"},
+        {"F1 with Ctrl", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_F1, Qt::ControlModifier); }, nullptr,
          "QMessageBox"},
-        {"pointer over the menu", [](TfrmMain& m) { QTest::mouseMove(m.imgMenu[1]); }, nullptr, ""},
+        {"pointer over the menu", [](MainWindow& m) { QTest::mouseMove(m.imgMenu[1]); }, nullptr, ""},
     };
     return rows;
 }
@@ -101,10 +101,10 @@ class CuesTest : public QObject {
 private:
     // Shows the main window, active, with the splash sequence stopped so it stays up.
     static void ShowMain(TestApp& app) {
-        app.frmMain->tmrSplash.stop();
-        app.frmMain->show();
-        app.frmMain->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(app.frmMain.get()));
+        app.main->tmrSplash.stop();
+        app.main->show();
+        app.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.main.get()));
     }
 
     static void AddRows() {
@@ -121,10 +121,10 @@ private slots:
         TestApp app;
         app.Create();
         ShowMain(app);
-        ModalCloser closer(app.frmMain.get(), app.sound);
+        ModalCloser closer(app.main.get(), app.sound);
         closer.Arm();
 
-        r.act(*app.frmMain);
+        r.act(*app.main);
 
         closer.Disarm();
         QCOMPARE(closer.closed, QString::fromLatin1(r.modal));
@@ -142,12 +142,12 @@ private slots:
         const Row& r = Rows()[row];
         TestApp app;
         app.Create();
-        app.ctx->AppOptions.Sounds = false;
+        app.ctx->options.sounds = false;
         ShowMain(app);
-        ModalCloser closer(app.frmMain.get(), app.sound);
+        ModalCloser closer(app.main.get(), app.sound);
         closer.Arm();
 
-        r.act(*app.frmMain);
+        r.act(*app.main);
 
         closer.Disarm();
         // The action itself still happens, silently.
@@ -158,7 +158,7 @@ private slots:
     void soundsAreOnAtFirstStart() {
         TestApp app;  // nothing stored
         app.Create();
-        QVERIFY(app.ctx->AppOptions.Sounds);
+        QVERIFY(app.ctx->options.sounds);
     }
 
     void emptyCueNameIsHandedOnUnchanged() {
@@ -169,7 +169,7 @@ private slots:
         files.clickCue.clear();
         app.Create(vesperon::LocaleInfo::English(), files);
         ShowMain(app);
-        PressAndSlideOff(app.frmMain->sbtnExit);
+        PressAndSlideOff(app.main->sbtnExit);
         QCOMPARE(app.sound.played, std::vector<std::string>{std::string()});
     }
 };

@@ -27,7 +27,7 @@ private slots:
     void cleanup() { app.reset(); }
 
     void scheduleClockRestsWhileMinimisedAndCatchesUpOnRestore() {
-        vesperon::ui::TfrmSched* sched = app->frmSched.get();
+        vesperon::ui::ScheduleDialog* sched = app->schedule.get();
         sched->show();
         QVERIFY(QTest::qWaitForWindowExposed(sched));
         QVERIFY(sched->Timer1.isActive());
@@ -47,7 +47,7 @@ private slots:
     }
 
     void optionsKeepUnconfirmedTicksThroughARestore() {
-        vesperon::ui::TfrmOptions* options = app->frmOptions.get();
+        vesperon::ui::OptionsDialog* options = app->options.get();
         const QPoint designed = options->pos();
         options->show();
         QVERIFY(QTest::qWaitForWindowExposed(options));

@@ -21,7 +21,7 @@ using vesperon::testing::RunEventLoop;
 using vesperon::testing::TestApp;
 using vesperon::testing::WhenModal;
 using vesperon::ui::ColorFromBGR;
-using vesperon::ui::TfrmSched;
+using vesperon::ui::ScheduleDialog;
 namespace colour = vesperon::ui::colour;
 
 Q_DECLARE_METATYPE(PowerAnswer)
@@ -30,11 +30,11 @@ class MainCountdownTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestApp> app;
-    vesperon::ui::TfrmMain* main = nullptr;
+    vesperon::ui::MainWindow* main = nullptr;
 
     void Create() {
         app->Create();
-        main = app->frmMain.get();
+        main = app->main.get();
     }
 
     // Runs step inside the application's event loop: 0 when it ended the program, 99 when the
@@ -42,8 +42,8 @@ class MainCountdownTest : public QObject {
     static int ExitCodeOf(std::function<void()> step) { return RunEventLoop(std::move(step), 300, 99); }
 
     // Accepts the schedule dialog with an exact time today and the given action.
-    void Adopt(int hour, int minute, int designator, QRadioButton* TfrmSched::*action, bool force = false) {
-        WhenModal<TfrmSched>([=](TfrmSched* s) {
+    void Adopt(int hour, int minute, int designator, QRadioButton* ScheduleDialog::*action, bool force = false) {
+        WhenModal<ScheduleDialog>([=](ScheduleDialog* s) {
             s->RadioButton1->setChecked(true);
             s->editSDHour->setText(QString::number(hour));
             s->editSDMinute->setText(QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0')));
@@ -64,9 +64,9 @@ class MainCountdownTest : public QObject {
     // A task due dueInMs from now, started as the resume at start-up starts it.
     void StartTask(int action, std::int64_t dueInMs) {
         const DateTime due{app->clock.now.ms + dueInMs};
-        app->ctx->TaskState.Action = action;
-        app->ctx->TaskState.DueDate = due.DateOnly();
-        app->ctx->TaskState.DueTime = due.TimeOnly();
+        app->ctx->task.action = action;
+        app->ctx->task.dueDate = due.DateOnly();
+        app->ctx->task.dueTime = due.TimeOnly();
         main->StartCountdown();
     }
 
@@ -85,7 +85,7 @@ private slots:
 
     void adoptingATaskShowsItAndStartsTheCountdown() {
         Create();
-        Adopt(9, 0, 1, &TfrmSched::radioActionReboot, true);
+        Adopt(9, 0, 1, &ScheduleDialog::radioActionReboot, true);
         QVERIFY(main->Timer1.isActive());
         QCOMPARE(main->Timer1Tag, 0);
         QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("9:00:00 PM"));
@@ -94,12 +94,12 @@ private slots:
         QCOMPARE(main->labelDate->toolTip(), QStringLiteral("December 16, 2026"));
         QCOMPARE(main->labelShutdownDate->x(), main->labelShutdownTime->x() + main->labelShutdownTime->width() + 5);
         QCOMPARE(main->labelTask->text(), QStringLiteral("Reboot:"));
-        const vesperon::TaskState& task = app->ctx->TaskState;
-        QCOMPARE(task.Action, 2);
-        QVERIFY(task.Force);
-        QVERIFY(task.PowerOff);
-        QCOMPARE(task.DueTime, TryEncodeTime(21, 0, 0, 0).value());
-        QCOMPARE(task.DueDate, TryEncodeDate(2026, 12, 16).value());
+        const vesperon::TaskState& task = app->ctx->task;
+        QCOMPARE(task.action, 2);
+        QVERIFY(task.force);
+        QVERIFY(task.powerOff);
+        QCOMPARE(task.dueTime, TryEncodeTime(21, 0, 0, 0).value());
+        QCOMPARE(task.dueDate, TryEncodeDate(2026, 12, 16).value());
         QVERIFY(!main->panelStatusbar->isHidden());
         QVERIFY(!main->shpBlinker->isHidden());
         QVERIFY(main->panelWarning->isHidden());
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(app->sound.played, (std::vector<std::string>{FakeFileNames().openCue, FakeFileNames().taskStartCue}));
 
         // A cancelled dialog leaves the running countdown alone.
-        WhenModal<TfrmSched>([](TfrmSched* s) { emit s->lblCancel->clicked(); });
+        WhenModal<ScheduleDialog>([](ScheduleDialog* s) { emit s->lblCancel->clicked(); });
         main->imgMenu1Click();
         QVERIFY(main->Timer1.isActive());
         QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("9:00:00 PM"));
@@ -116,7 +116,7 @@ private slots:
     void taskAdoptedTwentySecondsBeforeRunsAtZero() {
         app->clock.Set(2026, 12, 16, 14, 5, 40);
         Create();
-        Adopt(2, 6, 1, &TfrmSched::radioActionShutdown);
+        Adopt(2, 6, 1, &ScheduleDialog::radioActionShutdown);
         Tick();
         QCOMPARE(main->labelTimeLeft->text(), QStringLiteral("0 hour(s)  0 minute(s)  19 second(s)"));
         QCOMPARE(main->labelTime->text(), QStringLiteral("2:05:41 PM"));
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(main->labelTimeLeft->text(), QStringLiteral("0 hour(s)  0 minute(s)  1 second(s)"));
         QVERIFY(app->power.requests.empty());
         QCOMPARE(ExitCodeOf([this] { Tick(); }), 99);  // the fake refuses: the program runs on
-        QCOMPARE(app->power.requests, std::vector<std::uint32_t>{9});
+        QCOMPARE(app->power.requests, (std::vector<vesperon::PowerRequest>{{vesperon::PowerAction::PowerOff, false}}));
         QVERIFY(!main->Timer1.isActive());
         QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< cancelled >"));
         QCOMPARE(main->labelShutdownDate->text(), QString());
@@ -188,7 +188,7 @@ private slots:
 
     void warningOffStillBringsForwardAndRuns() {
         Create();
-        app->ctx->AppOptions.Warning = false;
+        app->ctx->options.warning = false;
         StartTask(1, 32'000);
         Tick();
         QVERIFY(!main->isVisible());
@@ -206,27 +206,27 @@ private slots:
     void atThirtyTheWindowComesForwardAndClosesOthers() {
         Create();
         main->sbtnMinimizeClick();
-        app->frmAbout->show();
+        app->about->show();
         StartTask(1, 31'000);
         Tick();
         QVERIFY(main->isVisible());
         QVERIFY(!(main->windowState() & Qt::WindowMinimized));
-        QVERIFY(!app->frmAbout->isVisible());
-        QCOMPARE(app->frmAbout->result(), vesperon::ui::kModalCancel);
+        QVERIFY(!app->about->isVisible());
+        QCOMPARE(app->about->result(), vesperon::ui::kModalCancel);
     }
 
     void theScheduleDialogKeepsOthersOpenAtThirtyAndStaysAtZero() {
         Create();
-        app->frmSched->show();
-        app->frmAbout->show();
+        app->schedule->show();
+        app->about->show();
         StartTask(1, 31'000);
         Tick();
         QVERIFY(main->isVisible());
-        QVERIFY(app->frmAbout->isVisible());
+        QVERIFY(app->about->isVisible());
         for (int i = 0; i < 30; ++i) Tick();
         QCOMPARE(app->power.requests.size(), 1u);
-        QVERIFY(!app->frmAbout->isVisible());
-        QVERIFY(app->frmSched->isVisible());
+        QVERIFY(!app->about->isVisible());
+        QVERIFY(app->schedule->isVisible());
         QVERIFY(main->isVisible());  // a dialog is still open: the main window stays
     }
 
@@ -276,7 +276,7 @@ private slots:
 
     void noNotificationWithTheWarningOff() {
         Create();
-        app->ctx->AppOptions.Warning = false;
+        app->ctx->options.warning = false;
         StartTask(1, 31'400);
         for (int i = 0; i < 5; ++i) Tick();
         QVERIFY(!app->notifier.shown);
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(TitleColour(), ColorFromBGR(colour::kTitle));
         QCOMPARE(TrayIconKey(), main->appIcon.cacheKey());
         QCOMPARE(app->sound.played, std::vector<std::string>{FakeFileNames().clickCue});
-        QCOMPARE(app->ctx->TaskState.Action, 3);
+        QCOMPARE(app->ctx->task.action, 3);
         QVERIFY(app->settings.writes.empty());
         QVERIFY(app->power.requests.empty());
     }
@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(main->sbmnStop->text(), QStringLiteral("cancel Shutdown"));
         QVERIFY(!main->sbmnStop->isEnabled());  // no task counts down
 
-        Adopt(9, 0, 1, &TfrmSched::radioActionLogOff);
+        Adopt(9, 0, 1, &ScheduleDialog::radioActionLogOff);
         emit main->labelDate->doubleClicked();
         QCOMPARE(main->sbmnStop->text(), QStringLiteral("cancel Log Off"));
         QVERIFY(main->sbmnStop->isEnabled());
@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(keys, (QList<qint64>{appKey, liveKey, appKey, liveKey}));  // 99, 98, 97, 96 left
         QVERIFY(main->shpBlinker->isHidden());
         QCOMPARE(main->Timer1Tag, 3);
-        Adopt(11, 0, 1, &TfrmSched::radioActionShutdown);
+        Adopt(11, 0, 1, &ScheduleDialog::radioActionShutdown);
         QCOMPARE(main->Timer1Tag, 0);
         QVERIFY(!main->shpBlinker->isHidden());
         Tick();
@@ -410,14 +410,14 @@ private slots:
         QVERIFY(!main->panelStatusbar->isHidden());
         QVERIFY(!main->shpBlinker->isHidden());
         QCOMPARE(app->sound.played, std::vector<std::string>{FakeFileNames().taskStartCue});
-        QVERIFY(app->ctx->AppOptions.Sounds);
-        QVERIFY(!app->ctx->AppOptions.Warning);
+        QVERIFY(app->ctx->options.sounds);
+        QVERIFY(!app->ctx->options.warning);
         QVERIFY(app->settings.writes.empty());
         // The schedule dialog shows the resumed action and flags.
-        app->frmSched->show();
-        QVERIFY(app->frmSched->radioActionReboot->isChecked());
-        QVERIFY(app->frmSched->chkForce->isChecked());
-        QVERIFY(!app->frmSched->chkPowerOff->isChecked());
+        app->schedule->show();
+        QVERIFY(app->schedule->radioActionReboot->isChecked());
+        QVERIFY(app->schedule->chkForce->isChecked());
+        QVERIFY(!app->schedule->chkPowerOff->isChecked());
     }
 
     void resumeWithAnUnknownActionKeepsTheCaption() {
@@ -433,7 +433,7 @@ private slots:
         Create();
         QVERIFY(!main->Timer1.isActive());
         QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< not set >"));
-        QCOMPARE(app->ctx->TaskState.Action, 3);
+        QCOMPARE(app->ctx->task.action, 3);
         QVERIFY(app->sound.played.empty());
     }
 
@@ -447,8 +447,8 @@ private slots:
         QCOMPARE(box->icon, QMessageBox::Critical);
         QCOMPARE(box->buttons, 1);
         QVERIFY(!main->Timer1.isActive());
-        QVERIFY(app->ctx->AppOptions.Warning);  // the options keep their defaults
-        QVERIFY(app->ctx->AppOptions.Sounds);
+        QVERIFY(app->ctx->options.warning);  // the options keep their defaults
+        QVERIFY(app->ctx->options.sounds);
     }
 
     // The stored value is the user's text, not ours to render: markup shows as written, and a huge

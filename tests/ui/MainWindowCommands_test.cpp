@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QtTest>
 
+#include "engine/DateTimeText.h"
 #include "engine/LocaleInfo.h"
 #include "ui/EventLoop.h"
 #include "ui/TestContext.h"
@@ -36,7 +37,7 @@ class MainWindowCommandsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestApp> app_;
-    vesperon::ui::TfrmMain* main_ = nullptr;
+    vesperon::ui::MainWindow* main_ = nullptr;
     QTemporaryDir dir_;
 
     std::vector<std::string>& Played() { return app_->sound.played; }
@@ -45,7 +46,7 @@ private slots:
     void init() {
         app_ = std::make_unique<TestApp>();
         app_->Create();
-        main_ = app_->frmMain.get();
+        main_ = app_->main.get();
         main_->show();
         main_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main_));
@@ -177,7 +178,7 @@ private slots:
         QFETCH(bool, sounds);
         QFETCH(bool, countdown);
         QFETCH(bool, cue);
-        app_->ctx->AppOptions.Sounds = sounds;
+        app_->ctx->options.sounds = sounds;
         if (countdown) main_->StartCountdown();
         QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
         const int code = RunEventLoop([&] {
@@ -247,7 +248,7 @@ private slots:
             openSeen = !main_->NoDialogOpen();
             main_->CloseSecondaryWindows();  // About closes as cancelled
         }, vesperon::ui::kModalOk);
-        result = app_->frmAbout->exec();
+        result = app_->about->exec();
         QVERIFY(openSeen);
         QCOMPARE(result, vesperon::ui::kModalCancel);
         QVERIFY(main_->NoDialogOpen());
@@ -259,14 +260,14 @@ private slots:
             main_->CloseSecondaryWindows();
             stillShown = modal->isVisible() && !main_->NoDialogOpen();
         });
-        app_->frmSched->exec();
+        app_->schedule->exec();
         QVERIFY(stillShown);
     }
 
     void bringMainToFrontClosesTheInformationWindows() {
         int result = -1;
         WhenModalShown([&](QWidget*) { main_->BringMainToFront(); }, vesperon::ui::kModalOk);
-        result = app_->frmOptions->exec();
+        result = app_->options->exec();
         QCOMPARE(result, vesperon::ui::kModalCancel);
     }
 };

@@ -45,7 +45,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestApp> app_;
-    vesperon::ui::TfrmMain* main_ = nullptr;
+    vesperon::ui::MainWindow* main_ = nullptr;
 
     QColor MenuColour(int entry) const { return TextColour(main_->lblMenu[entry - 1]); }
     QPoint LabelPoint(int entry) const { return main_->lblMenu[entry - 1]->geometry().center(); }
@@ -54,7 +54,7 @@ private slots:
     void init() {
         app_ = std::make_unique<TestApp>();
         app_->Create();
-        main_ = app_->frmMain.get();
+        main_ = app_->main.get();
         main_->show();
         QVERIFY(QTest::qWaitForWindowExposed(main_));
         // A move to the point where the last test left the pointer would be no move at all: start

@@ -15,8 +15,8 @@ using vesperon::TryEncodeDate;
 using vesperon::TryEncodeTime;
 using vesperon::testing::TestApp;
 using vesperon::testing::WhenModal;
-using vesperon::ui::TfrmOptions;
-using vesperon::ui::TfrmSched;
+using vesperon::ui::OptionsDialog;
+using vesperon::ui::ScheduleDialog;
 
 namespace {
 
@@ -46,7 +46,7 @@ struct BoxCatcher {
     QList<Seen> seen;
     QTimer timer;
 
-    BoxCatcher(QWidget* dialog, vesperon::ui::TfrmMain* main) {
+    BoxCatcher(QWidget* dialog, vesperon::ui::MainWindow* main) {
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, &timer, [this, dialog, main] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -85,11 +85,11 @@ private slots:
         app->settings.failWrites = fail;
         app->settings.location = location.toStdString();
         app->Create();
-        auto* main = app->frmMain.get();
-        TfrmSched* sched = app->frmSched.get();
+        auto* main = app->main.get();
+        ScheduleDialog* sched = app->schedule.get();
         main->TrayIcon1DblClick();
         BoxCatcher boxes(sched, main);
-        WhenModal<TfrmSched>([](TfrmSched* s) {
+        WhenModal<ScheduleDialog>([](ScheduleDialog* s) {
             s->RadioButton1->setChecked(true);
             s->editSDHour->setText(QStringLiteral("9"));
             s->editSDMinute->setText(QStringLiteral("00"));
@@ -116,10 +116,10 @@ private slots:
         // The same task either way: adopted, counting down, and set to start at login as every daily task.
         QCOMPARE(app->settings.writes.size(), std::size_t(7));
         QCOMPARE(app->settings.values.empty(), fail);
-        const vesperon::TaskState& task = app->ctx->TaskState;
-        QCOMPARE(task.Action, 2);
-        QCOMPARE(task.DueTime, TryEncodeTime(21, 0, 0, 0).value());
-        QCOMPARE(task.DueDate, TryEncodeDate(2026, 12, 16).value());
+        const vesperon::TaskState& task = app->ctx->task;
+        QCOMPARE(task.action, 2);
+        QCOMPARE(task.dueTime, TryEncodeTime(21, 0, 0, 0).value());
+        QCOMPARE(task.dueDate, TryEncodeDate(2026, 12, 16).value());
         QVERIFY(app->autostart.user);
         QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("9:00:00 PM"));
         QCOMPARE(main->labelTask->text(), QStringLiteral("Reboot:"));
@@ -143,11 +143,11 @@ private slots:
         app->settings.failWrites = fail;
         app->settings.location = kPath.toStdString();
         app->Create();
-        auto* main = app->frmMain.get();
-        TfrmOptions* options = app->frmOptions.get();
+        auto* main = app->main.get();
+        OptionsDialog* options = app->options.get();
         main->TrayIcon1DblClick();
         BoxCatcher boxes(options, main);
-        WhenModal<TfrmOptions>([](TfrmOptions* o) {
+        WhenModal<OptionsDialog>([](OptionsDialog* o) {
             o->chkSounds->setChecked(false);
             o->chkWarning->setChecked(false);
             QTest::keyClick(o->chkSounds, Qt::Key_Return);
@@ -167,11 +167,11 @@ private slots:
             QCOMPARE(boxes.seen.size(), 0);
         }
         QCOMPARE(app->settings.writes.size(), std::size_t(3));
-        QVERIFY(!app->ctx->AppOptions.Sounds);
-        QVERIFY(!app->ctx->AppOptions.Warning);
+        QVERIFY(!app->ctx->options.sounds);
+        QVERIFY(!app->ctx->options.warning);
         // Sounds off applies at once: the next cue is silent.
         const std::size_t played = app->sound.played.size();
-        main->PlayWavFile("/cues/click.wav");
+        app->ctx->cues.Play(vesperon::ui::Cue::Click);
         QCOMPARE(app->sound.played.size(), played);
     }
 };

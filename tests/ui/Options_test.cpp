@@ -9,7 +9,7 @@
 using vesperon::testing::TestApp;
 using vesperon::ui::ColorFromBGR;
 using vesperon::ui::TextColour;
-using vesperon::ui::TfrmOptions;
+using vesperon::ui::OptionsDialog;
 namespace colour = vesperon::ui::colour;
 
 namespace {
@@ -18,7 +18,7 @@ using Writes = std::vector<std::pair<std::string, std::string>>;
 
 enum class Close { Ok, OkLabel, Enter, Cancel, CancelLabel, Esc, ExitButton };
 
-void CloseBy(TfrmOptions* dialog, Close how) {
+void CloseBy(OptionsDialog* dialog, Close how) {
     switch (how) {
     case Close::Ok: QTest::mouseClick(dialog->imgOk, Qt::LeftButton); break;
     case Close::OkLabel: QTest::mouseClick(dialog->lblOk, Qt::LeftButton); break;
@@ -36,7 +36,7 @@ class OptionsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestApp> app;
-    TfrmOptions* dialog = nullptr;
+    OptionsDialog* dialog = nullptr;
 
     // Runs the Options command; `inside` acts on the dialog once it is up and active. A dialog that
     // never becomes active fails the test: the checks inside would otherwise never run.
@@ -49,7 +49,7 @@ class OptionsTest : public QObject {
             ran = true;
             if (dialog->isVisible()) dialog->done(vesperon::ui::kModalCancel);  // never left hanging
         });
-        app->frmMain->imgMenu2Click();
+        app->main->imgMenu2Click();
         QVERIFY(ran);
         QVERIFY2(active, "the options dialog never became active");
         QVERIFY(!dialog->isVisible());
@@ -74,10 +74,10 @@ private slots:
         QFETCH(bool, warning);
         QFETCH(bool, autoLoad);
         app->Create();
-        dialog = app->frmOptions.get();
-        app->frmMain->TrayIcon1DblClick();
-        app->frmMain->move(100, 70);
-        app->ctx->AppOptions = {sounds, warning, autoLoad};
+        dialog = app->options.get();
+        app->main->TrayIcon1DblClick();
+        app->main->move(100, 70);
+        app->ctx->options = {sounds, warning, autoLoad};
         RunOptions([&] {
             QCOMPARE(dialog->chkSounds->isChecked(), sounds);
             QCOMPARE(dialog->chkWarning->isChecked(), warning);
@@ -112,8 +112,8 @@ private slots:
         QFETCH(int, how);
         QFETCH(bool, stored);
         app->Create();
-        dialog = app->frmOptions.get();
-        app->frmMain->TrayIcon1DblClick();
+        dialog = app->options.get();
+        app->main->TrayIcon1DblClick();
         RunOptions([&] {
             dialog->chkSounds->setChecked(false);
             dialog->chkWarning->setChecked(true);
@@ -126,17 +126,17 @@ private slots:
         if (stored) {
             QCOMPARE(app->settings.writes,
                      (Writes{{"opt_sounds", "0"}, {"opt_warn", "1"}, {"opt_autoload", "0"}}));
-            QVERIFY(!app->ctx->AppOptions.Sounds);
-            QVERIFY(app->ctx->AppOptions.Warning);
-            QVERIFY(!app->ctx->AppOptions.AutoLoad);
+            QVERIFY(!app->ctx->options.sounds);
+            QVERIFY(app->ctx->options.warning);
+            QVERIFY(!app->ctx->options.autoLoad);
             // Later cues follow the new flag.
-            app->frmMain->PlayWavFile("/cues/click.wav");
+            app->ctx->cues.Play(vesperon::ui::Cue::Click);
             QCOMPARE(played.size(), std::size_t(2));
         } else {
             QVERIFY(app->settings.writes.empty());
             QVERIFY(app->autostart.log.empty());
-            QVERIFY(app->ctx->AppOptions.Sounds);
-            QVERIFY(app->ctx->AppOptions.AutoLoad);
+            QVERIFY(app->ctx->options.sounds);
+            QVERIFY(app->ctx->options.autoLoad);
         }
     }
 
@@ -163,8 +163,8 @@ private slots:
         app->autostart.user = entryAtStart;
         app->Create();  // the main window reads the entry's state while it loads
         QCOMPARE(app->ctx->autoRunner.AutoRun(), entryAtStart);
-        dialog = app->frmOptions.get();
-        app->frmMain->TrayIcon1DblClick();
+        dialog = app->options.get();
+        app->main->TrayIcon1DblClick();
         RunOptions([&] {
             dialog->chkAutorun->setChecked(ticked);
             dialog->imgOkClick();
@@ -193,8 +193,8 @@ private slots:
         app->autostart.failWrites = true;
         app->Create();
         app->ctx->executablePath = executable.toStdString();
-        dialog = app->frmOptions.get();
-        app->frmMain->TrayIcon1DblClick();
+        dialog = app->options.get();
+        app->main->TrayIcon1DblClick();
         QString message;
         QTimer::singleShot(0, dialog, [&] {
             QVERIFY(QTest::qWaitForWindowActive(dialog));
@@ -207,7 +207,7 @@ private slots:
             });
             dialog->imgOkClick();
         });
-        app->frmMain->imgMenu2Click();
+        app->main->imgMenu2Click();
         QVERIFY2(message.startsWith(QStringLiteral("Vesperon could not be set to start at login: ")), qPrintable(message));
         QVERIFY2(message.endsWith(expected), qPrintable(message));
         QCOMPARE(app->settings.writes.size(), std::size_t(3));  // the options themselves still count
@@ -215,7 +215,7 @@ private slots:
 
     void hoverLightsOneLinkAtATime() {
         app->Create();
-        dialog = app->frmOptions.get();
+        dialog = app->options.get();
         const QColor rest = ColorFromBGR(colour::kLink);
         const QColor lit = ColorFromBGR(colour::kHover);
         dialog->show();
@@ -232,12 +232,12 @@ private slots:
 
     void shortcutsOpensAboveAndLeavesTheResultAlone() {
         app->Create();
-        dialog = app->frmOptions.get();
-        app->frmMain->TrayIcon1DblClick();
+        dialog = app->options.get();
+        app->main->TrayIcon1DblClick();
         bool shortcutsShown = false;
         RunOptions([&] {
             QTimer::singleShot(0, dialog, [&] {
-                auto* shortcuts = app->frmShortcuts.get();
+                auto* shortcuts = app->shortcuts.get();
                 shortcutsShown = QTest::qWaitForWindowExposed(shortcuts);
                 QCOMPARE(shortcuts->pos(), dialog->pos() + QPoint(45, 50));
                 shortcuts->sbtnExitClick();
@@ -254,8 +254,8 @@ private slots:
 
     void hidingRestoresTheMainMenu() {
         app->Create();
-        dialog = app->frmOptions.get();
-        auto* main = app->frmMain.get();
+        dialog = app->options.get();
+        auto* main = app->main.get();
         main->TrayIcon1DblClick();
         main->MoveLiveSpot(2);
         QVERIFY(main->imgLiveSpot->isVisible());

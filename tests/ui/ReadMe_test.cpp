@@ -41,7 +41,7 @@ private slots:
     void cleanup() { app.reset(); }
 
     void memoHoldsTheFileLinesReadOnly() {
-        QPlainTextEdit* memo = app->frmReadMe->Memo1;
+        QPlainTextEdit* memo = app->readMe->Memo1;
         QCOMPARE(memo->toPlainText(), QStringLiteral("Vesperon 2.1\n\nRelease notes\nsecond line"));
         QCOMPARE(memo->document()->blockCount(), 4);
         QVERIFY(memo->isReadOnly());
@@ -50,8 +50,8 @@ private slots:
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->frameShape(), QFrame::NoFrame);
-        QCOMPARE(app->frmReadMe->Label2->text(), QStringLiteral("License Agreement"));
-        QCOMPARE(app->frmReadMe->size(), QSize(413, 254));
+        QCOMPARE(app->readMe->Label2->text(), QStringLiteral("License Agreement"));
+        QCOMPARE(app->readMe->size(), QSize(413, 254));
     }
 
     void carriedReleaseNotesReachTheMemo() {
@@ -61,7 +61,7 @@ private slots:
         app.reset();
         app = std::make_unique<TestApp>();
         app->Create(vesperon::LocaleInfo::English(), carried.Names());
-        QPlainTextEdit* memo = app->frmReadMe->Memo1;
+        QPlainTextEdit* memo = app->readMe->Memo1;
         QVERIFY(memo->toPlainText().startsWith(QStringLiteral("Vesperon 2.1 - Release Notes\n")));
         QVERIFY(memo->toPlainText().contains(QStringLiteral("UNINSTALLING")));
         QVERIFY(!memo->toPlainText().contains(QLatin1Char('\r')));
@@ -86,11 +86,11 @@ private slots:
         app.reset();
         app = std::make_unique<TestApp>();
         app->Create();  // its read-me name points nowhere
-        QVERIFY(app->frmReadMe->Memo1->toPlainText().startsWith(QStringLiteral("The release notes could not be loaded")));
+        QVERIFY(app->readMe->Memo1->toPlainText().startsWith(QStringLiteral("The release notes could not be loaded")));
     }
 
     void escClosesAsCancelWithoutACue() {
-        auto* readMe = app->frmReadMe.get();
+        auto* readMe = app->readMe.get();
         OpenActive(readMe);
         QTest::keyClick(readMe, Qt::Key_Return);
         QTest::keyClick(readMe->Memo1, Qt::Key_Enter);
@@ -102,7 +102,7 @@ private slots:
     }
 
     void exitButtonCuesOnPressAndClosesAsCancel() {
-        auto* readMe = app->frmReadMe.get();
+        auto* readMe = app->readMe.get();
         OpenActive(readMe);
         QTest::mouseClick(readMe->sbtnExit, Qt::LeftButton);
         QVERIFY(!readMe->isVisible());
@@ -111,13 +111,13 @@ private slots:
     }
 
     void hidingResetsTheMainMenu() {
-        app->frmMain->show();
-        app->frmMain->MoveLiveSpot(2);
-        QVERIFY(app->frmMain->imgLiveSpot->isVisible());
-        OpenActive(app->frmReadMe.get());
-        app->frmReadMe->sbtnExitClick();
-        QVERIFY(!app->frmMain->imgLiveSpot->isVisible());
-        QCOMPARE(vesperon::ui::TextColour(app->frmMain->lblMenu[1]), vesperon::ui::ColorFromBGR(27865));
+        app->main->show();
+        app->main->MoveLiveSpot(2);
+        QVERIFY(app->main->imgLiveSpot->isVisible());
+        OpenActive(app->readMe.get());
+        app->readMe->sbtnExitClick();
+        QVERIFY(!app->main->imgLiveSpot->isVisible());
+        QCOMPARE(vesperon::ui::TextColour(app->main->lblMenu[1]), vesperon::ui::ColorFromBGR(27865));
     }
 
     void placedBelowAboutAndKeptOnScreen_data() {
@@ -132,10 +132,10 @@ private slots:
     void placedBelowAboutAndKeptOnScreen() {
         QFETCH(int, aboutTop);
         QFETCH(QPoint, expected);
-        app->frmAbout->move(200, aboutTop);
-        OpenActive(app->frmReadMe.get());
-        QCOMPARE(app->frmReadMe->pos(), expected);
-        app->frmReadMe->sbtnExitClick();
+        app->about->move(200, aboutTop);
+        OpenActive(app->readMe.get());
+        QCOMPARE(app->readMe->pos(), expected);
+        app->readMe->sbtnExitClick();
     }
 
     void titleStripDrags_data() {
@@ -149,7 +149,7 @@ private slots:
     void titleStripDrags() {
         QFETCH(QPoint, at);
         QFETCH(bool, drags);
-        auto* strip = app->frmReadMe.get()->findChild<vesperon::ui::DragStrip*>();
+        auto* strip = app->readMe.get()->findChild<vesperon::ui::DragStrip*>();
         QVERIFY(strip);
         QCOMPARE(strip->Hit(at), drags);
     }
@@ -162,7 +162,7 @@ private slots:
         app.reset();
         app = std::make_unique<TestApp>();
         app->Create(vesperon::LocaleInfo::English(), files);
-        auto* readMe = app->frmReadMe.get();
+        auto* readMe = app->readMe.get();
         OpenActive(readMe);
         readMe->Memo1->verticalScrollBar()->setValue(50);
         readMe->sbtnExitClick();

@@ -20,7 +20,7 @@ class SchedDialogTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestApp> app;
-    vesperon::ui::TfrmSched* sched = nullptr;
+    vesperon::ui::ScheduleDialog* sched = nullptr;
 
     void ShowDialog() {
         sched->show();
@@ -40,8 +40,8 @@ private slots:
         app = std::make_unique<TestApp>();
         app->clock.Set(2026, 12, 16, 14, 5, 33, 250);  // a Wednesday
         app->Create();
-        sched = app->frmSched.get();
-        app->frmMain->move(100, 150);
+        sched = app->schedule.get();
+        app->main->move(100, 150);
     }
 
     void cleanup() {
@@ -103,7 +103,7 @@ private slots:
     }
 
     void showTakesFlagsAndActionFromTheTask() {
-        app->ctx->TaskState = {2, true, false, {}, {}};
+        app->ctx->task = {2, true, false, {}, {}};
         ShowDialog();
         QVERIFY(sched->radioActionReboot->isChecked());
         QVERIFY(!sched->chkPowerOff->isEnabled());
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(sched->chkForce->isChecked());
         sched->hide();
         // Action 0 leaves the selection as it was; the AM/PM list comes back to its first item.
-        app->ctx->TaskState = {0, false, true, {}, {}};
+        app->ctx->task = {0, false, true, {}, {}};
         sched->comboAmPm->setCurrentIndex(1);
         sched->editSDHour->setText(QStringLiteral("7"));
         ShowDialog();
@@ -126,7 +126,7 @@ private slots:
     void designatorsComeFromTheLocale() {
         app = std::make_unique<TestApp>();
         app->Create(LocaleInfo::German());
-        sched = app->frmSched.get();
+        sched = app->schedule.get();
         ShowDialog();
         QCOMPARE(sched->comboAmPm->count(), 2);
         QCOMPARE(sched->comboAmPm->itemText(0), QString());
@@ -222,7 +222,7 @@ private slots:
         sched->editHours->setText(count);
         if (!atTime) sched->RadioButton2->setChecked(true);
         sched->comboWeekDay->setFocus();  // where the focus stays when the refusal names no box
-        const int actionBefore = app->ctx->TaskState.Action;
+        const int actionBefore = app->ctx->task.action;
 
         auto box = AnswerNextMessageBox();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(sched->result(), 0);
         QCOMPARE(sched->focusWidget()->objectName(), focus);
         QVERIFY(app->settings.writes.empty());
-        QCOMPARE(app->ctx->TaskState.Action, actionBefore);
+        QCOMPARE(app->ctx->task.action, actionBefore);
         QVERIFY(app->sound.played.empty());
     }
 
@@ -252,10 +252,10 @@ private slots:
         };
         QCOMPARE(app->settings.writes, expected);
         QCOMPARE(app->autostart.log.back(), std::string("write"));
-        QCOMPARE(app->ctx->TaskState.Action, 2);
-        QCOMPARE(sched->TimeText, std::string("9:00:00 PM"));
-        QCOMPARE(sched->ScheduledTime, TryEncodeTime(21, 0, 0, 0).value());
-        QCOMPARE(sched->ScheduledDate, TryEncodeDate(2026, 12, 16).value());
+        QCOMPARE(app->ctx->task.action, 2);
+        QCOMPARE(sched->timeText, std::string("9:00:00 PM"));
+        QCOMPARE(sched->scheduledTime, TryEncodeTime(21, 0, 0, 0).value());
+        QCOMPARE(sched->scheduledDate, TryEncodeDate(2026, 12, 16).value());
         QVERIFY(app->sound.played.empty());  // ok plays no cue of its own
     }
 
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(sched->result(), vesperon::ui::kModalOk);
         QCOMPARE(app->settings.values["sd_daily"], std::string("0"));
         QCOMPARE(app->settings.values["sd_task"], std::string("1"));
-        QCOMPARE(sched->ScheduledTime, TryEncodeTime(15, 35, 33, 0).value());
+        QCOMPARE(sched->scheduledTime, TryEncodeTime(15, 35, 33, 0).value());
         QVERIFY(app->autostart.log.empty());
     }
 
@@ -300,12 +300,12 @@ private slots:
     }
 
     void hidingRestoresTheMainMenu() {
-        app->frmMain->MoveLiveSpot(1);
-        QVERIFY(!app->frmMain->imgLiveSpot->isHidden());
+        app->main->MoveLiveSpot(1);
+        QVERIFY(!app->main->imgLiveSpot->isHidden());
         ShowDialog();
         emit sched->lblCancel->clicked();
-        QVERIFY(app->frmMain->imgLiveSpot->isHidden());
-        QCOMPARE(vesperon::ui::TextColour(app->frmMain->lblMenu[0]), vesperon::ui::ColorFromBGR(colour::kLink));
+        QVERIFY(app->main->imgLiveSpot->isHidden());
+        QCOMPARE(vesperon::ui::TextColour(app->main->lblMenu[0]), vesperon::ui::ColorFromBGR(colour::kLink));
     }
 
     void linkHoverColours() {

@@ -11,7 +11,7 @@
 #include "ui/TestContext.h"
 
 using vesperon::testing::TestApp;
-using vesperon::ui::TfrmShortcuts;
+using vesperon::ui::ShortcutsDialog;
 
 namespace {
 
@@ -96,7 +96,7 @@ class ShortcutsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestApp> app;
-    TfrmShortcuts* dialog = nullptr;
+    ShortcutsDialog* dialog = nullptr;
     QString desktop, documents, menu;
 
     void WriteUserDirs(const QString& documentsValue) {
@@ -127,7 +127,7 @@ private slots:
         qputenv("XDG_DATA_DIRS", (Root() + QStringLiteral("/no-shared-data")).toUtf8());
         app = std::make_unique<TestApp>();
         app->Create();
-        dialog = app->frmShortcuts.get();
+        dialog = app->shortcuts.get();
     }
     void cleanup() { app.reset(); }
 

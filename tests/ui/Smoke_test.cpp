@@ -10,11 +10,11 @@ private slots:
     void windowsAreCreatedInOrderAndMainStartsHidden() {
         TestApp app;
         app.Create();
-        QVERIFY(app.ctx->windows.frmMain == app.frmMain.get());
-        QVERIFY(app.ctx->windows.frmShortcuts == app.frmShortcuts.get());
-        QVERIFY(!app.frmMain->isVisible());
-        QCOMPARE(app.frmMain->height(), 211);
-        QCOMPARE(app.frmMain->labelShutdownTime->text(), QStringLiteral("< not set >"));
+        QVERIFY(app.ctx->windows.main == app.main.get());
+        QVERIFY(app.ctx->windows.shortcuts == app.shortcuts.get());
+        QVERIFY(!app.main->isVisible());
+        QCOMPARE(app.main->height(), 211);
+        QCOMPARE(app.main->labelShutdownTime->text(), QStringLiteral("< not set >"));
     }
 
     void compiledInResourcesAreReachable() {

@@ -13,7 +13,7 @@ private slots:
     void layout() {
         TestApp app;
         app.Create();
-        auto* splash = app.frmSplash.get();
+        auto* splash = app.splash.get();
         QCOMPARE(splash->size(), QSize(224, 161));
         QCOMPARE(splash->Panel1->geometry(), QRect(0, 0, 224, 161));
         QCOMPARE(splash->Panel1->palette().color(QPalette::Window), QColor(Qt::black));
@@ -35,7 +35,7 @@ private slots:
     void iconLiesOverTheHatchOverThePicture() {
         TestApp app;
         app.Create();
-        auto* splash = app.frmSplash.get();
+        auto* splash = app.splash.get();
         QVERIFY(splash->Shape3->geometry().contains(splash->imgIcon->geometry()));
         const QWidgetList order = splash->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         QVERIFY(order.indexOf(splash->Image2) < order.indexOf(splash->Shape3));
@@ -45,7 +45,7 @@ private slots:
     void centredWheneverShown() {
         TestApp app;
         app.Create();
-        auto* splash = app.frmSplash.get();
+        auto* splash = app.splash.get();
         const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
         for (int i = 0; i < 2; ++i) {
             splash->move(3, 4);

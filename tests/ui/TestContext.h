@@ -5,14 +5,15 @@
 #include <memory>
 
 #include "fakes/Fakes.h"
+#include "platform/linux/LauncherFile.h"
 #include "ui/AppContext.h"
-#include "ui/formAbout.h"
-#include "ui/formMain.h"
-#include "ui/formOptions.h"
-#include "ui/formReadme.h"
-#include "ui/formSched.h"
-#include "ui/formShortcuts.h"
-#include "ui/formSplash.h"
+#include "ui/AboutWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/OptionsDialog.h"
+#include "ui/ReadMeWindow.h"
+#include "ui/ScheduleDialog.h"
+#include "ui/ShortcutsDialog.h"
+#include "ui/SplashWindow.h"
 
 namespace vesperon::testing {
 
@@ -30,40 +31,41 @@ struct TestApp {
     RecordingPlayer sound;
     FakeTrayHosts trayHosts;
     RecordingNotifier notifier;
+    LauncherFiles launchers;  // the real ones: tests run in a temporary home
     std::unique_ptr<ui::AppContext> ctx;
-    std::unique_ptr<ui::TfrmMain> frmMain;
-    std::unique_ptr<ui::TfrmOptions> frmOptions;
-    std::unique_ptr<ui::TfrmSched> frmSched;
-    std::unique_ptr<ui::TfrmSplash> frmSplash;
-    std::unique_ptr<ui::TfrmAbout> frmAbout;
-    std::unique_ptr<ui::TfrmReadMe> frmReadMe;
-    std::unique_ptr<ui::TfrmShortcuts> frmShortcuts;
+    std::unique_ptr<ui::MainWindow> main;
+    std::unique_ptr<ui::OptionsDialog> options;
+    std::unique_ptr<ui::ScheduleDialog> schedule;
+    std::unique_ptr<ui::SplashWindow> splash;
+    std::unique_ptr<ui::AboutWindow> about;
+    std::unique_ptr<ui::ReadMeWindow> readMe;
+    std::unique_ptr<ui::ShortcutsDialog> shortcuts;
 
     TestApp() { clock.Set(2026, 12, 16, 14, 5, 33, 250); }
 
     void Create(LocaleInfo locale = LocaleInfo::English(), ui::EmbeddedFileNames files = FakeFileNames()) {
         ctx = std::make_unique<ui::AppContext>(clock, std::move(locale), settings, autostart, power, sound, trayHosts,
-                                               notifier, std::move(files), "/opt/vesperon/bin/vesperon", "");
+                                               notifier, launchers, std::move(files), "/opt/vesperon/bin/vesperon", "");
         // The offscreen platform has no tray; the windows are tested as on a desktop with one (the
         // fake's XEmbed tray, unless the test sets trayHosts first).
-        frmMain = std::make_unique<ui::TfrmMain>(*ctx);
-        frmOptions = std::make_unique<ui::TfrmOptions>(*ctx, *frmMain);
-        frmSched = std::make_unique<ui::TfrmSched>(*ctx, *frmMain);
-        frmSplash = std::make_unique<ui::TfrmSplash>(*ctx);
-        frmAbout = std::make_unique<ui::TfrmAbout>(*ctx, *frmMain);
-        frmReadMe = std::make_unique<ui::TfrmReadMe>(*ctx, *frmMain);
-        frmShortcuts = std::make_unique<ui::TfrmShortcuts>(*ctx, *frmMain);
+        main = std::make_unique<ui::MainWindow>(*ctx);
+        options = std::make_unique<ui::OptionsDialog>(*ctx, *main);
+        schedule = std::make_unique<ui::ScheduleDialog>(*ctx, *main);
+        splash = std::make_unique<ui::SplashWindow>(*ctx);
+        about = std::make_unique<ui::AboutWindow>(*ctx, *main);
+        readMe = std::make_unique<ui::ReadMeWindow>(*ctx, *main);
+        shortcuts = std::make_unique<ui::ShortcutsDialog>(*ctx, *main);
     }
 
     ~TestApp() {
         // Dialogs are children of the main window: release them before it goes.
-        frmShortcuts.reset();
-        frmReadMe.reset();
-        frmAbout.reset();
-        frmSplash.reset();
-        frmSched.reset();
-        frmOptions.reset();
-        frmMain.reset();
+        shortcuts.reset();
+        readMe.reset();
+        about.reset();
+        splash.reset();
+        schedule.reset();
+        options.reset();
+        main.reset();
     }
 };
 

@@ -9,7 +9,7 @@
 #include "ui/TestContext.h"
 
 using vesperon::testing::TestApp;
-using vesperon::ui::TfrmMain;
+using vesperon::ui::MainWindow;
 
 namespace {
 
@@ -22,7 +22,7 @@ void Activate(QWidget* window) {
 }
 
 // Brings the main window into one of its four visibility states, in the tray mode.
-void SetVisibility(TfrmMain& main, bool shown, bool minimized) {
+void SetVisibility(MainWindow& main, bool shown, bool minimized) {
     if (shown) {
         main.TrayIcon1DblClick();
         if (minimized) main.setWindowState(main.windowState() | Qt::WindowMinimized);
@@ -39,7 +39,7 @@ class TrayTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestApp> app;
-    TfrmMain* main = nullptr;
+    MainWindow* main = nullptr;
     std::unique_ptr<QMessageBox> box;
 
     void Emit(QSystemTrayIcon::ActivationReason reason) {
@@ -52,15 +52,15 @@ class TrayTest : public QObject {
         const auto& w = app->ctx->windows;
         switch (dialog) {
         case Dialog::None: break;
-        case Dialog::About: w.frmAbout->show(); break;
-        case Dialog::AboutAndReadMe: w.frmAbout->show(); w.frmReadMe->show(); break;
-        case Dialog::Options: w.frmOptions->show(); break;
-        case Dialog::OptionsAndShortcuts: w.frmOptions->show(); w.frmShortcuts->show(); break;
-        case Dialog::Sched: w.frmSched->show(); break;
+        case Dialog::About: w.about->show(); break;
+        case Dialog::AboutAndReadMe: w.about->show(); w.readMe->show(); break;
+        case Dialog::Options: w.options->show(); break;
+        case Dialog::OptionsAndShortcuts: w.options->show(); w.shortcuts->show(); break;
+        case Dialog::Sched: w.schedule->show(); break;
         case Dialog::SchedWithBox:
-            w.frmSched->show();
+            w.schedule->show();
             box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Vesperon 2.1"),
-                                                QStringLiteral("bad input"), QMessageBox::Ok, w.frmSched);
+                                                QStringLiteral("bad input"), QMessageBox::Ok, w.schedule);
             box->show();
             break;
         }
@@ -70,7 +70,7 @@ private slots:
     void init() {
         app = std::make_unique<TestApp>();
         app->Create();
-        main = app->frmMain.get();
+        main = app->main.get();
     }
     void cleanup() {
         box.reset();
@@ -205,8 +205,8 @@ private slots:
         app = std::make_unique<TestApp>();
         app->trayHosts.state = {true, statusNotifier, statusNotifier, !statusNotifier};
         app->Create();
-        main = app->frmMain.get();
-        QCOMPARE(main->TrayIconKind(), statusNotifier ? TfrmMain::TrayKind::StatusNotifier : TfrmMain::TrayKind::XEmbed);
+        main = app->main.get();
+        QCOMPARE(main->TrayIconKind(), statusNotifier ? MainWindow::TrayKind::StatusNotifier : MainWindow::TrayKind::XEmbed);
         main->sbtnMinimizeClick();
         emit main->TrayIcon1->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(main->isVisible(), statusNotifier);
@@ -229,7 +229,7 @@ private slots:
         app = std::make_unique<TestApp>();
         app->trayHosts.state = {};  // the session bus has not answered yet
         app->Create();
-        main = app->frmMain.get();
+        main = app->main.get();
         QVERIFY(!main->TrayIcon1);
         QVERIFY(!main->TrayPresent());
         QCOMPARE(main->windowType(), Qt::Window);
@@ -237,7 +237,7 @@ private slots:
         QVERIFY(!main->TrayIcon1);
         app->trayHosts.Set({true, true, true, false});  // a panel comes, after the program
         QVERIFY(main->TrayIcon1);
-        QCOMPARE(main->TrayIconKind(), TfrmMain::TrayKind::StatusNotifier);
+        QCOMPARE(main->TrayIconKind(), MainWindow::TrayKind::StatusNotifier);
         QVERIFY(main->TrayPresent());
         QCOMPARE(main->windowType(), Qt::Tool);
         // It ends and comes back: the same icon is taken in again.
@@ -254,27 +254,27 @@ private slots:
         app = std::make_unique<TestApp>();
         app->trayHosts.state = {true, true, false, true};  // the watcher is there, its host not yet
         app->Create();
-        main = app->frmMain.get();
+        main = app->main.get();
         QVERIFY(!main->TrayIcon1);
         app->trayHosts.Set({true, true, true, true});
-        QCOMPARE(main->TrayIconKind(), TfrmMain::TrayKind::StatusNotifier);
+        QCOMPARE(main->TrayIconKind(), MainWindow::TrayKind::StatusNotifier);
 
         // A watcher that never gets a host: the XEmbed tray is taken after the wait.
         app = std::make_unique<TestApp>();
         app->trayHosts.state = {true, true, false, true};
         app->Create();
-        main = app->frmMain.get();
+        main = app->main.get();
         QVERIFY(!main->TrayIcon1);
         QTRY_VERIFY_WITH_TIMEOUT(main->TrayIcon1, 5000);
-        QCOMPARE(main->TrayIconKind(), TfrmMain::TrayKind::XEmbed);
+        QCOMPARE(main->TrayIconKind(), MainWindow::TrayKind::XEmbed);
         QVERIFY(main->TrayPresent());
     }
 
     void theTipShowsTheRemainingTimeDuringACountdown() {
-        app->ctx->TaskState.Action = 2;
+        app->ctx->task.action = 2;
         const vesperon::DateTime due{app->clock.now.ms + 95'000};
-        app->ctx->TaskState.DueDate = due.DateOnly();
-        app->ctx->TaskState.DueTime = due.TimeOnly();
+        app->ctx->task.dueDate = due.DateOnly();
+        app->ctx->task.dueTime = due.TimeOnly();
         main->labelTask->setText(QStringLiteral("Reboot:"));
         main->StartCountdown();
         app->clock.Advance(1000);
@@ -343,8 +343,8 @@ private slots:
             returned = true;
         });
         QTimer::singleShot(0, main, [&] {
-            QTRY_VERIFY(app->frmOptions->isVisible());
-            app->frmOptions->chkSounds->setChecked(false);
+            QTRY_VERIFY(app->options->isVisible());
+            app->options->chkSounds->setChecked(false);
             main->sbmenuExitClick();
         });
         QTimer::singleShot(5'000, main, [] { QCoreApplication::exit(99); });
@@ -352,7 +352,7 @@ private slots:
         QVERIFY(returned);
         QVERIFY(app->settings.writes.empty());
         QVERIFY(app->autostart.log.empty());
-        QVERIFY(app->ctx->AppOptions.Sounds);
+        QVERIFY(app->ctx->options.sounds);
     }
 };
 

@@ -7,14 +7,14 @@ class QCheckBox;
 
 namespace vesperon::ui {
 
-class TfrmMain;
+class MainWindow;
 
 // The options dialog: sounds, the 30-second warning, start at login, and the way to the shortcuts
 // dialog. It holds no state of its own: the main window's Options command fills and reads it.
-class TfrmOptions final : public FramelessDialog {
+class OptionsDialog final : public FramelessDialog {
     Q_OBJECT
 public:
-    TfrmOptions(AppContext& ctx, TfrmMain& main);
+    OptionsDialog(AppContext& ctx, MainWindow& main);
 
     void imgOkClick();
     void imgCancelClick();
@@ -48,7 +48,7 @@ private:
     bool FormKeyDown(QKeyEvent* event);
 
     AppContext& ctx_;
-    TfrmMain& main_;
+    MainWindow& main_;
 };
 
 // What the options dialog and the shortcuts dialog share: the black panel below the title strip,

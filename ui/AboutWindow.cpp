@@ -1,11 +1,11 @@
-#include "ui/formAbout.h"
+#include "ui/AboutWindow.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
 
 #include "ui/Pictures.h"
-#include "ui/formMain.h"
-#include "ui/formReadme.h"
+#include "ui/MainWindow.h"
+#include "ui/ReadMeWindow.h"
 
 namespace vesperon::ui {
 namespace {
@@ -43,17 +43,17 @@ QUrl FeedbackMailUrl(const QString& shownAddress, const QString& copyAddress) {
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-TfrmAbout::TfrmAbout(AppContext& ctx, TfrmMain& main)
+AboutWindow::AboutWindow(AppContext& ctx, MainWindow& main)
     : FramelessDialog(&main, kWidth, kHeight), ctx_(ctx), main_(main) {
     setObjectName(QStringLiteral("frmAbout"));
-    ctx.windows.frmAbout = this;
+    ctx.windows.about = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     setMouseTracking(true);
     CreateControls();
-    connect(this, &FramelessDialog::hidden, &main_, &TfrmMain::HideLiveSpotAndRestoreMenu);
+    connect(this, &FramelessDialog::hidden, &main_, &MainWindow::HideLiveSpotAndRestoreMenu);
 }
 
-void TfrmAbout::CreateControls() {
+void AboutWindow::CreateControls() {
     // Trebuchet MS is about as wide as Arial; the wider stand-in would push "E-Mail:" into the
     // address beside it, which has a fixed place.
     const QFont trebuchet = LookFont(Face::Arial, 8, true);
@@ -112,26 +112,26 @@ void TfrmAbout::CreateControls() {
     Label4 = MakeLabel<QLabel>(panelAppLogo, "Label4", {128, 25}, QStringLiteral("Version 2.1"), trebuchet, colour::kTab);
 
     // Signals to handlers.
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });
-    connect(sbtnExit, &FlatButton::clicked, this, &TfrmAbout::sbtnExitClick);
+    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(sbtnExit, &FlatButton::clicked, this, &AboutWindow::sbtnExitClick);
     for (ClickLabel* control : {imgOk, lblOk}) {
-        connect(control, &ClickLabel::clicked, this, &TfrmAbout::lblOkClick);
-        connect(control, &ClickLabel::hovered, this, &TfrmAbout::imgOkMouseMove);
+        connect(control, &ClickLabel::clicked, this, &AboutWindow::lblOkClick);
+        connect(control, &ClickLabel::hovered, this, &AboutWindow::imgOkMouseMove);
     }
     for (ClickLabel* control : {imgReadme, lblReadme}) {
-        connect(control, &ClickLabel::clicked, this, &TfrmAbout::lblReadmeClick);
-        connect(control, &ClickLabel::hovered, this, &TfrmAbout::lblReadmeMouseMove);
+        connect(control, &ClickLabel::clicked, this, &AboutWindow::lblReadmeClick);
+        connect(control, &ClickLabel::hovered, this, &AboutWindow::lblReadmeMouseMove);
     }
-    connect(lblEmail, &ClickLabel::clicked, this, &TfrmAbout::lblEmailClick);
-    connect(lblEmail, &ClickLabel::hovered, this, &TfrmAbout::lblEmailMouseMove);
-    connect(shapeBorder, &Shape::hovered, this, &TfrmAbout::FormMouseMove);
+    connect(lblEmail, &ClickLabel::clicked, this, &AboutWindow::lblEmailClick);
+    connect(lblEmail, &ClickLabel::hovered, this, &AboutWindow::lblEmailMouseMove);
+    connect(shapeBorder, &Shape::hovered, this, &AboutWindow::FormMouseMove);
 
     auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
     drag->Watch({shapeTitleBar, Label2});
     new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
 }
 
-void TfrmAbout::FormShow() {
+void AboutWindow::FormShow() {
     // Centred over the main window; integer halves truncate toward zero. Kept on the screen, so the
     // title strip stays within reach when the main window sits at the screen's top edge.
     const QRect mainBox = main_.frameGeometry();
@@ -140,13 +140,13 @@ void TfrmAbout::FormShow() {
     MoveOnScreen(this, {left, top});
 }
 
-void TfrmAbout::mouseMoveEvent(QMouseEvent* event) {
+void AboutWindow::mouseMoveEvent(QMouseEvent* event) {
     // Moves over the window and over its plain labels, which pass them on; the links take their own.
     FormMouseMove();
     FramelessDialog::mouseMoveEvent(event);
 }
 
-bool TfrmAbout::FormKeyDown(QKeyEvent* event) {
+bool AboutWindow::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
@@ -158,24 +158,24 @@ bool TfrmAbout::FormKeyDown(QKeyEvent* event) {
     }
 }
 
-void TfrmAbout::lblOkClick() {
-    main_.PlayWavFile(ctx_.files.clickCue);
+void AboutWindow::lblOkClick() {
+    ctx_.cues.Play(Cue::Click);
     done(kModalOk);
 }
 
-void TfrmAbout::sbtnExitClick() { done(kModalOk); }
+void AboutWindow::sbtnExitClick() { done(kModalOk); }
 
-void TfrmAbout::lblReadmeClick() {
-    main_.PlayWavFile(ctx_.files.clickCue);
-    if (ctx_.windows.frmReadMe) ctx_.windows.frmReadMe->exec();
+void AboutWindow::lblReadmeClick() {
+    ctx_.cues.Play(Cue::Click);
+    if (ctx_.windows.readMe) ctx_.windows.readMe->exec();
 }
 
-void TfrmAbout::lblEmailClick() {
+void AboutWindow::lblEmailClick() {
     // A mail client that is missing or fails is not reported.
     QDesktopServices::openUrl(FeedbackMailUrl(lblEmail->text(), FeedbackCopyAddress()));
 }
 
-void TfrmAbout::lblEmailMouseMove() {
+void AboutWindow::lblEmailMouseMove() {
     QFont font = lblEmail->font();
     font.setBold(true);
     font.setUnderline(true);
@@ -183,7 +183,7 @@ void TfrmAbout::lblEmailMouseMove() {
     SetTextColour(lblEmail, ColorFromBGR(colour::kLink));
 }
 
-void TfrmAbout::FormMouseMove() {
+void AboutWindow::FormMouseMove() {
     QFont font = lblEmail->font();
     font.setBold(true);
     font.setUnderline(false);
@@ -192,9 +192,9 @@ void TfrmAbout::FormMouseMove() {
     SetTextColour(lblReadme, ColorFromBGR(colour::kLink));
 }
 
-void TfrmAbout::imgOkMouseMove() { SetTextColour(lblOk, ColorFromBGR(colour::kHover)); }
+void AboutWindow::imgOkMouseMove() { SetTextColour(lblOk, ColorFromBGR(colour::kHover)); }
 
-void TfrmAbout::lblReadmeMouseMove() {
+void AboutWindow::lblReadmeMouseMove() {
     SetTextColour(lblReadme, ColorFromBGR(colour::kHover));
     SetTextColour(lblOk, ColorFromBGR(colour::kLink));
 }

@@ -1,10 +1,10 @@
-#include "ui/formOptions.h"
+#include "ui/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 
-#include "ui/formMain.h"
-#include "ui/formShortcuts.h"
+#include "ui/MainWindow.h"
+#include "ui/ShortcutsDialog.h"
 
 namespace vesperon::ui {
 namespace {
@@ -37,10 +37,10 @@ QCheckBox* MakeDialogCheckBox(QWidget* parent, const char* name, const QString& 
     return box;
 }
 
-TfrmOptions::TfrmOptions(AppContext& ctx, TfrmMain& main)
+OptionsDialog::OptionsDialog(AppContext& ctx, MainWindow& main)
     : FramelessDialog(&main, kWidth, kHeight), ctx_(ctx), main_(main) {
     setObjectName(QStringLiteral("frmOptions"));
-    ctx.windows.frmOptions = this;
+    ctx.windows.options = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     move(kDesignLeft, kDesignTop);
 
@@ -82,9 +82,9 @@ TfrmOptions::TfrmOptions(AppContext& ctx, TfrmMain& main)
     links->Add(imgCancel, lblCancel, [this] { imgCancelClick(); });
     links->Add(imgShortcuts, lblShortcuts, [this] { lblShortcutsClick(); });
     links->RestOn({Panel1, Shape1, shpBorder});
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });
-    connect(sbtnExit, &FlatButton::clicked, this, &TfrmOptions::sbtnExitClick);
-    connect(this, &FramelessDialog::hidden, &main_, &TfrmMain::HideLiveSpotAndRestoreMenu);
+    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(sbtnExit, &FlatButton::clicked, this, &OptionsDialog::sbtnExitClick);
+    connect(this, &FramelessDialog::hidden, &main_, &MainWindow::HideLiveSpotAndRestoreMenu);
 
     auto* drag = new DragStrip(this, 21, 257);
     drag->Watch({shapeTitleBar, Label2});
@@ -92,41 +92,41 @@ TfrmOptions::TfrmOptions(AppContext& ctx, TfrmMain& main)
     FormCreate();
 }
 
-void TfrmOptions::FormCreate() {
+void OptionsDialog::FormCreate() {
     for (ClickLabel* image : {imgOk, imgCancel, imgShortcuts}) image->SetPicture(main_.ButtonPlate(), true);
     shapeTitleBar->resize(bevelTitleBar->width(), shapeTitleBar->height());
 }
 
-void TfrmOptions::FormShow() {
+void OptionsDialog::FormShow() {
     // The left stays where it was designed; only the top follows the main window.
     MoveOnScreen(this, {x(), main_.y() + 30});
     shpBorder->setGeometry(Panel1->rect());
     shpBorder->lower();
-    chkSounds->setChecked(ctx_.AppOptions.Sounds);
-    chkWarning->setChecked(ctx_.AppOptions.Warning);
+    chkSounds->setChecked(ctx_.options.sounds);
+    chkWarning->setChecked(ctx_.options.warning);
     // Always ticked: confirming the dialog writes the entry anew unless the user unticks it.
     chkAutorun->setChecked(true);
 }
 
-bool TfrmOptions::FormKeyDown(QKeyEvent* event) {
+bool OptionsDialog::FormKeyDown(QKeyEvent* event) {
     return OkCancelKey(event, [this] { imgOkClick(); }, [this] { imgCancelClick(); });
 }
 
-void TfrmOptions::imgOkClick() {
-    main_.PlayWavFile(ctx_.files.clickCue);
+void OptionsDialog::imgOkClick() {
+    ctx_.cues.Play(Cue::Click);
     done(kModalOk);
 }
 
-void TfrmOptions::imgCancelClick() {
-    main_.PlayWavFile(ctx_.files.clickCue);
+void OptionsDialog::imgCancelClick() {
+    ctx_.cues.Play(Cue::Click);
     done(kModalCancel);
 }
 
-void TfrmOptions::sbtnExitClick() { done(kModalCancel); }
+void OptionsDialog::sbtnExitClick() { done(kModalCancel); }
 
-void TfrmOptions::lblShortcutsClick() {
-    main_.PlayWavFile(ctx_.files.openCue);
-    if (ctx_.windows.frmShortcuts) ctx_.windows.frmShortcuts->exec();
+void OptionsDialog::lblShortcutsClick() {
+    ctx_.cues.Play(Cue::Open);
+    if (ctx_.windows.shortcuts) ctx_.windows.shortcuts->exec();
 }
 
 }  // namespace vesperon::ui

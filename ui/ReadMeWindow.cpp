@@ -1,11 +1,11 @@
-#include "ui/formReadme.h"
+#include "ui/ReadMeWindow.h"
 
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
-#include "ui/formAbout.h"
-#include "ui/formMain.h"
+#include "ui/AboutWindow.h"
+#include "ui/MainWindow.h"
 
 namespace vesperon::ui {
 namespace {
@@ -42,18 +42,18 @@ QString LoadReadMe(const std::string& fileName) {
     return text;
 }
 
-TfrmReadMe::TfrmReadMe(AppContext& ctx, TfrmMain& main)
+ReadMeWindow::ReadMeWindow(AppContext& ctx, MainWindow& main)
     : FramelessDialog(&main, kWidth, kHeight), ctx_(ctx), main_(main) {
     setObjectName(QStringLiteral("frmReadMe"));
-    ctx.windows.frmReadMe = this;
+    ctx.windows.readMe = this;
     setWindowTitle(QStringLiteral("License Agreement"));
     CreateControls();
     Memo1->setPlainText(LoadReadMe(ctx_.files.readMe));
     move(kDesignLeft, 224);
-    connect(this, &FramelessDialog::hidden, &main_, &TfrmMain::HideLiveSpotAndRestoreMenu);
+    connect(this, &FramelessDialog::hidden, &main_, &MainWindow::HideLiveSpotAndRestoreMenu);
 }
 
-void TfrmReadMe::CreateControls() {
+void ReadMeWindow::CreateControls() {
     shapeBorder = new Shape(this);
     shapeBorder->setObjectName(QStringLiteral("shapeBorder"));
     shapeBorder->setGeometry(rect());
@@ -88,26 +88,26 @@ void TfrmReadMe::CreateControls() {
     Memo1->setPalette(memoPalette);
     Memo1->setFocus();
 
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });
-    connect(sbtnExit, &FlatButton::clicked, this, &TfrmReadMe::sbtnExitClick);
+    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(sbtnExit, &FlatButton::clicked, this, &ReadMeWindow::sbtnExitClick);
     auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
     drag->Watch({shapeTitleBar, Label2});
     new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
 }
 
-void TfrmReadMe::FormShow() {
+void ReadMeWindow::FormShow() {
     // 30 pixels below the About window's top, at the fixed left; always fully on the screen.
     int top = y();
-    if (ctx_.windows.frmAbout) top = ctx_.windows.frmAbout->frameGeometry().top() + kBelowAbout;
+    if (ctx_.windows.about) top = ctx_.windows.about->frameGeometry().top() + kBelowAbout;
     MoveOnScreen(this, {kDesignLeft, top});
 }
 
-bool TfrmReadMe::FormKeyDown(QKeyEvent* event) {
+bool ReadMeWindow::FormKeyDown(QKeyEvent* event) {
     if (event->key() != Qt::Key_Escape) return false;
     sbtnExitClick();
     return true;
 }
 
-void TfrmReadMe::sbtnExitClick() { done(kModalCancel); }
+void ReadMeWindow::sbtnExitClick() { done(kModalCancel); }
 
 }  // namespace vesperon::ui

@@ -1,4 +1,4 @@
-#include "ui/formSched.h"
+#include "ui/ScheduleDialog.h"
 
 #include <variant>
 
@@ -11,7 +11,8 @@
 #include <QShowEvent>
 
 #include "ui/MessageBox.h"
-#include "ui/formMain.h"
+#include "ui/MainWindow.h"
+#include "engine/DateTimeText.h"
 
 namespace vesperon::ui {
 namespace {
@@ -80,17 +81,17 @@ std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 }  // namespace
 
-TfrmSched::TfrmSched(AppContext& ctx, TfrmMain& main)
+ScheduleDialog::ScheduleDialog(AppContext& ctx, MainWindow& main)
     : FramelessDialog(&main, kWidth, kHeight), ctx_(ctx), main_(main) {
     setObjectName(QStringLiteral("frmSched"));
-    ctx.windows.frmSched = this;
+    ctx.windows.schedule = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     move(kDesignPosition);
     CreateControls();
     FormCreate();
 }
 
-void TfrmSched::CreateControls() {
+void ScheduleDialog::CreateControls() {
     const QFont sans = LookFont(Face::SansSerif, 8);
 
     shapeTitleBar = MakeTitleBar(this, {0, 0, 368, 23});
@@ -191,9 +192,9 @@ void TfrmSched::CreateControls() {
             [this](bool on) { if (on) radioActionShutdownClick(); });
     connect(radioActionReboot, &QRadioButton::toggled, this, [this](bool on) { if (on) radioActionRebootClick(); });
     connect(radioActionLogOff, &QRadioButton::toggled, this, [this](bool on) { if (on) radioActionLogOffClick(); });
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });
-    connect(sbtnExit, &FlatButton::clicked, this, &TfrmSched::sbtnExitClick);
-    connect(this, &FramelessDialog::hidden, &main_, &TfrmMain::HideLiveSpotAndRestoreMenu);
+    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(sbtnExit, &FlatButton::clicked, this, &ScheduleDialog::sbtnExitClick);
+    connect(this, &FramelessDialog::hidden, &main_, &MainWindow::HideLiveSpotAndRestoreMenu);
     connect(this, &FramelessDialog::hidden, &Timer1, &QTimer::stop);
 
     auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
@@ -201,11 +202,11 @@ void TfrmSched::CreateControls() {
     new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
 
     Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &TfrmSched::Timer1Timer);
+    connect(&Timer1, &QTimer::timeout, this, &ScheduleDialog::Timer1Timer);
 }
 
 // Once, at start-up.
-void TfrmSched::FormCreate() {
+void ScheduleDialog::FormCreate() {
     QPalette palette = Panel1->palette();
     palette.setColor(QPalette::Window, Qt::black);
     Panel1->setPalette(palette);
@@ -224,7 +225,7 @@ void TfrmSched::FormCreate() {
     Timer1Timer();
 }
 
-void TfrmSched::showEvent(QShowEvent* event) {
+void ScheduleDialog::showEvent(QShowEvent* event) {
     FramelessDialog::showEvent(event);
     // The clock line ticks only while the dialog can be seen, and is current the moment it can
     // again, after a restore from minimised too.
@@ -234,16 +235,16 @@ void TfrmSched::showEvent(QShowEvent* event) {
 
 // Before every appearance: place, focus, flags and action from the task, the designators anew.
 // The inputs keep what they held when the dialog last closed.
-void TfrmSched::FormShow() {
+void ScheduleDialog::FormShow() {
     MoveOnScreen(this, {kDesignPosition.x(), main_.y() + kBelowMain});
     if (editSDHour->isEnabled()) {
         editSDHour->setFocus();
     } else {
         editHours->setFocus();
     }
-    chkForce->setChecked(ctx_.TaskState.Force);
-    chkPowerOff->setChecked(ctx_.TaskState.PowerOff);
-    switch (ctx_.TaskState.Action) {
+    chkForce->setChecked(ctx_.task.force);
+    chkPowerOff->setChecked(ctx_.task.powerOff);
+    switch (ctx_.task.action) {
     case kActionShutdown: radioActionShutdown->setChecked(true); break;
     case kActionReboot: radioActionReboot->setChecked(true); break;
     case kActionLogOff: radioActionLogOff->setChecked(true); break;
@@ -255,7 +256,7 @@ void TfrmSched::FormShow() {
     comboAmPm->setCurrentIndex(0);
 }
 
-void TfrmSched::RadioButton1Click() {
+void ScheduleDialog::RadioButton1Click() {
     for (QWidget* input : std::initializer_list<QWidget*>{editSDHour, editSDMinute, comboAmPm, comboWeekDay}) {
         input->setEnabled(true);
     }
@@ -263,7 +264,7 @@ void TfrmSched::RadioButton1Click() {
     comboHours->setEnabled(false);
 }
 
-void TfrmSched::RadioButton2Click() {
+void ScheduleDialog::RadioButton2Click() {
     for (QWidget* input : std::initializer_list<QWidget*>{editSDHour, editSDMinute, comboAmPm, comboWeekDay}) {
         input->setEnabled(false);
     }
@@ -272,22 +273,22 @@ void TfrmSched::RadioButton2Click() {
 }
 
 // "Turn power off" means something only for a shutdown; a disabled box keeps its tick.
-void TfrmSched::radioActionShutdownClick() {
+void ScheduleDialog::radioActionShutdownClick() {
     chkPowerOff->setEnabled(true);
     chkForce->setEnabled(true);
 }
 
-void TfrmSched::radioActionRebootClick() { chkPowerOff->setEnabled(false); }
+void ScheduleDialog::radioActionRebootClick() { chkPowerOff->setEnabled(false); }
 
-void TfrmSched::radioActionLogOffClick() { chkPowerOff->setEnabled(false); }
+void ScheduleDialog::radioActionLogOffClick() { chkPowerOff->setEnabled(false); }
 
-void TfrmSched::Timer1Timer() {
+void ScheduleDialog::Timer1Timer() {
     labelTime->setText(QString::fromStdString(FormatDateTime(kClockPicture, ctx_.clock.Now(), ctx_.locale)));
     labelTime->adjustSize();
     labelTime->move(kClockRightEdge - labelTime->width(), labelTime->y());
 }
 
-ScheduleInputs TfrmSched::Inputs() const {
+ScheduleInputs ScheduleDialog::Inputs() const {
     ScheduleInputs in;
     in.atTimeMode = RadioButton1->isChecked();
     in.hourText = Text(editSDHour);
@@ -306,33 +307,33 @@ ScheduleInputs TfrmSched::Inputs() const {
     return in;
 }
 
-void TfrmSched::imgOkClick() {
+void ScheduleDialog::imgOkClick() {
     const ScheduleInputs inputs = Inputs();
     const auto computed = ComputeSchedule(inputs, ctx_.clock.Now(), ctx_.locale);
     if (const auto* refusal = std::get_if<Refusal>(&computed)) {
         ShowMessage(this, QMessageBox::Warning, QString::fromStdString(refusal->message),
                     QStringLiteral("scheduleRefusal"));
-        if (refusal->focus == FocusTarget::editSDHour) editSDHour->setFocus();
-        if (refusal->focus == FocusTarget::editHours) editHours->setFocus();
+        if (refusal->focus == FocusTarget::Hour) editSDHour->setFocus();
+        if (refusal->focus == FocusTarget::DelayCount) editHours->setFocus();
         return;
     }
     const ScheduledTask& task = std::get<ScheduledTask>(computed);
-    if (inputs.atTimeMode) TimeText = task.TimeText;
-    ScheduledTime = task.ScheduledTime;
-    ScheduledDate = task.ScheduledDate;
+    if (inputs.atTimeMode) timeText = task.timeText;
+    scheduledTime = task.scheduledTime;
+    scheduledDate = task.scheduledDate;
     // A failed write is reported by the main window once this dialog has closed.
-    TaskStored = StoreTask(inputs, task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.TaskState);
+    TaskStored = StoreTask(inputs, task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.task);
     done(kModalOk);
 }
 
-void TfrmSched::imgCancelClick() {
-    main_.PlayWavFile(ctx_.files.clickCue);
+void ScheduleDialog::imgCancelClick() {
+    ctx_.cues.Play(Cue::Click);
     done(kModalCancel);
 }
 
-void TfrmSched::sbtnExitClick() { done(kModalCancel); }
+void ScheduleDialog::sbtnExitClick() { done(kModalCancel); }
 
-bool TfrmSched::FormKeyDown(QKeyEvent* event) {
+bool ScheduleDialog::FormKeyDown(QKeyEvent* event) {
     return OkCancelKey(event, [this] { imgOkClick(); }, [this] { imgCancelClick(); });
 }
 

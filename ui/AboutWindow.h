@@ -7,7 +7,7 @@
 
 namespace vesperon::ui {
 
-class TfrmMain;
+class MainWindow;
 
 // The two addresses of the feedback mail, settings of the build.
 QString FeedbackAddress();
@@ -19,10 +19,10 @@ QString FeedbackCopyAddress();
 QUrl FeedbackMailUrl(const QString& shownAddress, const QString& copyAddress);
 
 // The About window: logo, version, credits, the feedback link and the "read me" link.
-class TfrmAbout final : public FramelessDialog {
+class AboutWindow final : public FramelessDialog {
     Q_OBJECT
 public:
-    TfrmAbout(AppContext& ctx, TfrmMain& main);
+    AboutWindow(AppContext& ctx, MainWindow& main);
 
     // Handlers, by the controls and events they are bound to.
     void lblOkClick();
@@ -68,7 +68,7 @@ private:
     bool FormKeyDown(QKeyEvent* event);
 
     AppContext& ctx_;
-    TfrmMain& main_;
+    MainWindow& main_;
 };
 
 }  // namespace vesperon::ui

@@ -1,15 +1,13 @@
-#include "ui/formShortcuts.h"
+#include "ui/ShortcutsDialog.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 
-#include "platform/linux/LauncherFile.h"
-#include "platform/linux/ShellFolders.h"
 #include "ui/Pictures.h"
 #include "ui/MessageBox.h"
-#include "ui/formMain.h"
-#include "ui/formOptions.h"
+#include "ui/MainWindow.h"
+#include "ui/OptionsDialog.h"
 
 namespace vesperon::ui {
 namespace {
@@ -30,13 +28,13 @@ QByteArray IconPng() {
 
 }  // namespace
 
-TfrmShortcuts::TfrmShortcuts(AppContext& ctx, TfrmMain& main)
+ShortcutsDialog::ShortcutsDialog(AppContext& ctx, MainWindow& main)
     // Shown from the options dialog, so it belongs to that one and stays above it.
-    : FramelessDialog(ctx.windows.frmOptions ? static_cast<QWidget*>(ctx.windows.frmOptions) : &main, kWidth,
+    : FramelessDialog(ctx.windows.options ? static_cast<QWidget*>(ctx.windows.options) : &main, kWidth,
                       kHeight),
       ctx_(ctx), main_(main) {
     setObjectName(QStringLiteral("frmShortcuts"));
-    ctx.windows.frmShortcuts = this;
+    ctx.windows.shortcuts = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     move(448, 202);
 
@@ -83,54 +81,47 @@ TfrmShortcuts::TfrmShortcuts(AppContext& ctx, TfrmMain& main)
     links->Add(imgOk, lblOk, nullptr);
     links->Add(imgCancel, lblCancel, nullptr);
     links->RestOn({Panel1});
-    connect(lblOk, &ClickLabel::pressed, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });
-    connect(lblOk, &ClickLabel::clicked, this, &TfrmShortcuts::lblOkClick);
-    connect(lblCancel, &ClickLabel::pressed, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });
-    connect(lblCancel, &ClickLabel::clicked, this, &TfrmShortcuts::lblCancelClick);
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { main_.PlayWavFile(ctx_.files.clickCue); });
-    connect(sbtnExit, &FlatButton::clicked, this, &TfrmShortcuts::sbtnExitClick);
+    connect(lblOk, &ClickLabel::pressed, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(lblOk, &ClickLabel::clicked, this, &ShortcutsDialog::lblOkClick);
+    connect(lblCancel, &ClickLabel::pressed, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(lblCancel, &ClickLabel::clicked, this, &ShortcutsDialog::lblCancelClick);
+    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(sbtnExit, &FlatButton::clicked, this, &ShortcutsDialog::sbtnExitClick);
 
     auto* drag = new DragStrip(this, 21, 218);
     drag->Watch({shapeTitleBar, Label2});
     FormCreate();
 }
 
-void TfrmShortcuts::FormCreate() {
+void ShortcutsDialog::FormCreate() {
     for (ClickLabel* image : {imgOk, imgCancel}) image->SetPicture(main_.ButtonPlate(), true);
     shpBorder->setGeometry(Panel1->rect());
     shpBorder->show();
     shpBorder->lower();
 }
 
-void TfrmShortcuts::FormShow() {
-    if (const QWidget* options = ctx_.windows.frmOptions) MoveOnScreen(this, {options->x() + 45, options->y() + 50});
+void ShortcutsDialog::FormShow() {
+    if (const QWidget* options = ctx_.windows.options) MoveOnScreen(this, {options->x() + 45, options->y() + 50});
     // A location with no folder here can take no launcher; its box says why.
     for (const Location& location : locations_) {
-        const bool available = !ShellFolderPath(location.folderName).empty();
+        const bool available = !ctx_.launchers.ShellFolderPath(location.folderName).empty();
         location.box->setEnabled(available);
         location.box->setToolTip(available ? QString() : QString::fromLatin1(location.missingText));
         if (!available) location.box->setChecked(false);
     }
 }
 
-const std::string& TfrmShortcuts::IconValue() {
-    if (!iconDone_) {
-        const QByteArray png = IconPng();
-        icon_ = LauncherIcon(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-        iconDone_ = true;
-    }
-    return icon_;
-}
-
-void TfrmShortcuts::lblOkClick() {
+void ShortcutsDialog::lblOkClick() {
     QStringList failures;
     for (const Location& location : locations_) {
         if (!location.box->isChecked()) continue;
-        const std::string folder = ShellFolderPath(location.folderName);
+        const std::string folder = ctx_.launchers.ShellFolderPath(location.folderName);
         if (folder.empty()) continue;  // never written relative to the root or the working folder
         const bool isMenu = std::string_view(location.folderName) == "Start Menu";
-        const LauncherResult result =
-            CreateShellLink(ctx_.executablePath, "/", folder, location.fileName, IconValue(), isMenu);
+        const QByteArray png = IconPng();
+        const LauncherResult result = ctx_.launchers.CreateLauncher(
+            ctx_.executablePath, folder, location.fileName,
+            std::string_view(png.constData(), static_cast<std::size_t>(png.size())), isMenu);
         if (!result.ok) {
             failures << QStringLiteral("%1: %2").arg(QString::fromStdString(result.path),
                                                      QString::fromStdString(result.error));
@@ -145,8 +136,8 @@ void TfrmShortcuts::lblOkClick() {
     done(kModalCancel);
 }
 
-void TfrmShortcuts::lblCancelClick() { sbtnExitClick(); }
+void ShortcutsDialog::lblCancelClick() { sbtnExitClick(); }
 
-void TfrmShortcuts::sbtnExitClick() { done(kModalCancel); }
+void ShortcutsDialog::sbtnExitClick() { done(kModalCancel); }
 
 }  // namespace vesperon::ui

@@ -16,19 +16,19 @@ class QRadioButton;
 
 namespace vesperon::ui {
 
-class TfrmMain;
+class MainWindow;
 
 // The schedule dialog: when the task falls due, what it does and its two flags. Shown modally by
 // the main window's "Schedule" command; "ok" computes and stores the task and closes with ok.
-class TfrmSched final : public FramelessDialog {
+class ScheduleDialog final : public FramelessDialog {
     Q_OBJECT
 public:
-    TfrmSched(AppContext& ctx, TfrmMain& main);
+    ScheduleDialog(AppContext& ctx, MainWindow& main);
 
     // Result fields, read by the main window after ok; kept between showings.
-    std::string TimeText;
-    DateTime ScheduledTime;
-    DateTime ScheduledDate;
+    std::string timeText;
+    DateTime scheduledTime;
+    DateTime scheduledDate;
     bool TaskStored = true;  // false when the last accepted task could not be written to the settings
 
     void imgOkClick();
@@ -88,7 +88,7 @@ private:
     ScheduleInputs Inputs() const;
 
     AppContext& ctx_;
-    TfrmMain& main_;
+    MainWindow& main_;
     LinkGroup* links_ = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "app/Single.h"
+#include "app/SingleInstanceLock.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -31,7 +31,7 @@ std::string LockFolder() {
 
 }  // namespace
 
-Single::Single() {
+SingleInstanceLock::SingleInstanceLock() {
     const std::string folder = LockFolder();
     if (folder.empty()) return;
     const std::string path = folder + "/" + kLockName;
@@ -44,7 +44,7 @@ Single::Single() {
     }
 }
 
-Single::~Single() {
+SingleInstanceLock::~SingleInstanceLock() {
     if (fd_ >= 0) close(fd_);
 }
 

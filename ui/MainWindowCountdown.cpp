@@ -1,4 +1,4 @@
-#include "ui/formMain.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -7,11 +7,12 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "engine/DateTimeText.h"
 #include "engine/Execute.h"
 #include "engine/Resume.h"
 #include "ui/MessageBox.h"
 #include "ui/NotSaved.h"
-#include "ui/formSched.h"
+#include "ui/ScheduleDialog.h"
 
 // The countdown: adopting a task, the tick, the warning, cancelling, resuming at start-up.
 namespace vesperon::ui {
@@ -27,21 +28,21 @@ void SetCaption(QLabel* label, const std::string& text) { SetCaption(label, QStr
 }  // namespace
 
 // The popup menu of the task labels, made once with the window.
-void TfrmMain::SetUpTaskControls() {
+void MainWindow::SetUpTaskControls() {
     popStop = new QMenu(this);
     popStop->setObjectName(QStringLiteral("popStop"));
-    sbmnStop = popStop->addAction(QStringLiteral("Stop shutdown"), this, &TfrmMain::sbmnStopClick);
+    sbmnStop = popStop->addAction(QStringLiteral("Stop shutdown"), this, &MainWindow::sbmnStopClick);
     sbmnStop->setObjectName(QStringLiteral("sbmnStop"));
-    connect(popStop, &QMenu::aboutToShow, this, &TfrmMain::popStopPopup);
+    connect(popStop, &QMenu::aboutToShow, this, &MainWindow::popStopPopup);
     for (ClickLabel* control : {Image2, Image6, labelTime, labelShutdownTime, labelShutdownDate, labelDate}) {
         control->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(control, &QWidget::customContextMenuRequested, this,
                 [this, control](QPoint at) { popStop->popup(control->mapToGlobal(at)); });
     }
     for (ClickLabel* control : {Image2, labelShutdownTime, labelShutdownDate, labelDate}) {
-        connect(control, &ClickLabel::doubleClicked, this, &TfrmMain::popStopPopup);
+        connect(control, &ClickLabel::doubleClicked, this, &MainWindow::popStopPopup);
     }
-    connect(labelCancel, &ClickLabel::clicked, this, &TfrmMain::labelCancelClick);
+    connect(labelCancel, &ClickLabel::clicked, this, &MainWindow::labelCancelClick);
     // The warning's first line is wider than the link column: let it use the panel's width (the
     // second line is short and stays clear of "Cancel", which lies above it and takes the clicks).
     labelWarning->setFixedWidth(panelWarning->width() - labelWarning->x() - 4);
@@ -50,42 +51,42 @@ void TfrmMain::SetUpTaskControls() {
 }
 
 // The settings half of the creation: defaults, the daily task, the stored options.
-void TfrmMain::FormCreateSettings() {
+void MainWindow::FormCreateSettings() {
     SetUpTaskControls();
-    ApplyStartDefaults(ctx_.AppOptions, ctx_.TaskState);
+    ApplyStartDefaults(ctx_.options, ctx_.task);
     const DailyCheck daily = CheckDaily(ctx_.settings);
     if (daily.errorText) {
         // Reported once the event loop runs, so the creation of the other windows goes on.
         startupError_ = QString::fromStdString(*daily.errorText);
-        QTimer::singleShot(0, this, &TfrmMain::ShowStartupError);
+        QTimer::singleShot(0, this, &MainWindow::ShowStartupError);
         return;
     }
     if (daily.resume) ResumeTask();
     RestoreSettings();
 }
 
-void TfrmMain::ShowStartupError() {
+void MainWindow::ShowStartupError() {
     if (startupError_.isEmpty()) return;
     // Plain text (as every message box): it quotes the stored value, which may hold markup.
     ShowMessage(nullptr, QMessageBox::Critical, startupError_, QStringLiteral("startupErrorBox"));
 }
 
-void TfrmMain::ResumeTask() {
-    if (!vesperon::ResumeTask(ctx_.settings, ctx_.clock, ctx_.locale, ctx_.TaskState, ctx_.AppOptions)) return;
+void MainWindow::ResumeTask() {
+    if (!vesperon::ResumeTask(ctx_.settings, ctx_.clock, ctx_.locale, ctx_.task, ctx_.options)) return;
     ShowAdoptedTask();
     StartCountdown();
-    PlayWavFile(ctx_.files.taskStartCue);
-    if (const auto caption = ActionCaption(ctx_.TaskState.Action)) SetCaption(labelTask, *caption);
+    ctx_.cues.Play(Cue::TaskStart);
+    if (const auto caption = ActionCaption(ctx_.task.action)) SetCaption(labelTask, *caption);
 }
 
-void TfrmMain::RestoreSettings() { vesperon::RestoreSettings(ctx_.settings, ctx_.AppOptions); }
+void MainWindow::RestoreSettings() { vesperon::RestoreSettings(ctx_.settings, ctx_.options); }
 
 // Shows the task in TaskState as the one counting down.
-void TfrmMain::ShowAdoptedTask() {
-    const TaskState& task = ctx_.TaskState;
-    SetCaption(labelShutdownTime, LongTimeText(task.DueTime, ctx_.locale));
-    SetCaption(labelShutdownDate, SlashDateText(task.DueDate));
-    labelShutdownDate->setToolTip(QString::fromStdString(LongDateText(task.DueDate, ctx_.locale)));
+void MainWindow::ShowAdoptedTask() {
+    const TaskState& task = ctx_.task;
+    SetCaption(labelShutdownTime, LongTimeText(task.dueTime, ctx_.locale));
+    SetCaption(labelShutdownDate, SlashDateText(task.dueDate));
+    labelShutdownDate->setToolTip(QString::fromStdString(LongDateText(task.dueDate, ctx_.locale)));
     labelDate->setToolTip(QString::fromStdString(LongDateText(ctx_.clock.Now().DateOnly(), ctx_.locale)));
     RealignLabels();
     shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
@@ -96,31 +97,31 @@ void TfrmMain::ShowAdoptedTask() {
     labelTimeLeft->show();
 }
 
-void TfrmMain::imgMenu1Click() {
-    TfrmSched* sched = ctx_.windows.frmSched;
+void MainWindow::imgMenu1Click() {
+    ScheduleDialog* sched = ctx_.windows.schedule;
     if (!sched || sched->isVisible()) return;  // already open: nothing to start twice
-    PlayWavFile(ctx_.files.openCue);
+    ctx_.cues.Play(Cue::Open);
     if (sched->exec() != kModalOk) return;  // a running countdown goes on unchanged
     Timer1.stop();
-    ctx_.TaskState.DueTime = sched->ScheduledTime;
-    ctx_.TaskState.DueDate = sched->ScheduledDate;
-    ctx_.TaskState.Force = sched->chkForce->isChecked();
-    ctx_.TaskState.PowerOff = sched->chkPowerOff->isChecked();
+    ctx_.task.dueTime = sched->scheduledTime;
+    ctx_.task.dueDate = sched->scheduledDate;
+    ctx_.task.force = sched->chkForce->isChecked();
+    ctx_.task.powerOff = sched->chkPowerOff->isChecked();
     ShowAdoptedTask();
     StartCountdown();
-    PlayWavFile(ctx_.files.taskStartCue);
-    if (const auto caption = ActionCaption(ctx_.TaskState.Action)) SetCaption(labelTask, *caption);
+    ctx_.cues.Play(Cue::TaskStart);
+    if (const auto caption = ActionCaption(ctx_.task.action)) SetCaption(labelTask, *caption);
     // The task runs all the same; the user must know that it will not come back at the next start.
     if (!sched->TaskStored) ReportNotSaved(this, Unsaved::Task, ctx_.settings);
 }
 
-void TfrmMain::StartCountdown() {
+void MainWindow::StartCountdown() {
     StopCountdown();  // a task that replaces another takes its notice away
     ++countdownSerial_;
     Timer1.start();
 }
 
-void TfrmMain::StopCountdown() {
+void MainWindow::StopCountdown() {
     Timer1.stop();
     Timer1Tag = 0;
     lastTick_.reset();
@@ -128,15 +129,15 @@ void TfrmMain::StopCountdown() {
     if (TrayIcon1) TrayIcon1->setToolTip(TrayTip());
 }
 
-void TfrmMain::Timer1Timer() {
+void MainWindow::Timer1Timer() {
     const DateTime now = ctx_.clock.Now();
     const TickSteps steps =
-        DecideTick({ctx_.TaskState.DueMoment(), now, ctx_.clock.MonotonicMs(), ctx_.clock.BoottimeMs(), lastTick_,
+        DecideTick({ctx_.task.DueMoment(), now, ctx_.clock.MonotonicMs(), ctx_.clock.BoottimeMs(), lastTick_,
                     Timer1Tag, !panelWarning->isHidden(), shapeTitleBar->BrushColour() == ColorFromBGR(colour::kTitle)});
     lastTick_ = steps.sample;
 
-    SetCaption(labelShutdownTime, LongTimeText(ctx_.TaskState.DueTime, ctx_.locale));
-    SetCaption(labelShutdownDate, SlashDateText(ctx_.TaskState.DueDate));
+    SetCaption(labelShutdownTime, LongTimeText(ctx_.task.dueTime, ctx_.locale));
+    SetCaption(labelShutdownDate, SlashDateText(ctx_.task.dueDate));
     SetCaption(labelTime, LongTimeText(now, ctx_.locale));
     SetCaption(labelDate, SlashDateText(now));
     SetCaption(labelTimeLeft, steps.timeLeftText);
@@ -147,7 +148,7 @@ void TfrmMain::Timer1Timer() {
         sentAway_ = false;
         if (!isVisible()) show();
         if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-        const bool schedShown = ctx_.windows.frmSched && ctx_.windows.frmSched->isVisible();
+        const bool schedShown = ctx_.windows.schedule && ctx_.windows.schedule->isVisible();
         if (!schedShown) BringMainToFront();
     }
     if (steps.warningStep) DoWarning();
@@ -175,10 +176,10 @@ void TfrmMain::Timer1Timer() {
     }
 }
 
-void TfrmMain::CarryOutTask() {
-    QPointer<TfrmMain> self(this);
+void MainWindow::CarryOutTask() {
+    QPointer<MainWindow> self(this);
     const int serial = countdownSerial_;
-    ExecuteTask(ctx_.TaskState, ctx_.power, [self, serial](ExecuteOutcome outcome) {
+    ExecuteTask(ctx_.task, ctx_.power, [self, serial](ExecuteOutcome outcome) {
         if (!self) return;
         switch (outcome) {
         case ExecuteOutcome::Terminate:
@@ -196,16 +197,16 @@ void TfrmMain::CarryOutTask() {
     });
 }
 
-void TfrmMain::DoWarning() {
+void MainWindow::DoWarning() {
     const bool atRest = shapeWarning->BrushColour() == ColorFromBGR(colour::kTitle);
-    const auto step = DecideWarning(ctx_.AppOptions.Warning, atRest, ctx_.TaskState.Action, Timer1Tag);
+    const auto step = DecideWarning(ctx_.options.warning, atRest, ctx_.task.action, Timer1Tag);
     if (!step) return;
     if (panelWarning->isHidden()) {
         panelWarning->show();
         // Where the window cannot come forward (a covered window on Wayland, another workspace),
         // the desktop's notification still reaches the user, with its own way to cancel.
         const QString due = labelShutdownTime->text() + QStringLiteral(", ") + labelShutdownDate->text();
-        ctx_.notifier.Show(WarningNotice(ctx_.TaskState.Action, due.toStdString()), [this] { labelCancelClick(); });
+        ctx_.notifier.Show(WarningNotice(ctx_.task.action, due.toStdString()), [this] { labelCancelClick(); });
     }
     const QColor colour = ColorFromBGR(step->flashToWarning ? colour::kHover : colour::kTitle);
     shapeWarning->SetBrush(colour);
@@ -214,7 +215,7 @@ void TfrmMain::DoWarning() {
     labelWarning->setText(QString::fromStdString(step->text).remove(QLatin1Char('\r')));
 }
 
-void TfrmMain::labelCancelClick() {
+void MainWindow::labelCancelClick() {
     StopCountdown();
     panelStatusbar->hide();
     SetCaption(labelShutdownTime, QStringLiteral("< cancelled >"));
@@ -224,17 +225,17 @@ void TfrmMain::labelCancelClick() {
     panelWarning->hide();
     panelAppLogo->show();
     if (TrayIcon1) TrayIcon1->setIcon(appIcon);
-    PlayWavFile(ctx_.files.clickCue);
+    ctx_.cues.Play(Cue::Click);
 }
 
-void TfrmMain::popStopPopup() {
+void MainWindow::popStopPopup() {
     sbmnStop->setText(QStringLiteral("cancel ") + labelTask->text().chopped(labelTask->text().isEmpty() ? 0 : 1));
     sbmnStop->setEnabled(Timer1.isActive());
 }
 
-void TfrmMain::sbmnStopClick() { labelCancelClick(); }
+void MainWindow::sbmnStopClick() { labelCancelClick(); }
 
-void TfrmMain::RealignLabels() {
+void MainWindow::RealignLabels() {
     labelDate->move(labelTime->x() + labelTime->width() + 5, labelTime->y());
     labelShutdownDate->move(labelShutdownTime->x() + labelShutdownTime->width() + 5, labelShutdownTime->y());
 }

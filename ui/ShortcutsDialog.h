@@ -10,14 +10,14 @@ class QCheckBox;
 
 namespace vesperon::ui {
 
-class TfrmMain;
+class MainWindow;
 
 // The shortcuts dialog: launchers for the program on the desktop, in the applications menu and in
 // the documents folder. The ticks are its only state and last for the run.
-class TfrmShortcuts final : public FramelessDialog {
+class ShortcutsDialog final : public FramelessDialog {
     Q_OBJECT
 public:
-    TfrmShortcuts(AppContext& ctx, TfrmMain& main);
+    ShortcutsDialog(AppContext& ctx, MainWindow& main);
 
     void lblOkClick();
     void lblCancelClick();
@@ -55,14 +55,10 @@ protected:
 
 private:
     void FormCreate();
-    // The Icon= value of the launchers, found or made once.
-    const std::string& IconValue();
 
     AppContext& ctx_;
-    TfrmMain& main_;
+    MainWindow& main_;
     std::array<Location, 4> locations_{};
-    std::string icon_;
-    bool iconDone_ = false;
 };
 
 }  // namespace vesperon::ui

@@ -1,4 +1,4 @@
-#include "ui/formMain.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,15 +13,16 @@
 #include <malloc.h>
 #endif
 
+#include "engine/DateTimeText.h"
 #include "engine/SoundPlayer.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
-#include "ui/formAbout.h"
-#include "ui/formOptions.h"
-#include "ui/formReadme.h"
-#include "ui/formSched.h"
-#include "ui/formShortcuts.h"
-#include "ui/formSplash.h"
+#include "ui/AboutWindow.h"
+#include "ui/OptionsDialog.h"
+#include "ui/ReadMeWindow.h"
+#include "ui/ScheduleDialog.h"
+#include "ui/ShortcutsDialog.h"
+#include "ui/SplashWindow.h"
 
 namespace vesperon::ui {
 namespace {
@@ -62,18 +63,18 @@ QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
 
 }  // namespace
 
-TfrmMain::TfrmMain(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(ctx) {
+MainWindow::MainWindow(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(ctx) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
-    ctx_.windows.frmMain = this;
+    ctx_.windows.main = this;
     CreateControls();
     FormCreate();
     FormCreateSettings();
 }
 
-TfrmMain::~TfrmMain() = default;
+MainWindow::~MainWindow() = default;
 
-void TfrmMain::CreateControls() {
+void MainWindow::CreateControls() {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -202,20 +203,20 @@ void TfrmMain::CreateControls() {
             connect(control, &ClickLabel::clicked, this, click);
         }
     }
-    connect(imgLiveSpot, &ClickLabel::clicked, this, &TfrmMain::imgLiveSpotClick);
-    for (Shape* shape : {Shape1, Shape2, Shape3, Shape4}) connect(shape, &Shape::hovered, this, &TfrmMain::FormMouseMove);
+    connect(imgLiveSpot, &ClickLabel::clicked, this, &MainWindow::imgLiveSpotClick);
+    for (Shape* shape : {Shape1, Shape2, Shape3, Shape4}) connect(shape, &Shape::hovered, this, &MainWindow::FormMouseMove);
     for (ClickLabel* label : {Label3, Label5, Label6, labelTimeLeft}) {
-        connect(label, &ClickLabel::hovered, this, &TfrmMain::FormMouseMove);
+        connect(label, &ClickLabel::hovered, this, &MainWindow::FormMouseMove);
     }
     OnPointerMove(panelStatusbar, [this] { FormMouseMove(); });
     OnPointerMove(this, [this] { FormMouseMove(); });
     connect(imgHelp, &ClickLabel::hovered, this, [this] { imgHelp->setPixmap(imgHelp_Live); });
-    connect(imgHelp, &ClickLabel::pressed, this, [this] { PlayWavFile(ctx_.files.clickCue); });
-    connect(imgHelp, &ClickLabel::clicked, this, &TfrmMain::imgHelpClick);
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { PlayWavFile(ctx_.files.clickCue); });
-    connect(sbtnExit, &FlatButton::clicked, this, &TfrmMain::sbtnExitClick);
-    connect(sbtnMinimize, &FlatButton::mouseDown, this, [this] { PlayWavFile(ctx_.files.clickCue); });
-    connect(sbtnMinimize, &FlatButton::clicked, this, &TfrmMain::sbtnMinimizeClick);
+    connect(imgHelp, &ClickLabel::pressed, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(imgHelp, &ClickLabel::clicked, this, &MainWindow::imgHelpClick);
+    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(sbtnExit, &FlatButton::clicked, this, &MainWindow::sbtnExitClick);
+    connect(sbtnMinimize, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(sbtnMinimize, &FlatButton::clicked, this, &MainWindow::sbtnMinimizeClick);
 
     auto* drag = new DragStrip(this, 24, 320);
     drag->Watch({shapeTitleBar, imgIcon, Label2});
@@ -223,15 +224,15 @@ void TfrmMain::CreateControls() {
 
     Timer1.setInterval(1000);
     Timer1.setTimerType(Qt::PreciseTimer);
-    connect(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    connect(&Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
     tmrSplash.setInterval(1000);
-    connect(&tmrSplash, &QTimer::timeout, this, &TfrmMain::tmrSplashTimer);
+    connect(&tmrSplash, &QTimer::timeout, this, &MainWindow::tmrSplashTimer);
     tmrSystemTime.setInterval(1000);
-    connect(&tmrSystemTime, &QTimer::timeout, this, &TfrmMain::tmrSystemTimeTimer);
+    connect(&tmrSystemTime, &QTimer::timeout, this, &MainWindow::tmrSystemTimeTimer);
 }
 
 // The window half of the creation, in its order.
-void TfrmMain::FormCreate() {
+void MainWindow::FormCreate() {
     QApplication::setWindowIcon(appIcon);
     setWindowIcon(appIcon);
     CreateTray();
@@ -260,18 +261,18 @@ void TfrmMain::FormCreate() {
     ResetMenuImages();
 }
 
-void TfrmMain::ResetMenuImages() {
+void MainWindow::ResetMenuImages() {
     for (ClickLabel* image : imgMenu) image->setPixmap(imgStaticButton);
 }
 
-void TfrmMain::RestoreMenuCaption(int tag) {
+void MainWindow::RestoreMenuCaption(int tag) {
     const QColor rest = ColorFromBGR(colour::kLink);
     for (ClickLabel* label : lblMenu) {
         if (label->property("Tag").toInt() != tag && TextColour(label) != rest) SetTextColour(label, rest);
     }
 }
 
-void TfrmMain::MoveLiveSpot(int tag) {
+void MainWindow::MoveLiveSpot(int tag) {
     if (imgLiveSpot->isHidden()) imgLiveSpot->show();
     if (tag < 1 || tag > 4) return;
     const int target = kMenuImageTops[tag - 1] + kLiveSpotOffset;
@@ -280,18 +281,18 @@ void TfrmMain::MoveLiveSpot(int tag) {
     SetTextColour(lblMenu[tag - 1], ColorFromBGR(colour::kHover));
 }
 
-void TfrmMain::FormMouseMove() {
+void MainWindow::FormMouseMove() {
     imgHelp->setPixmap(imgHelp_Static);
     imgLiveSpot->hide();
     RestoreMenuCaption(-1);
 }
 
-void TfrmMain::HideLiveSpotAndRestoreMenu() {
+void MainWindow::HideLiveSpotAndRestoreMenu() {
     imgLiveSpot->hide();
     RestoreMenuCaption(-1);
 }
 
-void TfrmMain::imgLiveSpotClick() {
+void MainWindow::imgLiveSpotClick() {
     for (int i = 0; i < 4; ++i) {
         if (imgLiveSpot->y() != kMenuImageTops[i] + kLiveSpotOffset) continue;
         switch (i) {
@@ -304,24 +305,24 @@ void TfrmMain::imgLiveSpotClick() {
     }
 }
 
-void TfrmMain::imgMenu3Click() {
-    PlayWavFile(ctx_.files.openCue);
-    if (ctx_.windows.frmAbout) ctx_.windows.frmAbout->exec();
+void MainWindow::imgMenu3Click() {
+    ctx_.cues.Play(Cue::Open);
+    if (ctx_.windows.about) ctx_.windows.about->exec();
 }
 
-void TfrmMain::imgMenu4Click() {
-    PlayWavFile(ctx_.files.clickCue);
+void MainWindow::imgMenu4Click() {
+    ctx_.cues.Play(Cue::Click);
     sbtnExitClick();
 }
 
-void TfrmMain::sbtnExitClick() {
+void MainWindow::sbtnExitClick() {
     // No question, and a pending task is not carried out; what was stored stays stored. exit(), not
     // quit(): quit() first asks every window to close and gives up when one refuses (ours goes to the
     // tray instead), while exit() ends every event loop, a dialog's own included, whatever is shown.
     QCoreApplication::exit(0);
 }
 
-void TfrmMain::imgHelpClick() {
+void MainWindow::imgHelpClick() {
     const QString page = QString::fromStdString(ctx_.helpFilePath);
     if (page.isEmpty() || !QFileInfo::exists(page)) {
         ShowMessage(this, QMessageBox::Warning,
@@ -335,7 +336,7 @@ void TfrmMain::imgHelpClick() {
     }
 }
 
-bool TfrmMain::FormKeyDown(QKeyEvent* event) {
+bool MainWindow::FormKeyDown(QKeyEvent* event) {
     const bool alt = event->modifiers() & Qt::AltModifier;
     switch (event->key()) {
     case Qt::Key_S:
@@ -358,7 +359,7 @@ bool TfrmMain::FormKeyDown(QKeyEvent* event) {
     }
 }
 
-void TfrmMain::tmrSystemTimeTimer() {
+void MainWindow::tmrSystemTimeTimer() {
     if (Timer1.isActive()) return;  // the countdown writes the clock itself
     const DateTime now = ctx_.clock.Now();
     labelTime->setText(QString::fromStdString(LongTimeText(now, ctx_.locale)));
@@ -368,26 +369,26 @@ void TfrmMain::tmrSystemTimeTimer() {
     RealignLabels();
 }
 
-void TfrmMain::tmrSplashTimer() {
+void MainWindow::tmrSplashTimer() {
     ++tmrSplashTag;
     if (tmrSplashTag == 1) {
-        if (ctx_.windows.frmSplash) ctx_.windows.frmSplash->show();
+        if (ctx_.windows.splash) ctx_.windows.splash->show();
     } else if (tmrSplashTag == 3) {
         tmrSplash.stop();
-        if (ctx_.windows.frmSplash) ctx_.windows.frmSplash->hide();
+        if (ctx_.windows.splash) ctx_.windows.splash->hide();
         sbtnMinimizeClick();
         ReturnFreedMemory();
     }
 }
 
-void TfrmMain::CloseSecondaryWindows() {
+void MainWindow::CloseSecondaryWindows() {
     const Windows& w = ctx_.windows;
-    for (QDialog* dialog : std::initializer_list<QDialog*>{w.frmReadMe, w.frmShortcuts, w.frmOptions, w.frmAbout}) {
+    for (QDialog* dialog : std::initializer_list<QDialog*>{w.readMe, w.shortcuts, w.options, w.about}) {
         if (dialog && dialog->isVisible()) dialog->done(kModalCancel);
     }
 }
 
-void TfrmMain::BringMainToFront() {
+void MainWindow::BringMainToFront() {
     if (!isVisible()) return;
     CloseSecondaryWindows();
     raise();
@@ -397,20 +398,16 @@ void TfrmMain::BringMainToFront() {
     if (!UnderXwayland()) activateWindow();
 }
 
-bool TfrmMain::NoDialogOpen() const {
+bool MainWindow::NoDialogOpen() const {
     const Windows& w = ctx_.windows;
     for (const QDialog* dialog :
-         std::initializer_list<const QDialog*>{w.frmReadMe, w.frmSched, w.frmOptions, w.frmAbout, w.frmShortcuts}) {
+         std::initializer_list<const QDialog*>{w.readMe, w.schedule, w.options, w.about, w.shortcuts}) {
         if (dialog && dialog->isVisible()) return false;
     }
     return true;
 }
 
-void TfrmMain::PlayWavFile(const std::string& fileName) {
-    if (ctx_.AppOptions.Sounds) ctx_.sound.PlayFile(fileName);
-}
-
-void TfrmMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     if (!centredOnce_) {
         centredOnce_ = true;
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -424,14 +421,14 @@ void TfrmMain::showEvent(QShowEvent* event) {
     tmrSystemTime.start();
 }
 
-void TfrmMain::hideEvent(QHideEvent* event) {
+void MainWindow::hideEvent(QHideEvent* event) {
     // The window system reports iconifying and the like as hide events while the window stays
     // shown; the clock rests only when the window is really hidden.
     if (!event->spontaneous()) tmrSystemTime.stop();
     QWidget::hideEvent(event);
 }
 
-void TfrmMain::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     // Restored from the task bar by the user: no longer away.
     if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized) &&
         (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)) {
@@ -440,7 +437,7 @@ void TfrmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // A close request from the window manager sends the window to the tray; only Exit ends the program.
     event->ignore();
     sbtnMinimizeClick();

@@ -1,4 +1,4 @@
-#include "ui/formSplash.h"
+#include "ui/SplashWindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,17 +9,17 @@
 
 namespace vesperon::ui {
 
-TfrmSplash::TfrmSplash(AppContext& ctx)
+SplashWindow::SplashWindow(AppContext& ctx)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmSplash"));
-    ctx.windows.frmSplash = this;
+    ctx.windows.splash = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     setFixedSize(224, 161);
     setCursor(Qt::WaitCursor);  // the hourglass; every control inherits it
     FormCreate();
 }
 
-void TfrmSplash::FormCreate() {
+void SplashWindow::FormCreate() {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, 224, 161);
@@ -62,7 +62,7 @@ void TfrmSplash::FormCreate() {
     Label1->adjustSize();
 }
 
-void TfrmSplash::showEvent(QShowEvent* event) {
+void SplashWindow::showEvent(QShowEvent* event) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->geometry().center() - rect().center());
     }

@@ -11,10 +11,10 @@ namespace vesperon::ui {
 class Shape;
 
 // The picture shown for a moment after start-up; no keys, no clicks.
-class TfrmSplash final : public QWidget {
+class SplashWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmSplash(AppContext& ctx);
+    explicit SplashWindow(AppContext& ctx);
 
     // Controls, by their names.
     QWidget* Panel1 = nullptr;

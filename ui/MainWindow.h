@@ -24,11 +24,11 @@ namespace vesperon::ui {
 // The main window: title strip, menu, task and clock display, status strip, tray icon.
 // Its work is split by subject over formMain.cpp (layout, menu, clock, keys, help, exit),
 // formMainTask.cpp (countdown, warning, cancel, resume) and formMainTray.cpp (tray, visibility).
-class TfrmMain final : public QWidget {
+class MainWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmMain(AppContext& ctx);
-    ~TfrmMain() override;
+    explicit MainWindow(AppContext& ctx);
+    ~MainWindow() override;
 
     AppContext& Context() { return ctx_; }
 
@@ -39,7 +39,6 @@ public:
     void CloseSecondaryWindows();
     void BringMainToFront();
     bool NoDialogOpen() const;
-    void PlayWavFile(const std::string& fileName);
     const QPixmap& ButtonPlate() const { return imgStaticButton; }
     void HideLiveSpotAndRestoreMenu();
 

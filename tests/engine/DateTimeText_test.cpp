@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/DateTimeText.h"
 #include "engine/LocaleFormats.h"
 
 namespace vesperon {

@@ -1,4 +1,4 @@
-#include "ui/formMain.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,11 +10,11 @@
 #include "engine/Settings.h"
 #include "ui/MessageBox.h"
 #include "ui/NotSaved.h"
-#include "ui/formAbout.h"
-#include "ui/formOptions.h"
-#include "ui/formReadme.h"
-#include "ui/formSched.h"
-#include "ui/formShortcuts.h"
+#include "ui/AboutWindow.h"
+#include "ui/OptionsDialog.h"
+#include "ui/ReadMeWindow.h"
+#include "ui/ScheduleDialog.h"
+#include "ui/ShortcutsDialog.h"
 
 // Tray presence, the visibility of the main window, and the Options command.
 namespace vesperon::ui {
@@ -43,17 +43,17 @@ bool StateNormal(const QWidget* window) {
 
 }  // namespace
 
-void TfrmMain::CreateTray() {
+void MainWindow::CreateTray() {
     popSysMenu = new QMenu(this);
     popSysMenu->setObjectName(QStringLiteral("popSysMenu"));
-    sbmenuRestore = popSysMenu->addAction(QStringLiteral("Restore"), this, &TfrmMain::sbmenuRestoreClick);
-    sbmenuMinimize = popSysMenu->addAction(QStringLiteral("Minimize"), this, &TfrmMain::sbmenuMinimizeClick);
+    sbmenuRestore = popSysMenu->addAction(QStringLiteral("Restore"), this, &MainWindow::sbmenuRestoreClick);
+    sbmenuMinimize = popSysMenu->addAction(QStringLiteral("Minimize"), this, &MainWindow::sbmenuMinimizeClick);
     popSysMenu->addSeparator();
-    sbmenuExit = popSysMenu->addAction(QStringLiteral("Exit"), this, &TfrmMain::sbmenuExitClick);
-    connect(popSysMenu, &QMenu::aboutToShow, this, &TfrmMain::popSysMenuPopup);
+    sbmenuExit = popSysMenu->addAction(QStringLiteral("Exit"), this, &MainWindow::sbmenuExitClick);
+    connect(popSysMenu, &QMenu::aboutToShow, this, &MainWindow::popSysMenuPopup);
     statusNotifierGrace_.setSingleShot(true);
     statusNotifierGrace_.setInterval(kStatusNotifierGraceMs);
-    connect(&statusNotifierGrace_, &QTimer::timeout, this, &TfrmMain::TrayHostsChanged);
+    connect(&statusNotifierGrace_, &QTimer::timeout, this, &MainWindow::TrayHostsChanged);
     // The icon is made when a tray is there, now or when one comes: Qt settles on the kind of tray
     // once, when the first icon is made, and an icon made before any tray would never reach a
     // StatusNotifier host that comes later (a panel started after the program at login).
@@ -64,7 +64,7 @@ void TfrmMain::CreateTray() {
     ctx_.autoRunner.Load();
 }
 
-void TfrmMain::TrayHostsChanged() {
+void MainWindow::TrayHostsChanged() {
     const TrayHostState hosts = ctx_.trayHosts.Current();
     if (!TrayIcon1) {
         if (hosts.statusNotifierHost) {
@@ -84,7 +84,7 @@ void TfrmMain::TrayHostsChanged() {
     SetTrayPresent(held);
 }
 
-void TfrmMain::MakeTrayIcon(TrayKind kind) {
+void MainWindow::MakeTrayIcon(TrayKind kind) {
     trayKind_ = kind;
     TrayIcon1 = new QSystemTrayIcon(appIcon, this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
@@ -95,7 +95,7 @@ void TfrmMain::MakeTrayIcon(TrayKind kind) {
     TrayIcon1->show();
 }
 
-void TfrmMain::TrayIconActivated(int reason) {
+void MainWindow::TrayIconActivated(int reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
         // A StatusNotifier host reports a click as one activation and never a double click: it
@@ -119,13 +119,13 @@ void TfrmMain::TrayIconActivated(int reason) {
     }
 }
 
-QString TfrmMain::TrayTip() const {
+QString MainWindow::TrayTip() const {
     const QString title = QStringLiteral("Vesperon 2.1");
     if (!Timer1.isActive() || labelTimeLeft->text().isEmpty()) return title;
     return title + QLatin1Char('\n') + labelTask->text() + QLatin1Char(' ') + labelTimeLeft->text();
 }
 
-void TfrmMain::SetTrayPresent(bool present) {
+void MainWindow::SetTrayPresent(bool present) {
     if (present == trayPresent_) return;
     trayPresent_ = present;
     const bool shown = isVisible();
@@ -144,7 +144,7 @@ void TfrmMain::SetTrayPresent(bool present) {
     }
 }
 
-void TfrmMain::sbtnMinimizeClick() {
+void MainWindow::sbtnMinimizeClick() {
     if (trayPresent_) {
         setWindowState(windowState() | Qt::WindowMinimized);
         hide();
@@ -156,7 +156,7 @@ void TfrmMain::sbtnMinimizeClick() {
     sentAway_ = true;  // last: showing it minimised passes through the normal state
 }
 
-void TfrmMain::TrayIcon1Click() {
+void MainWindow::TrayIcon1Click() {
     if (!isVisible() || !StateNormal(this)) return;
     if (NoDialogOpen()) {
         Foreground(this);
@@ -164,22 +164,22 @@ void TfrmMain::TrayIcon1Click() {
     }
     const Windows& w = ctx_.windows;
     // A window opened from another comes before the one that opened it.
-    for (QWidget* dialog : std::initializer_list<QWidget*>{w.frmReadMe, w.frmShortcuts, w.frmAbout, w.frmOptions}) {
+    for (QWidget* dialog : std::initializer_list<QWidget*>{w.readMe, w.shortcuts, w.about, w.options}) {
         if (dialog && dialog->isVisible()) {
             Foreground(dialog);
             return;
         }
     }
-    if (w.frmSched && w.frmSched->isVisible()) {
-        Foreground(w.frmSched);
+    if (w.schedule && w.schedule->isVisible()) {
+        Foreground(w.schedule);
         // Its message box, while one is open, ends up in front.
-        for (QDialog* box : w.frmSched->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        for (QDialog* box : w.schedule->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
             if (box->isVisible()) Foreground(box);
         }
     }
 }
 
-void TfrmMain::TrayIcon1DblClick() {
+void MainWindow::TrayIcon1DblClick() {
     sentAway_ = false;
     if (isVisible() && !(windowState() & Qt::WindowMinimized)) return;
     // Normal before showing, so the window maps open rather than iconic first.
@@ -188,39 +188,39 @@ void TfrmMain::TrayIcon1DblClick() {
     Foreground(this);
 }
 
-void TfrmMain::popSysMenuPopup() {
+void MainWindow::popSysMenuPopup() {
     const bool minimized = windowState() & Qt::WindowMinimized;
     sbmenuRestore->setEnabled(!isVisible() || minimized);
     sbmenuMinimize->setEnabled(isVisible() && StateNormal(this) && NoDialogOpen());
 }
 
-void TfrmMain::sbmenuRestoreClick() { TrayIcon1DblClick(); }
+void MainWindow::sbmenuRestoreClick() { TrayIcon1DblClick(); }
 
-void TfrmMain::sbmenuMinimizeClick() { sbtnMinimizeClick(); }
+void MainWindow::sbmenuMinimizeClick() { sbtnMinimizeClick(); }
 
-void TfrmMain::sbmenuExitClick() { sbtnExitClick(); }
+void MainWindow::sbmenuExitClick() { sbtnExitClick(); }
 
-void TfrmMain::imgMenu2Click() {
-    PlayWavFile(ctx_.files.openCue);
-    TfrmOptions* options = ctx_.windows.frmOptions;
+void MainWindow::imgMenu2Click() {
+    ctx_.cues.Play(Cue::Open);
+    OptionsDialog* options = ctx_.windows.options;
     if (!options || options->exec() != kModalOk) return;
-    AppOptions& o = ctx_.AppOptions;
-    o.Sounds = options->chkSounds->isChecked();
-    o.Warning = options->chkWarning->isChecked();
-    o.AutoLoad = options->chkAutorun->isChecked();
+    AppOptions& o = ctx_.options;
+    o.sounds = options->chkSounds->isChecked();
+    o.warning = options->chkWarning->isChecked();
+    o.autoLoad = options->chkAutorun->isChecked();
     EnsureRunKey(ctx_.autostart);
     ctx_.autoRunner.SetAutoRun(false);
-    ctx_.autoRunner.SetAutoRun(o.AutoLoad);
-    bool stored = WriteSetting(ctx_.settings, setting::opt_sounds, FlagText(o.Sounds));
-    stored = WriteSetting(ctx_.settings, setting::opt_warn, FlagText(o.Warning)) && stored;
-    stored = WriteSetting(ctx_.settings, setting::opt_autoload, FlagText(o.AutoLoad)) && stored;
+    ctx_.autoRunner.SetAutoRun(o.autoLoad);
+    bool stored = WriteSetting(ctx_.settings, setting::opt_sounds, FlagText(o.sounds));
+    stored = WriteSetting(ctx_.settings, setting::opt_warn, FlagText(o.warning)) && stored;
+    stored = WriteSetting(ctx_.settings, setting::opt_autoload, FlagText(o.autoLoad)) && stored;
     // The entry's own switch says nothing; a start at login that silently does not happen would.
     const bool inForce = ctx_.autostart.UserEntryExists() || ctx_.autostart.MachineEntryExists();
-    if (inForce != o.AutoLoad) {
+    if (inForce != o.autoLoad) {
         // The program's own path may be the reason: the same words as the shortcuts dialog's then.
         const std::string problem = ExecPathProblem(ctx_.executablePath);
         const QString text =
-            !o.AutoLoad ? QStringLiteral("Vesperon could not be kept from starting at login: its autostart entry "
+            !o.autoLoad ? QStringLiteral("Vesperon could not be kept from starting at login: its autostart entry "
                                          "could not be removed.")
             : problem.empty()
                 ? QStringLiteral("Vesperon could not be set to start at login: its autostart entry could not be "

@@ -9,17 +9,17 @@ class QPlainTextEdit;
 
 namespace vesperon::ui {
 
-class TfrmMain;
+class MainWindow;
 
 // The read-me text of fileName, lines ended by LF or CR LF; or, when it cannot be read, a short
 // message saying so.
 QString LoadReadMe(const std::string& fileName);
 
 // The read-me window: the release notes in a read-only box.
-class TfrmReadMe final : public FramelessDialog {
+class ReadMeWindow final : public FramelessDialog {
     Q_OBJECT
 public:
-    TfrmReadMe(AppContext& ctx, TfrmMain& main);
+    ReadMeWindow(AppContext& ctx, MainWindow& main);
 
     void sbtnExitClick();
 
@@ -39,7 +39,7 @@ private:
     bool FormKeyDown(QKeyEvent* event);
 
     AppContext& ctx_;
-    TfrmMain& main_;
+    MainWindow& main_;
 };
 
 }  // namespace vesperon::ui
