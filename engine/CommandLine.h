@@ -103,4 +103,39 @@ std::variant<AfterProcessTask, CommandRefusal> PlanAfterProcess(const AfterProce
 // the name are shown as '?'.
 std::string AfterProcessText(std::int64_t pid, std::string_view processName);
 
+// The due moment as the main window shows it: "10:30:00 PM, 12/16/2026".
+std::string DueText(DateTime due, const LocaleInfo& locale);
+
+// The task an instance reports.
+struct TaskStatus {
+    bool counting = false;  // a countdown runs, or waits for a process
+    TaskAction action = kActionNone;
+    bool force = false;
+    bool powerOff = true;
+    std::optional<DateTime> due;  // nothing while waiting for a process to end
+    bool daily = false;
+    std::optional<std::int64_t> afterPid;
+    std::string afterProcess;
+};
+
+struct CommandOutput {
+    std::string text;  // for stdout, ending in a newline
+    int exitCode = kExitDone;
+};
+
+// What --status prints and its exit code; no status means no instance runs. The JSON form is one
+// line with the keys action, force, powerOff, due, dueText, remainingSeconds, daily, afterPid and
+// afterProcess, null where there is nothing to say.
+CommandOutput StatusReport(const std::optional<TaskStatus>& status, bool json, DateTime now,
+                           const LocaleInfo& locale);
+
+// The text as a JSON string, quotes included; bytes that are not UTF-8 become U+FFFD.
+std::string JsonString(std::string_view text);
+
+// The local time as ISO 8601 without a zone: "2026-12-16T22:30:00", with ".250" when there are milliseconds.
+std::string IsoLocalText(DateTime value);
+
+// --help: usage, every option, exit codes and examples; times shown in the locale's form.
+std::string HelpText(const LocaleInfo& locale);
+
 }  // namespace vesperon
