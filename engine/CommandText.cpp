@@ -157,7 +157,7 @@ std::string HelpText(const LocaleInfo& locale) {
         locale.pmDesignator.empty() ? "22" + sep + "30" : "10" + sep + "30 " + locale.pmDesignator;
     const std::string morning =
         locale.amDesignator.empty() ? "6" + sep + "00" : "6" + sep + "00 " + locale.amDesignator;
-    return "Usage: vesperon [--shutdown | --reboot | --logoff] [--force] [--no-power-off]\n"
+    return "Usage: vesperon {--shutdown | --reboot | --logoff} [--force] [--no-power-off]\n"
            "                (--at TIME [--day DAY] | --in DURATION | --after-pid PID)\n"
            "   or: vesperon --cancel | --status [--json] | --help | --version\n"
            "Shut the computer down, restart it or log off at a chosen moment.\n"
@@ -169,7 +169,8 @@ std::string HelpText(const LocaleInfo& locale) {
            "  --reboot            restart the computer\n"
            "  --logoff            end the session\n"
            "  --force             force it: a log-off ends the session without asking\n"
-           "                      programs to save their work first\n"
+           "                      programs to save their work (a shutdown or restart is\n"
+           "                      the same either way)\n"
            "  --no-power-off      with --shutdown: halt, leaving the power on\n"
            "\n"
            "Moments:\n"
