@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Utf.h"
+
 namespace vesperon {
 namespace {
 
@@ -35,7 +37,6 @@ CommandRefusal Refuse(std::string message) { return {std::move(message), kExitRe
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string Lowered(std::string_view text) {
@@ -52,29 +53,54 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-// User text inside a message: quoted, cut short, control characters as \xNN so nothing reaches the
-// terminal that it would act on.
-std::string Quote(std::string_view text) {
-    constexpr std::size_t kShown = 40;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (IsControl(text[i])) {
+// The length of a control character at text[at] (C0, DEL, or C1 written in UTF-8), else 0.
+std::size_t ControlLength(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7f) return 1;
+    if (byte == 0xc2 && at + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[at + 1]);
+        if (next >= 0x80 && next <= 0x9f) return 2;
+    }
+    return 0;
+}
+
+// Text from outside made safe for a terminal: control characters and bytes that are not UTF-8 are
+// written as \xNN (escape) or '?', and the text is cut after about maxBytes.
+std::string Printable(std::string_view text, bool escape, std::size_t maxBytes = std::string_view::npos) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size() && at < maxBytes) {
+        const std::size_t control = ControlLength(text, at);
+        const std::size_t length = control ? control : utf::CharacterLength(text, at);
+        if (control == 0 && length > 0) {
+            out.append(text.substr(at, length));
+            at += length;
+            continue;
+        }
+        for (const std::size_t end = at + std::max<std::size_t>(length, 1); at < end; ++at) {
+            if (!escape) {
+                out += '?';
+                continue;
+            }
+            const auto byte = static_cast<unsigned char>(text[at]);
             const char hex[] = "0123456789abcdef";
             out += "\\x";
             out += hex[byte >> 4];
             out += hex[byte & 0xf];
-        } else {
-            out += text[i];
         }
     }
-    if (text.size() > kShown) out += "...";
-    return out + "\"";
+    if (at < text.size()) out += "...";
+    return out;
 }
 
+// User text inside a message, quoted and cut short.
+std::string Quote(std::string_view text) { return "\"" + Printable(text, true, 40) + "\""; }
+
 std::optional<CommandRefusal> CheckValue(std::string_view option, std::string_view value) {
-    for (char c : value) {
-        if (IsControl(c)) return Refuse("The value of " + std::string(option) + " holds a control character.");
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        if (ControlLength(value, at)) {
+            return Refuse("The value of " + std::string(option) + " holds a control character.");
+        }
     }
     if (value.size() > kMaxValueLength) {
         return Refuse("The value of " + std::string(option) + " is longer than " + std::to_string(kMaxValueLength) +
@@ -471,11 +497,7 @@ std::variant<AfterProcessTask, CommandRefusal> PlanAfterProcess(const AfterProce
 }
 
 std::string AfterProcessText(std::int64_t pid, std::string_view processName) {
-    std::string name(processName);
-    for (char& c : name) {
-        if (IsControl(c)) c = '?';
-    }
-    return "when process " + std::to_string(pid) + " (" + name + ") ends";
+    return "when process " + std::to_string(pid) + " (" + Printable(processName, false) + ") ends";
 }
 
 }  // namespace vesperon

@@ -100,7 +100,7 @@ std::variant<AfterProcessTask, CommandRefusal> PlanAfterProcess(const AfterProce
                                                                 const ProcessLookup& lookup, std::int64_t ownPid);
 
 // "when process 1234 (make) ends": the due moment while the process runs. Control characters in
-// the name are shown as '?'.
+// the name, and bytes that are not UTF-8, are shown as '?'.
 std::string AfterProcessText(std::int64_t pid, std::string_view processName);
 
 // The due moment as the main window shows it: "10:30:00 PM, 12/16/2026".

@@ -69,15 +69,6 @@ std::string StatusJsonLine(const TaskStatus* status, DateTime now, const LocaleI
            ",\"afterPid\":" + afterPid + ",\"afterProcess\":" + afterProcess + "}\n";
 }
 
-// The length of the UTF-8 sequence its first byte announces, or 0 for a byte that cannot start one.
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xc2 && lead <= 0xdf) return 2;
-    if (lead >= 0xe0 && lead <= 0xef) return 3;
-    if (lead >= 0xf0 && lead <= 0xf4) return 4;
-    return 0;
-}
-
 }  // namespace
 
 std::string DueText(DateTime due, const LocaleInfo& locale) {
@@ -111,8 +102,8 @@ std::string JsonString(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const std::size_t length = SequenceLength(byte);
-        if (length == 0 || i + length > text.size() || !utf::IsValidUtf8(text.substr(i, length))) {
+        const std::size_t length = utf::CharacterLength(text, i);
+        if (length == 0) {
             out += "\\ufffd";
             ++i;
             continue;

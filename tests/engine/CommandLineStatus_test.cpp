@@ -136,13 +136,14 @@ TEST(StatusReport, NoCountdownAndNoInstance) {
 TEST(StatusReport, AProcessNameCannotBreakTheOutput) {
     TaskStatus waiting = Counting(kActionShutdown, std::nullopt);
     waiting.afterPid = 99;
-    waiting.afterProcess = "a\"b\\c\n\x1b[2J\xff";
+    waiting.afterProcess = "a\"b\\c\n\x1b[2J\xff\xc2\x9b\xc3\xa4";
     const DateTime now = At(2026, 12, 16, 14, 0, 0);
     const std::string text = StatusReport(waiting, false, now, kEn).text;
-    EXPECT_NE(text.find("Due:       when process 99 (a\"b\\c??[2J\xff) ends\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Due:       when process 99 (a\"b\\c??[2J???\xc3\xa4) ends\n"), std::string::npos) << text;
     const std::string json = StatusReport(waiting, true, now, kEn).text;
-    EXPECT_NE(json.find(R"("afterProcess":"a\"b\\c\n\u001b[2J\ufffd"})"), std::string::npos) << json;
-    EXPECT_NE(json.find(R"("dueText":"when process 99 (a\"b\\c??[2J\ufffd) ends")"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"afterProcess\":\"a\\\"b\\\\c\\n\\u001b[2J\\ufffd\xc2\x9b\xc3\xa4\"}"), std::string::npos)
+        << json;
+    EXPECT_NE(json.find(R"("dueText":"when process 99 (a\"b\\c??[2J???)"), std::string::npos) << json;
 }
 
 TEST(JsonString, EscapesWhatJsonRequiresAndMendsBadUtf8) {

@@ -40,7 +40,7 @@ TEST(ParseCommandLine, RefusesBadCommandLinesWithOneMessage) {
     const std::string longValue(kMaxValueLength + 1, '1');
     struct Case {
         Args args;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {{"--frobnicate"}, "Unknown option \"--frobnicate\" (vesperon --help lists the options)."},
@@ -58,6 +58,10 @@ TEST(ParseCommandLine, RefusesBadCommandLinesWithOneMessage) {
         {{"--shutdown", "--at="}, "The value of --at is empty."},
         {{"--shutdown", "--in", ""}, "The value of --in is empty."},
         {{"--shutdown", "--at", "22:30\n"}, "The value of --at holds a control character."},
+        {{"--shutdown", "--at", "22:30 \xc2\x9b"}, "The value of --at holds a control character."},
+        {{"--\xff\xc2\x9b"}, "Unknown option \"--\\xff\\xc2\\x9b\" (vesperon --help lists the options)."},
+        {{"--" + std::string(50, 'a')},
+         "Unknown option \"--" + std::string(38, 'a') + "...\" (vesperon --help lists the options)."},
         {{"--shutdown", "--at", "22:30", "--day", "to\x7f" "day"}, "The value of --day holds a control character."},
         {{"--reboot", "--after-pid", longValue}, "The value of --after-pid is longer than 64 characters."},
         {{"--shutdown", "--reboot", "--in", "5m"}, "Choose one action: --shutdown, --reboot or --logoff."},
