@@ -1,8 +1,15 @@
 # Installing like any other desktop program, and the Debian package made from that install.
-# Everything goes under the prefix: bin/, share/applications/, share/icons/hicolor/. The help page
-# (share/vesperon/) is installed beside the rules that make it.
+# Everything goes under the prefix: bin/, share/applications/, share/icons/hicolor/, share/man/man1/,
+# share/bash-completion/completions/. The help page (share/vesperon/) is installed beside the rules
+# that make it.
 
 install(FILES ${PROJECT_SOURCE_DIR}/assets/vesperon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The manual page (man-db reads it uncompressed) and the bash completion, which bash-completion
+# loads from this folder the first time "vesperon" is completed.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/vesperon.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/vesperon
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # Whatever sizes of the icon exist: assets/icons/hicolor/<N>x<N>/apps/vesperon.png.
 file(GLOB VESPERON_ICON_SIZES CONFIGURE_DEPENDS

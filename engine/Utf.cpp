@@ -62,6 +62,12 @@ void AppendUnit(std::string& out, std::uint32_t unit) {
 
 }  // namespace
 
+std::size_t CharacterLength(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    std::size_t end = at;
+    return NextCodePoint(text, end) ? end - at : 0;
+}
+
 bool IsValidUtf8(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {

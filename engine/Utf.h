@@ -9,6 +9,9 @@ namespace vesperon::utf {
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 
+// The length in bytes of the well-formed UTF-8 character at text[at], or 0 when the bytes there are not one.
+std::size_t CharacterLength(std::string_view text, std::size_t at);
+
 // UTF-8 to UTF-16 little-endian bytes; nothing when the input is not well-formed UTF-8.
 std::optional<std::string> Utf8ToUtf16Le(std::string_view text);
 

@@ -28,7 +28,8 @@ run_packages=(
 # without the X bitmap fonts), a private D-Bus with a mock logind, the Desktop Entry validator, sound tools, and the
 # Debian packaging tools; then the real tray hosts of tests/system/lib/hosts.sh (xfce4-panel with xfwm4 and xfconfd,
 # lxqt-panel with openbox, headless sway with waybar, Xwayland and grim, Qt's Wayland plugin) and what that harness
-# uses itself (D-Bus from Python, pgrep, setpriv, which also runs a case as an unprivileged user).
+# uses itself (D-Bus from Python, pgrep, setpriv, which also runs a case as an unprivileged user); groff and man to
+# check the manual page, bash-completion to load the completion as an installed one.
 test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm
@@ -38,6 +39,7 @@ test_packages=(
     xfce4-panel xfwm4 xfconf lxqt-panel openbox
     sway waybar xwayland grim qt6-wayland wtype
     procps util-linux passwd
+    groff-base man-db bash-completion
 )
 
 packages=("${run_packages[@]}")

@@ -80,6 +80,10 @@ for icon in "$source"/assets/icons/hicolor/*/apps/vesperon.png; do
     cmp -s "$icon" "$root/usr/share/icons/hicolor/$size/apps/vesperon.png" || fail "icon $size not installed"
 done
 
+cmp -s "$source/docs/vesperon.1" "$root/usr/share/man/man1/vesperon.1" || fail "manual page not installed"
+cmp -s "$source/data/completion/vesperon" "$root/usr/share/bash-completion/completions/vesperon" ||
+    fail "bash completion not installed"
+
 if [[ -f $source/assets/help/Vesperon2.html ]]; then
     cmp -s "$source/assets/help/Vesperon2.html" "$root/usr/share/vesperon/Vesperon2.html" || fail "help page not installed"
 fi

@@ -1,0 +1,202 @@
+// What commands print: the status report, its JSON form and the help text (declared in CommandLine.h).
+#include <algorithm>
+#include <string>
+
+#include "engine/CommandLine.h"
+#include "engine/Countdown.h"
+#include "engine/Utf.h"
+
+namespace vesperon {
+namespace {
+
+void AppendPadded(std::string& out, int value, int digits) {
+    const std::string text = std::to_string(value);
+    if (static_cast<int>(text.size()) < digits) out.append(static_cast<std::size_t>(digits) - text.size(), '0');
+    out += text;
+}
+
+std::string ActionTitle(TaskAction action) {
+    std::string caption = ActionCaption(action).value_or("none");
+    if (!caption.empty() && caption.back() == ':') caption.pop_back();
+    return caption;
+}
+
+std::string YesNo(bool on) { return on ? "yes" : "no"; }
+
+std::int32_t RemainingAtLeastZero(DateTime due, DateTime now) { return std::max(0, RemainingSeconds(due, now)); }
+
+std::string StatusLines(const TaskStatus& status, DateTime now, const LocaleInfo& locale) {
+    std::string out = "Task:      " + ActionTitle(status.action) + "\n";
+    if (status.due) {
+        out += "Due:       " + DueText(*status.due, locale) + "\n";
+        out += "Time left: " + FormatRemaining(RemainingAtLeastZero(*status.due, now)) + "\n";
+    } else if (status.afterPid) {
+        out += "Due:       " + AfterProcessText(*status.afterPid, status.afterProcess) + "\n";
+        out += "Time left: " + std::to_string(kWarningSeconds) + " second(s) after the process ends\n";
+    }
+    out += "Every day: " + YesNo(status.daily) + "\n";
+    out += "Force:     " + YesNo(status.force) + "\n";
+    if (status.action == kActionShutdown) out += "Power off: " + YesNo(status.powerOff) + "\n";
+    return out;
+}
+
+std::string StatusJsonLine(const TaskStatus* status, DateTime now, const LocaleInfo& locale) {
+    const char* const null = "null";
+    const auto boolean = [&](bool on) -> std::string { return status ? (on ? "true" : "false") : null; };
+    std::string action = null;
+    std::string due = null;
+    std::string dueText = null;
+    std::string remaining = null;
+    std::string afterPid = null;
+    std::string afterProcess = null;
+    if (status) {
+        if (const std::string_view name = ActionName(status->action); !name.empty()) action = JsonString(name);
+        if (status->due) {
+            due = JsonString(IsoLocalText(*status->due));
+            dueText = JsonString(DueText(*status->due, locale));
+            remaining = std::to_string(RemainingAtLeastZero(*status->due, now));
+        } else if (status->afterPid) {
+            dueText = JsonString(AfterProcessText(*status->afterPid, status->afterProcess));
+        }
+        if (status->afterPid) {
+            afterPid = std::to_string(*status->afterPid);
+            afterProcess = JsonString(status->afterProcess);
+        }
+    }
+    return "{\"action\":" + action + ",\"force\":" + boolean(status && status->force) +
+           ",\"powerOff\":" + boolean(status && status->powerOff) + ",\"due\":" + due + ",\"dueText\":" + dueText +
+           ",\"remainingSeconds\":" + remaining + ",\"daily\":" + boolean(status && status->daily) +
+           ",\"afterPid\":" + afterPid + ",\"afterProcess\":" + afterProcess + "}\n";
+}
+
+}  // namespace
+
+std::string DueText(DateTime due, const LocaleInfo& locale) {
+    return LongTimeText(due.TimeOnly(), locale) + ", " + SlashDateText(due.DateOnly());
+}
+
+std::string IsoLocalText(DateTime value) {
+    const CivilDate date = DecodeDate(value);
+    const CivilTime time = DecodeTime(value);
+    std::string out;
+    AppendPadded(out, date.year, 4);
+    out += '-';
+    AppendPadded(out, date.month, 2);
+    out += '-';
+    AppendPadded(out, date.day, 2);
+    out += 'T';
+    AppendPadded(out, time.hour, 2);
+    out += ':';
+    AppendPadded(out, time.minute, 2);
+    out += ':';
+    AppendPadded(out, time.second, 2);
+    if (time.millisecond != 0) {
+        out += '.';
+        AppendPadded(out, time.millisecond, 3);
+    }
+    return out;
+}
+
+std::string JsonString(std::string_view text) {
+    std::string out = "\"";
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = utf::CharacterLength(text, i);
+        if (length == 0) {
+            out += "\\ufffd";
+            ++i;
+            continue;
+        }
+        if (length > 1) {
+            out.append(text.substr(i, length));
+        } else if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += static_cast<char>(byte);
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20) {
+            const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        } else {
+            out += static_cast<char>(byte);
+        }
+        i += length;
+    }
+    return out + "\"";
+}
+
+CommandOutput StatusReport(const std::optional<TaskStatus>& status, bool json, DateTime now,
+                           const LocaleInfo& locale) {
+    const bool counting = status && status->counting;
+    const int exitCode = !status ? kExitNoInstance : counting ? kExitDone : kExitNoTask;
+    if (json) return {StatusJsonLine(counting ? &*status : nullptr, now, locale), exitCode};
+    if (!status) return {"Vesperon is not running.\n", exitCode};
+    if (!counting) return {"No task is counting down.\n", exitCode};
+    return {StatusLines(*status, now, locale), exitCode};
+}
+
+std::string HelpText(const LocaleInfo& locale) {
+    const std::string sep(1, locale.timeSeparator);
+    const std::string localTime =
+        locale.pmDesignator.empty() ? "22" + sep + "30" : "10" + sep + "30 " + locale.pmDesignator;
+    const std::string morning =
+        locale.amDesignator.empty() ? "6" + sep + "00" : "6" + sep + "00 " + locale.amDesignator;
+    return "Usage: vesperon {--shutdown | --reboot | --logoff} [--force] [--no-power-off]\n"
+           "                (--at TIME [--day DAY] | --in DURATION | --after-pid PID)\n"
+           "   or: vesperon --cancel | --status [--json] | --help | --version\n"
+           "Shut the computer down, restart it or log off at a chosen moment.\n"
+           "Without options Vesperon starts in the tray. A task goes to the Vesperon that\n"
+           "runs (or starts one with it) and replaces the task counting down there.\n"
+           "\n"
+           "Actions (one of them, with one moment):\n"
+           "  --shutdown          shut the computer down\n"
+           "  --reboot            restart the computer\n"
+           "  --logoff            end the session\n"
+           "  --force             force it: a log-off ends the session without asking\n"
+           "                      programs to save their work (a shutdown or restart is\n"
+           "                      the same either way)\n"
+           "  --no-power-off      with --shutdown: halt, leaving the power on\n"
+           "\n"
+           "Moments:\n"
+           "  --at TIME           at a time of day: as your locale writes it (" + localTime + ")\n"
+           "                      or on the 24-hour clock, HH:MM or HH:MM:SS (seconds 00)\n"
+           "  --day DAY           with --at: today (the default), tomorrow, everyday,\n"
+           "                      or sunday, monday, ... saturday (the next one after today)\n"
+           "  --in DURATION       after a delay: 90s, 45m, 2h, 1d, or combined: 1h30m,\n"
+           "                      1d2h3m4s; a lone number counts minutes; from 1 second\n"
+           "                      to " + std::to_string(kMaxDelayCount) + " days\n"
+           "  --after-pid PID     when process PID ends, after the " + std::to_string(kWarningSeconds) +
+           "-second warning\n"
+           "\n"
+           "Other commands:\n"
+           "  --cancel            cancel the task counting down\n"
+           "  --status            show the task counting down\n"
+           "  --json              with --status: one JSON object on one line\n"
+           "  --help              show this help and exit\n"
+           "  --version           show the version and exit\n"
+           "\n"
+           "Every option taking a value may also be written --option=VALUE.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  done; for --status: a task is counting down\n"
+           "  1  for --status: no task is counting down\n"
+           "  2  the command line or the task was refused (the reason is on standard error)\n"
+           "  3  for --status: Vesperon is not running\n"
+           "\n"
+           "Examples:\n"
+           "  vesperon --shutdown --at '" + localTime + "'\n"
+           "  vesperon --reboot --at '" + morning + "' --day sunday\n"
+           "  vesperon --shutdown --in 1h30m\n"
+           "  vesperon --logoff --force --after-pid 4242\n"
+           "  vesperon --status --json\n"
+           "  vesperon --cancel\n";
+}
+
+}  // namespace vesperon
