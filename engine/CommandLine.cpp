@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/DateTimeText.h"
 #include "engine/Utf.h"
 
 namespace vesperon {
@@ -477,10 +478,10 @@ std::variant<PlannedSchedule, CommandRefusal> PlanSchedule(const ScheduleRequest
 }
 
 void AdoptSchedule(const PlannedSchedule& plan, TaskState& task) {
-    task.DueTime = plan.task.ScheduledTime;
-    task.DueDate = plan.task.ScheduledDate;
-    task.Force = plan.inputs.force;
-    task.PowerOff = plan.inputs.powerOff;
+    task.dueTime = plan.task.scheduledTime;
+    task.dueDate = plan.task.scheduledDate;
+    task.force = plan.inputs.force;
+    task.powerOff = plan.inputs.powerOff;
 }
 
 std::variant<AfterProcessTask, CommandRefusal> PlanAfterProcess(const AfterProcessRequest& request,

@@ -4,6 +4,7 @@
 
 #include "engine/CommandLine.h"
 #include "engine/Countdown.h"
+#include "engine/DateTimeText.h"
 #include "engine/Utf.h"
 
 namespace vesperon {

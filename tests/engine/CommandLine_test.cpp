@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Autostart.h"
+#include "engine/DateTimeText.h"
 #include "tests/fakes/Fakes.h"
 
 namespace vesperon {
@@ -215,9 +216,9 @@ void ExpectDueCases(const DueCase* begin, const DueCase* end) {
         }
         const auto* plan = std::get_if<PlannedSchedule>(&r);
         ASSERT_TRUE(plan) << why << ": " << std::get<CommandRefusal>(r).message;
-        EXPECT_EQ(plan->task.ScheduledDate, c->due.DateOnly())
-            << why << ": " << SlashDateText(plan->task.ScheduledDate);
-        EXPECT_EQ(plan->task.ScheduledTime, c->due.TimeOnly()) << why << ": " << plan->task.ScheduledTime.ms;
+        EXPECT_EQ(plan->task.scheduledDate, c->due.DateOnly())
+            << why << ": " << SlashDateText(plan->task.scheduledDate);
+        EXPECT_EQ(plan->task.scheduledTime, c->due.TimeOnly()) << why << ": " << plan->task.scheduledTime.ms;
     }
 }
 
@@ -426,17 +427,17 @@ TEST(PlanSchedule, StoresExactlyWhatTheDialogStores) {
     for (const Case& c : cases) {
         Side dialog;
         Side command;
-        dialog.task.Action = kActionShutdown;
-        command.task.Action = kActionShutdown;
+        dialog.task.action = kActionShutdown;
+        command.task.action = kActionShutdown;
         // The dialog's ok, then what the main window takes from it.
         const auto computed = ComputeSchedule(c.dialog, now, *c.locale);
         ASSERT_TRUE(std::holds_alternative<ScheduledTask>(computed)) << Joined(c.args);
         const ScheduledTask& scheduled = std::get<ScheduledTask>(computed);
         EXPECT_TRUE(StoreTask(c.dialog, scheduled, *c.locale, dialog.store, dialog.runner, dialog.task));
-        dialog.task.DueTime = scheduled.ScheduledTime;
-        dialog.task.DueDate = scheduled.ScheduledDate;
-        dialog.task.Force = c.dialog.force;
-        dialog.task.PowerOff = c.dialog.powerOff;
+        dialog.task.dueTime = scheduled.scheduledTime;
+        dialog.task.dueDate = scheduled.scheduledDate;
+        dialog.task.force = c.dialog.force;
+        dialog.task.powerOff = c.dialog.powerOff;
 
         const auto planned = Plan(c.args, now, *c.locale);
         ASSERT_TRUE(std::holds_alternative<PlannedSchedule>(planned)) << std::get<CommandRefusal>(planned).message;
@@ -446,10 +447,10 @@ TEST(PlanSchedule, StoresExactlyWhatTheDialogStores) {
 
         EXPECT_EQ(command.store.writes, dialog.store.writes) << Joined(c.args);
         EXPECT_EQ(command.autostart.log, dialog.autostart.log) << Joined(c.args);
-        EXPECT_EQ(command.task.Action, dialog.task.Action) << Joined(c.args);
+        EXPECT_EQ(command.task.action, dialog.task.action) << Joined(c.args);
         EXPECT_EQ(command.task.DueMoment(), dialog.task.DueMoment()) << Joined(c.args);
-        EXPECT_EQ(command.task.Force, dialog.task.Force) << Joined(c.args);
-        EXPECT_EQ(command.task.PowerOff, dialog.task.PowerOff) << Joined(c.args);
+        EXPECT_EQ(command.task.force, dialog.task.force) << Joined(c.args);
+        EXPECT_EQ(command.task.powerOff, dialog.task.powerOff) << Joined(c.args);
         EXPECT_NE(command.task.DueMoment(), DateTime{}) << Joined(c.args);
     }
 }
