@@ -3,7 +3,10 @@
 #include <QUrl>
 
 #include "ui/AppContext.h"
-#include "ui/Look.h"
+#include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Shape.h"
 
 namespace vesperon::ui {
 

@@ -23,6 +23,13 @@
 #include "ui/ScheduleDialog.h"
 #include "ui/ShortcutsDialog.h"
 #include "ui/SplashWindow.h"
+#include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Links.h"
+#include "ui/widgets/Placement.h"
+#include "ui/widgets/Shape.h"
+#include "ui/widgets/Style.h"
 
 namespace vesperon::ui {
 namespace {

@@ -13,7 +13,10 @@
 
 #include "engine/Countdown.h"
 #include "ui/AppContext.h"
-#include "ui/Look.h"
+#include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/widgets/Links.h"
+#include "ui/widgets/Shape.h"
 
 class QMenu;
 class QAction;

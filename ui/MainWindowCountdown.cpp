@@ -13,6 +13,9 @@
 #include "ui/MessageBox.h"
 #include "ui/NotSaved.h"
 #include "ui/ScheduleDialog.h"
+#include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Style.h"
 
 // The countdown: adopting a task, the tick, the warning, cancelling, resuming at start-up.
 namespace vesperon::ui {

@@ -15,6 +15,7 @@
 #include "ui/ReadMeWindow.h"
 #include "ui/ScheduleDialog.h"
 #include "ui/ShortcutsDialog.h"
+#include "ui/widgets/FramelessDialog.h"
 
 // Tray presence, the visibility of the main window, and the Options command.
 namespace vesperon::ui {

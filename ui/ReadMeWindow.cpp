@@ -6,6 +6,11 @@
 
 #include "ui/AboutWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Placement.h"
+#include "ui/widgets/Shape.h"
+#include "ui/widgets/Style.h"
 
 namespace vesperon::ui {
 namespace {

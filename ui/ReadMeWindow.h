@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include <QLabel>
+
 #include "ui/AppContext.h"
-#include "ui/Look.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Shape.h"
 
 class QPlainTextEdit;
 

@@ -13,6 +13,13 @@
 #include "ui/MessageBox.h"
 #include "ui/MainWindow.h"
 #include "engine/DateTimeText.h"
+#include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Links.h"
+#include "ui/widgets/Placement.h"
+#include "ui/widgets/Shape.h"
+#include "ui/widgets/Style.h"
 
 namespace vesperon::ui {
 namespace {

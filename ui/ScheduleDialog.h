@@ -7,7 +7,11 @@
 #include "engine/DateTime.h"
 #include "engine/Task.h"
 #include "ui/AppContext.h"
-#include "ui/Look.h"
+#include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Links.h"
+#include "ui/widgets/Shape.h"
 
 class QCheckBox;
 class QComboBox;

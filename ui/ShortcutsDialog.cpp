@@ -8,6 +8,13 @@
 #include "ui/MessageBox.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
+#include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Links.h"
+#include "ui/widgets/Placement.h"
+#include "ui/widgets/Shape.h"
+#include "ui/widgets/Style.h"
 
 namespace vesperon::ui {
 namespace {

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "ui/AppContext.h"
-#include "ui/Look.h"
+#include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Shape.h"
 
 class QCheckBox;
 

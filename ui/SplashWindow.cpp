@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "ui/Look.h"
+#include "ui/widgets/Shape.h"
+#include "ui/widgets/Style.h"
 #include "ui/Pictures.h"
 
 namespace vesperon::ui {

@@ -3,6 +3,9 @@
 #include <QDesktopServices>
 
 #include "ui/TestContext.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Placement.h"
+#include "ui/widgets/Style.h"
 
 using vesperon::testing::TestApp;
 using vesperon::ui::ColorFromBGR;

@@ -10,6 +10,8 @@
 #include "ui/EventLoop.h"
 #include "ui/Modal.h"
 #include "ui/TestContext.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Style.h"
 
 using vesperon::DateTime;
 using vesperon::PowerAnswer;

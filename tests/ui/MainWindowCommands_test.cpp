@@ -9,6 +9,7 @@
 #include "ui/EventLoop.h"
 #include "ui/TestContext.h"
 #include "ui/WindowDriver.h"
+#include "ui/widgets/FramelessDialog.h"
 
 using vesperon::testing::ClickAt;
 using vesperon::testing::RunEventLoop;

@@ -5,6 +5,9 @@
 #include "ui/Pictures.h"
 #include "ui/TestContext.h"
 #include "ui/WindowDriver.h"
+#include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/Shape.h"
+#include "ui/widgets/Style.h"
 
 using vesperon::testing::PointerTo;
 using vesperon::testing::TestApp;

@@ -5,6 +5,8 @@
 
 #include "engine/DesktopEntry.h"
 #include "ui/TestContext.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Style.h"
 
 using vesperon::testing::TestApp;
 using vesperon::ui::ColorFromBGR;

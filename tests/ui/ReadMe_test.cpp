@@ -7,6 +7,9 @@
 
 #include "ui/EmbeddedFiles.h"
 #include "ui/TestContext.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Placement.h"
+#include "ui/widgets/Style.h"
 
 using vesperon::testing::FakeFileNames;
 using vesperon::testing::TestApp;

@@ -7,6 +7,9 @@
 
 #include "ui/Modal.h"
 #include "ui/TestContext.h"
+#include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Placement.h"
+#include "ui/widgets/Style.h"
 
 using vesperon::DateTime;
 using vesperon::LocaleInfo;

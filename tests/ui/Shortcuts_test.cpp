@@ -9,6 +9,7 @@
 
 #include "engine/DesktopEntry.h"
 #include "ui/TestContext.h"
+#include "ui/widgets/FramelessDialog.h"
 
 using vesperon::testing::TestApp;
 using vesperon::ui::ShortcutsDialog;

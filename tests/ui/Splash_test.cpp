@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "ui/TestContext.h"
+#include "ui/widgets/Style.h"
 
 using vesperon::testing::TestApp;
 using vesperon::ui::ColorFromBGR;

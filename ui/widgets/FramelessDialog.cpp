@@ -1,0 +1,73 @@
+#include "ui/widgets/FramelessDialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QShowEvent>
+
+#include "ui/widgets/Style.h"
+
+namespace vesperon::ui {
+
+bool OkCancelKey(const QKeyEvent* event, const std::function<void()>& ok, const std::function<void()>& cancel) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        cancel();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ok();
+        return true;
+    default:
+        return false;
+    }
+}
+
+KeyPreview::KeyPreview(QWidget* window, std::function<bool(QKeyEvent*)> handler)
+    : QObject(window), window_(window), handler_(std::move(handler)) {
+    qApp->installEventFilter(this);
+}
+
+bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_ || !window_->isActiveWindow()) return false;
+    return handler_(static_cast<QKeyEvent*>(event));
+}
+
+FramelessDialog::FramelessDialog(QWidget* parent, int width, int height)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    // Modal to the program's own windows only: application-modal would also take the input of the
+    // tray icon, whose menu must work while a dialog is open.
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(width, height);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setFont(LookFont(Face::SansSerif, 8));
+}
+
+void FramelessDialog::keyPressEvent(QKeyEvent* event) {
+    // Esc and Enter close a dialog only where its own key handler says so.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void FramelessDialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) FormShow();
+    QDialog::showEvent(event);
+}
+
+void FramelessDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    emit hidden();
+}
+
+}  // namespace vesperon::ui

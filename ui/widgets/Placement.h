@@ -1,0 +1,37 @@
+#pragma once
+
+#include <initializer_list>
+
+#include <QObject>
+#include <QPoint>
+
+class QWidget;
+
+namespace vesperon::ui {
+
+// Drags the window when the user presses on its title strip: a press above `height` and left of
+// `rightLimit` (window coordinates, both strict) moves the window through the window manager.
+class DragStrip : public QObject {
+    Q_OBJECT
+public:
+    DragStrip(QWidget* window, int height, int rightLimit);
+    // Presses on these widgets are tested too (they cover the strip).
+    void Watch(std::initializer_list<QWidget*> widgets);
+    bool Hit(QPoint windowPos) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* window_;
+    int height_;
+    int rightLimit_;
+    QPoint manualOffset_;
+    bool manualDrag_ = false;
+};
+
+
+// Places a window at a screen position, kept fully on the screen it falls on.
+void MoveOnScreen(QWidget* window, QPoint topLeft);
+
+}  // namespace vesperon::ui
