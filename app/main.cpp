@@ -15,6 +15,7 @@
 #include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/LauncherFile.h"
 #include "platform/linux/LogindPowerService.h"
+#include "platform/linux/ProcessMemory.h"
 #include "platform/linux/SettingsFile.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemLocale.h"
@@ -74,7 +75,7 @@ int main(int argc, char* argv[]) {
     // Caught from here on; acted on once the event loop runs, when the main window exists.
     vesperon::ui::MainWindow* mainWindow = nullptr;
     const vesperon::QuitOnSignal quitOnSignal([&mainWindow] {
-        if (mainWindow) mainWindow->sbtnExitClick(); else QCoreApplication::exit(0);
+        if (mainWindow) mainWindow->ExitProgram(); else QCoreApplication::exit(0);
     });
 
     const std::string executable = QCoreApplication::applicationFilePath().toStdString();
@@ -90,6 +91,7 @@ int main(int argc, char* argv[]) {
 
     vesperon::ui::AppContext ctx(clock, vesperon::LocaleFromSystem(), settings, autostart, power, sound, trayHosts,
                                  notifier, launchers, embedded.Names(), executable, vesperon::ui::FindHelpFile());
+    ctx.returnFreedMemory = vesperon::ReturnFreedMemory;
 
     // Created once, in this order: the others read the main window while they are made.
     vesperon::ui::MainWindow main(ctx);
@@ -99,6 +101,7 @@ int main(int argc, char* argv[]) {
     vesperon::ui::AboutWindow about(ctx, main);
     vesperon::ui::ReadMeWindow readMe(ctx, main);
     vesperon::ui::ShortcutsDialog shortcuts(ctx, main);
+    main.WatchDialogs();
     mainWindow = &main;
 
     QApplication::exec();

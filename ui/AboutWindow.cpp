@@ -56,7 +56,6 @@ AboutWindow::AboutWindow(AppContext& ctx, MainWindow& main)
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     setMouseTracking(true);
     CreateControls();
-    connect(this, &FramelessDialog::hidden, &main_, &MainWindow::HideLiveSpotAndRestoreMenu);
 }
 
 void AboutWindow::CreateControls() {
@@ -97,12 +96,12 @@ void AboutWindow::CreateControls() {
                        colour::kTab);
 
     imgReadme = MakeControl<ClickLabel>(this, "imgReadme", {160, 224, 65, 25});
-    imgReadme->SetPicture(main_.ButtonPlate(), true);
+    imgReadme->SetPicture(pictures::ButtonPlate(), true);
     imgReadme->setCursor(Qt::PointingHandCursor);
     lblReadme = MakeLabel<ClickLabel>(this, "lblReadme", {170, 230}, QStringLiteral("read me"), linkFont, colour::kLink);
     lblReadme->setCursor(Qt::PointingHandCursor);
     imgOk = MakeControl<ClickLabel>(this, "imgOk", {235, 224, 52, 25});
-    imgOk->SetPicture(main_.ButtonPlate(), true);
+    imgOk->SetPicture(pictures::ButtonPlate(), true);
     imgOk->setCursor(Qt::PointingHandCursor);
     lblOk = MakeLabel<ClickLabel>(this, "lblOk", {256, 230}, QStringLiteral("ok"), linkFont, colour::kLink);
     lblOk->setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Autostart.h"
@@ -70,6 +71,7 @@ struct AppContext {
     EmbeddedFileNames files;
     std::string executablePath;  // the running program, for launchers and autostart
     std::string helpFilePath;    // the help page beside the program ("" when not found)
+    std::function<void()> returnFreedMemory;  // gives the heap's free pages back to the system
 
     AutoRunner autoRunner{autostart};
     TaskState task;       // the one current task

@@ -5,20 +5,17 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QUrl>
 #include <QWindowStateChangeEvent>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "engine/DateTimeText.h"
-#include "engine/SoundPlayer.h"
-#include "ui/MessageBox.h"
-#include "ui/Pictures.h"
 #include "ui/AboutWindow.h"
+#include "ui/MessageBox.h"
 #include "ui/OptionsDialog.h"
+#include "ui/Pictures.h"
 #include "ui/ReadMeWindow.h"
 #include "ui/ScheduleDialog.h"
 #include "ui/ShortcutsDialog.h"
@@ -39,20 +36,12 @@ constexpr int kVisibleHeight = 211;
 constexpr int kLiveSpotOffset = 18;
 // Not beside any entry, so the first hover over any entry lights its label.
 constexpr int kLiveSpotFirstTop = 40;
-constexpr std::array<int, 4> kMenuImageTops{40, 72, 104, 136};
+constexpr std::array<int, 4> kMenuPlateTops{40, 72, 104, 136};
 constexpr std::array<int, 4> kMenuLabelTops{50, 84, 115, 148};
 const std::array<QString, 4> kMenuCaptions{QStringLiteral("Schedule"), QStringLiteral("Options"),
                                            QStringLiteral("About"), QStringLiteral("Close")};
 // The underlined letters of the classic captions, the Alt keys (-1: none).
 constexpr std::array<int, 4> kMenuAccessLetters{0, 5, 0, -1};
-
-// Start-up leaves much of the heap free but kept (font set-up, picture decoding, the splash); the
-// program then sits in the tray for hours, so give those pages back once.
-void ReturnFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 bool UnderXwayland() {
     return QGuiApplication::platformName() == QLatin1String("xcb") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
@@ -68,6 +57,19 @@ QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
     return panel;
 }
 
+FlatButton* MakeFlatButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    auto* button = new FlatButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+Shape* MakeFrame(QWidget* parent, const char* name, QRect geometry) {
+    auto* shape = MakeControl<Shape>(parent, name, geometry);
+    shape->SetPen(ColorFromBGR(colour::kFrame));
+    return shape;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(ctx) {
@@ -75,8 +77,10 @@ MainWindow::MainWindow(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::Fram
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     ctx_.windows.main = this;
     CreateControls();
-    FormCreate();
-    FormCreateSettings();
+    ConnectControls();
+    SetUpAtCreation();
+    SetUpTaskControls();
+    LoadStoredTask();
 }
 
 MainWindow::~MainWindow() = default;
@@ -92,244 +96,227 @@ void MainWindow::CreateControls() {
 
     const QFont arialBold = LookFont(Face::Arial, 8, true);
     const QFont sans = LookFont(Face::SansSerif, 8);
+    Controls& c = ui_;
 
-    shapeTitleBar = MakeTitleBar(this, {0, 0, 361, 24});
-    Bevel1 = new Bevel(this, Bevel::Kind::BottomLine);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setGeometry(0, 23, 361, 1);
-    imgIcon = MakeControl<ClickLabel>(this, "imgIcon", {6, 3, 32, 17});
-    Label2 = MakeLabel(this, "Label2", {45, 8}, QStringLiteral("Vesperon 2.1"), LookFont(Face::SansSerif, 8, true),
-                       colour::kWhite);
-    sbtnMinimize = new FlatButton(QString(QChar(0x2013)), this);
-    sbtnMinimize->setObjectName(QStringLiteral("sbtnMinimize"));
-    sbtnMinimize->setGeometry(320, 4, 17, 17);
-    sbtnExit = new FlatButton(QStringLiteral("X"), this);
-    sbtnExit->setObjectName(QStringLiteral("sbtnExit"));
-    sbtnExit->setGeometry(340, 4, 17, 17);
+    c.titleBar = MakeTitleBar(this, {0, 0, 361, 24});
+    c.titleRule = new Bevel(this, Bevel::Kind::BottomLine);
+    c.titleRule->setObjectName(QStringLiteral("Bevel1"));
+    c.titleRule->setGeometry(0, 23, 361, 1);
+    c.titleIcon = MakeControl<ClickLabel>(this, "imgIcon", {6, 3, 32, 17});
+    c.titleLabel = MakeLabel(this, "Label2", {45, 8}, QStringLiteral("Vesperon 2.1"),
+                             LookFont(Face::SansSerif, 8, true), colour::kWhite);
+    c.minimiseButton = MakeFlatButton(this, "sbtnMinimize", QString(QChar(0x2013)), {320, 4, 17, 17});
+    c.exitButton = MakeFlatButton(this, "sbtnExit", QStringLiteral("X"), {340, 4, 17, 17});
 
-    Shape1 = MakeControl<Shape>(this, "Shape1", {8, 36, 113, 139});
-    Shape1->SetPen(ColorFromBGR(colour::kFrame));
-    menuLinks_ = new LinkGroup(this);
+    c.menuFrame = MakeFrame(this, "Shape1", {8, 36, 113, 139});
     for (int i = 0; i < 4; ++i) {
-        const QByteArray imgName = "imgMenu" + QByteArray::number(i + 1);
-        const QByteArray lblName = "lblMenu" + QByteArray::number(i + 1);
-        imgMenu[i] = MakeControl<ClickLabel>(this, imgName.constData(), {16, kMenuImageTops[i], 97, 36});
-        imgMenu[i]->setCursor(Qt::PointingHandCursor);
-        imgMenu[i]->setScaledContents(true);
-        lblMenu[i] = MakeLabel(this, lblName.constData(), {32, kMenuLabelTops[i]}, kMenuCaptions[i], arialBold,
-                               colour::kLink);
-        lblMenu[i]->SetUnderlinedLetter(kMenuAccessLetters[i]);
-        lblMenu[i]->setCursor(Qt::PointingHandCursor);
-        lblMenu[i]->setProperty("Tag", i + 1);
-        imgMenu[i]->setProperty("Tag", i + 1);
+        const QByteArray plateName = "imgMenu" + QByteArray::number(i + 1);
+        const QByteArray labelName = "lblMenu" + QByteArray::number(i + 1);
+        c.menuPlates[i] = MakeControl<ClickLabel>(this, plateName.constData(), {16, kMenuPlateTops[i], 97, 36});
+        c.menuPlates[i]->setCursor(Qt::PointingHandCursor);
+        c.menuPlates[i]->setScaledContents(true);
+        c.menuLabels[i] = MakeLabel(this, labelName.constData(), {32, kMenuLabelTops[i]}, kMenuCaptions[i],
+                                    arialBold, colour::kLink);
+        c.menuLabels[i]->SetUnderlinedLetter(kMenuAccessLetters[i]);
+        c.menuLabels[i]->setCursor(Qt::PointingHandCursor);
+        // The entry's number, as the classic controls carried it (nothing here reads it back).
+        c.menuPlates[i]->setProperty("Tag", i + 1);
+        c.menuLabels[i]->setProperty("Tag", i + 1);
     }
-    imgLiveSpot = MakeControl<ClickLabel>(this, "imgLiveSpot", {88, kLiveSpotFirstTop, 25, 17});
-    imgLiveSpot->SetPicture(pictures::LiveSpot(), false);
-    imgLiveSpot->setCursor(Qt::PointingHandCursor);
+    c.liveSpot = MakeControl<ClickLabel>(this, "imgLiveSpot", {88, kLiveSpotFirstTop, 25, 17});
+    c.liveSpot->SetPicture(pictures::LiveSpot(), false);
+    c.liveSpot->setCursor(Qt::PointingHandCursor);
 
-    Shape2 = MakeControl<Shape>(this, "Shape2", {128, 36, 225, 93});
-    Shape2->SetPen(ColorFromBGR(colour::kFrame));
-    Image2 = MakeControl<ClickLabel>(this, "Image2", {202, 48, 145, 30});
-    Image2->SetPicture(pictures::RowPlate(), true);
-    Image6 = MakeControl<ClickLabel>(this, "Image6", {202, 88, 145, 30});
-    Image6->SetPicture(pictures::RowPlate(), true);
-    labelTask = MakeLabel(this, "labelTask", {138, 56}, QStringLiteral("Shutdown:"), arialBold, colour::kWhite);
-    Label4 = MakeLabel(this, "Label4", {138, 96}, QStringLiteral("Time:"), arialBold, colour::kWhite);
-    labelShutdownTime = MakeLabel(this, "labelShutdownTime", {214, 56}, QString(), sans, colour::kWhite);
-    labelShutdownDate = MakeLabel(this, "labelShutdownDate", {214, 56}, QString(), sans, colour::kSilver);
-    labelTime = MakeLabel(this, "labelTime", {214, 96}, QString(), sans, colour::kWhite);
-    labelDate = MakeLabel(this, "labelDate", {214, 96}, QString(), sans, colour::kSilver);
-    shpBlinker = new Shape(this, Shape::Kind::Circle);
-    shpBlinker->setObjectName(QStringLiteral("shpBlinker"));
-    shpBlinker->setGeometry(341, 57, 8, 10);
-    shpBlinker->SetBrush(ColorFromBGR(colour::kBlinker));
-    shpBlinker->SetNoPen();
-    shpBlinker->hide();
+    c.taskFrame = MakeFrame(this, "Shape2", {128, 36, 225, 93});
+    c.dueRowPlate = MakeControl<ClickLabel>(this, "Image2", {202, 48, 145, 30});
+    c.dueRowPlate->SetPicture(pictures::RowPlate(), true);
+    c.clockRowPlate = MakeControl<ClickLabel>(this, "Image6", {202, 88, 145, 30});
+    c.clockRowPlate->SetPicture(pictures::RowPlate(), true);
+    c.taskCaption = MakeLabel(this, "labelTask", {138, 56}, QStringLiteral("Shutdown:"), arialBold, colour::kWhite);
+    c.clockCaption = MakeLabel(this, "Label4", {138, 96}, QStringLiteral("Time:"), arialBold, colour::kWhite);
+    c.dueTimeLabel = MakeLabel(this, "labelShutdownTime", {214, 56}, QString(), sans, colour::kWhite);
+    c.dueDateLabel = MakeLabel(this, "labelShutdownDate", {214, 56}, QString(), sans, colour::kSilver);
+    c.clockTimeLabel = MakeLabel(this, "labelTime", {214, 96}, QString(), sans, colour::kWhite);
+    c.clockDateLabel = MakeLabel(this, "labelDate", {214, 96}, QString(), sans, colour::kSilver);
+    c.blinker = new Shape(this, Shape::Kind::Circle);
+    c.blinker->setObjectName(QStringLiteral("shpBlinker"));
+    c.blinker->setGeometry(341, 57, 8, 10);
+    c.blinker->SetBrush(ColorFromBGR(colour::kBlinker));
+    c.blinker->SetNoPen();
+    c.blinker->hide();
 
-    Shape4 = MakeControl<Shape>(this, "Shape4", {0, 183, 361, 1});
-    Shape4->SetPen(ColorFromBGR(colour::kFrame));
-    Label3 = MakeControl<ClickLabel>(this, "Label3", {176, 184, 161, 25});
-    imgHelp = MakeControl<ClickLabel>(this, "imgHelp", {338, 188, 19, 19});
-    imgHelp->setCursor(Qt::PointingHandCursor);
-    imgHelp->setToolTip(QStringLiteral("Help (F1)"));
+    c.statusRule = MakeFrame(this, "Shape4", {0, 183, 361, 1});
+    c.statusFiller = MakeControl<ClickLabel>(this, "Label3", {176, 184, 161, 25});
+    c.helpButton = MakeControl<ClickLabel>(this, "imgHelp", {338, 188, 19, 19});
+    c.helpButton->setCursor(Qt::PointingHandCursor);
+    c.helpButton->setToolTip(QStringLiteral("Help (F1)"));
 
-    panelAppLogo = MakePanel(this, "panelAppLogo", {128, 136, 225, 41});
+    c.logoPanel = MakePanel(this, "panelAppLogo", {128, 136, 225, 41});
     // Only the hatch and the logo text reset the menu; the panel's own edge does nothing.
-    panelAppLogo->setAttribute(Qt::WA_NoMousePropagation);
-    Shape3 = MakeControl<Shape>(panelAppLogo, "Shape3", {-8, 5, 233, 36});
-    Shape3->SetBrush(ColorFromBGR(colour::kHatch), Qt::CrossPattern);
-    Shape3->SetNoPen();
-    Label6 = MakeLabel(panelAppLogo, "Label6", {20, 9}, QStringLiteral("VESPERON"), LookFont(Face::SansSerif, 14, true),
-                       colour::kLogo);
+    c.logoPanel->setAttribute(Qt::WA_NoMousePropagation);
+    c.logoHatch = MakeControl<Shape>(c.logoPanel, "Shape3", {-8, 5, 233, 36});
+    c.logoHatch->SetBrush(ColorFromBGR(colour::kHatch), Qt::CrossPattern);
+    c.logoHatch->SetNoPen();
+    c.logoLabel = MakeLabel(c.logoPanel, "Label6", {20, 9}, QStringLiteral("VESPERON"),
+                            LookFont(Face::SansSerif, 14, true), colour::kLogo);
 
-    panelWarning = MakePanel(this, "panelWarning", {128, 136, 225, 45});
-    panelWarning->setAttribute(Qt::WA_NoMousePropagation);
-    shapeWarning = MakeControl<Shape>(panelWarning, "shapeWarning", {0, 0, 225, 45});
-    shapeWarning->SetBrush(ColorFromBGR(colour::kTitle));
-    shapeWarning->SetPen(ColorFromBGR(colour::kFrame));
-    labelWarning = MakeLabel(panelWarning, "labelWarning", {8, 5}, QString(), LookFont(Face::SansSerif, 8, true),
-                             colour::kWhite);
-    labelWarning->setFixedWidth(160);
-    labelWarning->setMinimumHeight(34);
-    labelWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    labelCancel = MakeLabel(panelWarning, "labelCancel", {176, 25}, QStringLiteral("Cancel"), arialBold, colour::kLink);
-    labelCancel->setCursor(Qt::PointingHandCursor);
-    panelWarning->hide();
+    c.warningPanel = MakePanel(this, "panelWarning", {128, 136, 225, 45});
+    c.warningPanel->setAttribute(Qt::WA_NoMousePropagation);
+    c.warningBox = MakeControl<Shape>(c.warningPanel, "shapeWarning", {0, 0, 225, 45});
+    c.warningBox->SetBrush(ColorFromBGR(colour::kTitle));
+    c.warningBox->SetPen(ColorFromBGR(colour::kFrame));
+    c.warningLabel = MakeLabel(c.warningPanel, "labelWarning", {8, 5}, QString(), LookFont(Face::SansSerif, 8, true),
+                               colour::kWhite);
+    c.warningLabel->setFixedWidth(160);
+    c.warningLabel->setMinimumHeight(34);
+    c.warningLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    c.cancelLink = MakeLabel(c.warningPanel, "labelCancel", {176, 25}, QStringLiteral("Cancel"), arialBold,
+                             colour::kLink);
+    c.cancelLink->setCursor(Qt::PointingHandCursor);
+    c.warningPanel->hide();
 
-    panelStatusbar = MakePanel(this, "panelStatusbar", {1, 188, 336, 18});
-    Label5 = MakeLabel(panelStatusbar, "Label5", {8, 2}, QStringLiteral("Rem. time:"), arialBold, colour::kSilver);
-    labelTimeLeft = MakeLabel(panelStatusbar, "labelTimeLeft", {72, 2}, QString(), sans, colour::kSilver);
-    panelStatusbar->hide();
+    c.statusPanel = MakePanel(this, "panelStatusbar", {1, 188, 336, 18});
+    c.remainingCaption = MakeLabel(c.statusPanel, "Label5", {8, 2}, QStringLiteral("Rem. time:"), arialBold,
+                                   colour::kSilver);
+    c.remainingLabel = MakeLabel(c.statusPanel, "labelTimeLeft", {72, 2}, QString(), sans, colour::kSilver);
+    c.statusPanel->hide();
 
-    bevelBorder = new Bevel(this, Bevel::Kind::Box);
-    bevelBorder->setObjectName(QStringLiteral("bevelBorder"));
+    c.border = new Bevel(this, Bevel::Kind::Box);
+    c.border->setObjectName(QStringLiteral("bevelBorder"));
 
-    imgStaticButton = pictures::ButtonPlate();
-    imgHelp_Static = pictures::HelpStatic();
-    imgHelp_Live = pictures::HelpLive();
-    appIcon = pictures::AppIcon();
-    imgLiveIcon = pictures::LiveIcon();
+    countdownTimer_.setObjectName(QStringLiteral("Timer1"));
+    countdownTimer_.setInterval(1000);
+    countdownTimer_.setTimerType(Qt::PreciseTimer);
+    splashTimer_.setObjectName(QStringLiteral("tmrSplash"));
+    splashTimer_.setInterval(1000);
+    clockTimer_.setObjectName(QStringLiteral("tmrSystemTime"));
+    clockTimer_.setInterval(1000);
+}
 
-    // Signals to handlers.
-    for (int i = 0; i < 4; ++i) {
-        const int tag = i + 1;
-        const auto hover = [this, tag] {
-            MoveLiveSpot(tag);
-            RestoreMenuCaption(tag);
-        };
-        const auto click = [this, tag] {
-            switch (tag) {
-            case 1: imgMenu1Click(); break;
-            case 2: imgMenu2Click(); break;
-            case 3: imgMenu3Click(); break;
-            default: imgMenu4Click(); break;
-            }
-        };
-        for (ClickLabel* control : {imgMenu[i], lblMenu[i]}) {
-            connect(control, &ClickLabel::hovered, this, hover);
-            connect(control, &ClickLabel::clicked, this, click);
-        }
+void MainWindow::ConnectControls() {
+    const Controls& c = ui_;
+    ConnectMenu();
+    for (Shape* shape : {c.menuFrame, c.taskFrame, c.logoHatch, c.statusRule}) {
+        connect(shape, &Shape::hovered, this, &MainWindow::PointerOverBackground);
     }
-    connect(imgLiveSpot, &ClickLabel::clicked, this, &MainWindow::imgLiveSpotClick);
-    for (Shape* shape : {Shape1, Shape2, Shape3, Shape4}) connect(shape, &Shape::hovered, this, &MainWindow::FormMouseMove);
-    for (ClickLabel* label : {Label3, Label5, Label6, labelTimeLeft}) {
-        connect(label, &ClickLabel::hovered, this, &MainWindow::FormMouseMove);
+    for (ClickLabel* label : {c.statusFiller, c.remainingCaption, c.logoLabel, c.remainingLabel}) {
+        connect(label, &ClickLabel::hovered, this, &MainWindow::PointerOverBackground);
     }
-    OnPointerMove(panelStatusbar, [this] { FormMouseMove(); });
-    OnPointerMove(this, [this] { FormMouseMove(); });
-    connect(imgHelp, &ClickLabel::hovered, this, [this] { imgHelp->setPixmap(imgHelp_Live); });
-    connect(imgHelp, &ClickLabel::pressed, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(imgHelp, &ClickLabel::clicked, this, &MainWindow::imgHelpClick);
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(sbtnExit, &FlatButton::clicked, this, &MainWindow::sbtnExitClick);
-    connect(sbtnMinimize, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(sbtnMinimize, &FlatButton::clicked, this, &MainWindow::sbtnMinimizeClick);
+    OnPointerMove(c.statusPanel, [this] { PointerOverBackground(); });
+    OnPointerMove(this, [this] { PointerOverBackground(); });
+    connect(c.helpButton, &ClickLabel::hovered, this, [this] { ui_.helpButton->setPixmap(pictures::HelpLive()); });
+    connect(c.helpButton, &ClickLabel::pressed, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(c.helpButton, &ClickLabel::clicked, this, &MainWindow::OpenHelp);
+    connect(c.exitButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(c.exitButton, &FlatButton::clicked, this, &MainWindow::ExitProgram);
+    connect(c.minimiseButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(c.minimiseButton, &FlatButton::clicked, this, &MainWindow::SendToTray);
 
     auto* drag = new DragStrip(this, 24, 320);
-    drag->Watch({shapeTitleBar, imgIcon, Label2});
-    new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+    drag->Watch({c.titleBar, c.titleIcon, c.titleLabel});
+    new KeyPreview(this, [this](QKeyEvent* event) { return OnKey(event); });
 
-    Timer1.setInterval(1000);
-    Timer1.setTimerType(Qt::PreciseTimer);
-    connect(&Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
-    tmrSplash.setInterval(1000);
-    connect(&tmrSplash, &QTimer::timeout, this, &MainWindow::tmrSplashTimer);
-    tmrSystemTime.setInterval(1000);
-    connect(&tmrSystemTime, &QTimer::timeout, this, &MainWindow::tmrSystemTimeTimer);
+    connect(&countdownTimer_, &QTimer::timeout, this, &MainWindow::OnCountdownTick);
+    connect(&splashTimer_, &QTimer::timeout, this, &MainWindow::OnSplashTick);
+    connect(&clockTimer_, &QTimer::timeout, this, &MainWindow::ShowClock);
 }
 
-// The window half of the creation, in its order.
-void MainWindow::FormCreate() {
-    QApplication::setWindowIcon(appIcon);
-    setWindowIcon(appIcon);
+void MainWindow::ConnectMenu() {
+    for (int i = 0; i < 4; ++i) {
+        const int entry = i + 1;
+        for (ClickLabel* control : {ui_.menuPlates[i], ui_.menuLabels[i]}) {
+            connect(control, &ClickLabel::hovered, this, [this, entry] { HoverMenuEntry(entry); });
+            connect(control, &ClickLabel::clicked, this, [this, entry] { RunMenuEntry(entry); });
+        }
+    }
+    connect(ui_.liveSpot, &ClickLabel::clicked, this, [this] { RunMenuEntry(hoveredEntry_); });
+}
+
+// What the window is when it has been made, before the stored task is read.
+void MainWindow::SetUpAtCreation() {
+    const Controls& c = ui_;
+    QApplication::setWindowIcon(pictures::AppIcon());
+    setWindowIcon(pictures::AppIcon());
     CreateTray();
-    tmrSplash.start();
+    splashTimer_.start();
     setFixedHeight(kVisibleHeight);
-    bevelBorder->setGeometry(rect());
-    labelTime->setText(QString());
-    labelDate->setText(QString());
-    labelShutdownTime->setText(QStringLiteral("< not set >"));
-    labelShutdownTime->adjustSize();
-    labelShutdownDate->setText(QString());
-    labelTimeLeft->setText(QString());
+    c.border->setGeometry(rect());
+    c.dueTimeLabel->setText(QStringLiteral("< not set >"));
+    c.dueTimeLabel->adjustSize();
     // Stretching the square icon into the 32 by 17 box would squash it: it is scaled to the box's
     // height and centred instead.
-    imgIcon->SetPicture(appIcon.pixmap(QSize(17, 17), devicePixelRatio()), false);
-    imgLiveSpot->hide();
-    panelAppLogo->move(128, 136);
-    panelWarning->move(128, 136);
-    imgHelp->setPixmap(imgHelp_Static);
-    Label3->raise();
+    c.titleIcon->SetPicture(pictures::AppIcon().pixmap(QSize(17, 17), devicePixelRatio()), false);
+    c.liveSpot->hide();
+    c.helpButton->setPixmap(pictures::HelpStatic());
+    c.statusFiller->raise();
     // Panels are drawn above the plain controls, as the window was designed.
-    panelStatusbar->raise();
-    panelAppLogo->raise();
-    panelWarning->raise();
-    bevelBorder->raise();
-    ResetMenuImages();
+    c.statusPanel->raise();
+    c.logoPanel->raise();
+    c.warningPanel->raise();
+    c.border->raise();
+    for (ClickLabel* plate : c.menuPlates) plate->setPixmap(pictures::ButtonPlate());
 }
 
-void MainWindow::ResetMenuImages() {
-    for (ClickLabel* image : imgMenu) image->setPixmap(imgStaticButton);
-}
-
-void MainWindow::RestoreMenuCaption(int tag) {
-    const QColor rest = ColorFromBGR(colour::kLink);
-    for (ClickLabel* label : lblMenu) {
-        if (label->property("Tag").toInt() != tag && TextColour(label) != rest) SetTextColour(label, rest);
+void MainWindow::WatchDialogs() {
+    const Windows& w = ctx_.windows;
+    for (FramelessDialog* dialog :
+         std::initializer_list<FramelessDialog*>{w.options, w.schedule, w.about, w.readMe, w.shortcuts}) {
+        if (dialog) connect(dialog, &FramelessDialog::hidden, this, &MainWindow::RestMenu);
     }
 }
 
-void MainWindow::MoveLiveSpot(int tag) {
-    if (imgLiveSpot->isHidden()) imgLiveSpot->show();
-    if (tag < 1 || tag > 4) return;
-    const int target = kMenuImageTops[tag - 1] + kLiveSpotOffset;
-    if (imgLiveSpot->y() == target) return;
-    imgLiveSpot->move(imgLiveSpot->x(), target);
-    SetTextColour(lblMenu[tag - 1], ColorFromBGR(colour::kHover));
-}
-
-void MainWindow::FormMouseMove() {
-    imgHelp->setPixmap(imgHelp_Static);
-    imgLiveSpot->hide();
-    RestoreMenuCaption(-1);
-}
-
-void MainWindow::HideLiveSpotAndRestoreMenu() {
-    imgLiveSpot->hide();
-    RestoreMenuCaption(-1);
-}
-
-void MainWindow::imgLiveSpotClick() {
+// The entry under the pointer: the live spot beside it and its caption lit, every other caption at rest.
+void MainWindow::HoverMenuEntry(int entry) {
+    if (ui_.liveSpot->isHidden()) ui_.liveSpot->show();
+    if (entry >= 1 && entry <= 4 && entry != hoveredEntry_) {
+        hoveredEntry_ = entry;
+        ui_.liveSpot->move(ui_.liveSpot->x(), kMenuPlateTops[entry - 1] + kLiveSpotOffset);
+        SetTextColour(ui_.menuLabels[entry - 1], ColorFromBGR(colour::kHover));
+    }
     for (int i = 0; i < 4; ++i) {
-        if (imgLiveSpot->y() != kMenuImageTops[i] + kLiveSpotOffset) continue;
-        switch (i) {
-        case 0: imgMenu1Click(); break;
-        case 1: imgMenu2Click(); break;
-        case 2: imgMenu3Click(); break;
-        default: imgMenu4Click(); break;
-        }
-        return;
+        if (i + 1 != entry) SetTextColour(ui_.menuLabels[i], ColorFromBGR(colour::kLink));
     }
 }
 
-void MainWindow::imgMenu3Click() {
+// The spot keeps its place while hidden: the next hover over the same entry lights nothing new.
+void MainWindow::RestMenu() {
+    ui_.liveSpot->hide();
+    for (ClickLabel* label : ui_.menuLabels) SetTextColour(label, ColorFromBGR(colour::kLink));
+}
+
+void MainWindow::PointerOverBackground() {
+    ui_.helpButton->setPixmap(pictures::HelpStatic());
+    RestMenu();
+}
+
+void MainWindow::RunMenuEntry(int entry) {
+    switch (entry) {
+    case 1: OpenSchedule(); break;
+    case 2: OpenOptions(); break;
+    case 3: OpenAbout(); break;
+    case 4: CloseFromMenu(); break;
+    default: break;
+    }
+}
+
+void MainWindow::OpenAbout() {
     ctx_.cues.Play(Cue::Open);
     if (ctx_.windows.about) ctx_.windows.about->exec();
 }
 
-void MainWindow::imgMenu4Click() {
+void MainWindow::CloseFromMenu() {
     ctx_.cues.Play(Cue::Click);
-    sbtnExitClick();
+    ExitProgram();
 }
 
-void MainWindow::sbtnExitClick() {
+void MainWindow::ExitProgram() {
     // No question, and a pending task is not carried out; what was stored stays stored. exit(), not
     // quit(): quit() first asks every window to close and gives up when one refuses (ours goes to the
     // tray instead), while exit() ends every event loop, a dialog's own included, whatever is shown.
     QCoreApplication::exit(0);
 }
 
-void MainWindow::imgHelpClick() {
+void MainWindow::OpenHelp() {
     const QString page = QString::fromStdString(ctx_.helpFilePath);
     if (page.isEmpty() || !QFileInfo::exists(page)) {
         ShowMessage(this, QMessageBox::Warning,
@@ -343,48 +330,50 @@ void MainWindow::imgHelpClick() {
     }
 }
 
-bool MainWindow::FormKeyDown(QKeyEvent* event) {
+bool MainWindow::OnKey(QKeyEvent* event) {
     const bool alt = event->modifiers() & Qt::AltModifier;
     switch (event->key()) {
     case Qt::Key_S:
         if (!alt) return false;
-        imgMenu1Click();
+        OpenSchedule();
         return true;
     case Qt::Key_N:
         if (!alt) return false;
-        imgMenu2Click();
+        OpenOptions();
         return true;
     case Qt::Key_A:
         if (!alt) return false;
-        imgMenu3Click();
+        OpenAbout();
         return true;
     case Qt::Key_F1:
-        imgHelpClick();
+        OpenHelp();
         return true;
     default:
         return false;
     }
 }
 
-void MainWindow::tmrSystemTimeTimer() {
-    if (Timer1.isActive()) return;  // the countdown writes the clock itself
+void MainWindow::ShowClock() {
+    if (countdownTimer_.isActive()) return;  // the countdown writes the clock itself
     const DateTime now = ctx_.clock.Now();
-    labelTime->setText(QString::fromStdString(LongTimeText(now, ctx_.locale)));
-    labelTime->adjustSize();
-    labelDate->setText(QString::fromStdString(SlashDateText(now)));
-    labelDate->adjustSize();
+    ui_.clockTimeLabel->setText(QString::fromStdString(LongTimeText(now, ctx_.locale)));
+    ui_.clockTimeLabel->adjustSize();
+    ui_.clockDateLabel->setText(QString::fromStdString(SlashDateText(now)));
+    ui_.clockDateLabel->adjustSize();
     RealignLabels();
 }
 
-void MainWindow::tmrSplashTimer() {
-    ++tmrSplashTag;
-    if (tmrSplashTag == 1) {
+void MainWindow::OnSplashTick() {
+    ++splashTicks_;
+    if (splashTicks_ == 1) {
         if (ctx_.windows.splash) ctx_.windows.splash->show();
-    } else if (tmrSplashTag == 3) {
-        tmrSplash.stop();
+    } else if (splashTicks_ == 3) {
+        splashTimer_.stop();
         if (ctx_.windows.splash) ctx_.windows.splash->hide();
-        sbtnMinimizeClick();
-        ReturnFreedMemory();
+        SendToTray();
+        // Start-up leaves much of the heap free but kept (font set-up, picture decoding, the
+        // splash); the program then sits in the tray for hours, so those pages go back once.
+        if (ctx_.returnFreedMemory) ctx_.returnFreedMemory();
     }
 }
 
@@ -424,14 +413,14 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     raise();
     // The clock rests while the window is hidden; bring it up to date at once.
-    tmrSystemTimeTimer();
-    tmrSystemTime.start();
+    ShowClock();
+    clockTimer_.start();
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {
     // The window system reports iconifying and the like as hide events while the window stays
     // shown; the clock rests only when the window is really hidden.
-    if (!event->spontaneous()) tmrSystemTime.stop();
+    if (!event->spontaneous()) clockTimer_.stop();
     QWidget::hideEvent(event);
 }
 
@@ -447,7 +436,7 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A close request from the window manager sends the window to the tray; only Exit ends the program.
     event->ignore();
-    sbtnMinimizeClick();
+    SendToTray();
 }
 
 }  // namespace vesperon::ui

@@ -1,92 +1,117 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <functional>
 #include <optional>
-#include <string>
 
-#include <QIcon>
-#include <QPixmap>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include "engine/Countdown.h"
 #include "ui/AppContext.h"
-#include "ui/widgets/ClickLabel.h"
-#include "ui/widgets/FlatButton.h"
-#include "ui/widgets/Links.h"
-#include "ui/widgets/Shape.h"
 
-class QMenu;
 class QAction;
+class QLabel;
+class QMenu;
 class QSystemTrayIcon;
 
 namespace vesperon::ui {
 
-// The main window: title strip, menu, task and clock display, status strip, tray icon.
-// Its work is split by subject over formMain.cpp (layout, menu, clock, keys, help, exit),
-// formMainTask.cpp (countdown, warning, cancel, resume) and formMainTray.cpp (tray, visibility).
+class Bevel;
+class ClickLabel;
+class FlatButton;
+class Shape;
+
+// The main window: title strip, menu, the task and clock rows, the warning, the status strip and the
+// tray icon. Its work is split by subject over MainWindow.cpp (layout, menu, clock, keys, help,
+// exit), MainWindowCountdown.cpp (the task's countdown, warning and cancel) and MainWindowTray.cpp
+// (the tray, the window's visibility, the options command).
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
     explicit MainWindow(AppContext& ctx);
     ~MainWindow() override;
 
-    AppContext& Context() { return ctx_; }
+    // The menu's commands and the title strip's buttons.
+    void OpenSchedule();
+    void OpenOptions();
+    void OpenAbout();
+    void CloseFromMenu();  // the menu's "Close": the click cue, then the end of the program
+    void ExitProgram();    // ends the program at once, whatever is shown; a pending task is not carried out
+    void OpenHelp();
+    void SendToTray();  // minimises the window into the tray (or the task bar without a tray)
 
-    // --- formMain.cpp: window operations other windows use
-    void RestoreMenuCaption(int tag);
-    void MoveLiveSpot(int tag);
-    void ResetMenuImages();
+    // What other windows ask of the main window.
+    bool NoDialogOpen() const;
     void CloseSecondaryWindows();
     void BringMainToFront();
-    bool NoDialogOpen() const;
-    const QPixmap& ButtonPlate() const { return imgStaticButton; }
-    void HideLiveSpotAndRestoreMenu();
+    // Once every window exists: the menu comes to rest whenever a dialog goes.
+    void WatchDialogs();
 
-    // Menu commands and buttons.
-    void imgMenu2Click();  // formMainTray.cpp (options)
-    void imgMenu3Click();
-    void imgMenu4Click();
-    void imgLiveSpotClick();
-    void sbtnExitClick();
-    void imgHelpClick();
-    void tmrSystemTimeTimer();
-    void tmrSplashTimer();
-    void FormMouseMove();
-
-    // --- formMainTask.cpp: the countdown
-    void FormCreateSettings();
-    void ResumeTask();
-    void RestoreSettings();
-    void imgMenu1Click();
+    // The task's countdown.
     void StartCountdown();
     void StopCountdown();
-    void Timer1Timer();
-    void DoWarning();
-    void labelCancelClick();
-    void popStopPopup();
-    void sbmnStopClick();
-    void RealignLabels();
-    bool CountdownRunning() const { return Timer1.isActive(); }
+    bool CountdownRunning() const { return countdownTimer_.isActive(); }
+    void OnCountdownTick();
+    void CancelTask();  // the warning's "Cancel", the task menu's "Stop shutdown"; also when a task ends
 
-    // --- formMainTray.cpp: tray presence and visibility
-    void sbtnMinimizeClick();
-    void TrayIcon1Click();
-    void TrayIcon1DblClick();
-    void popSysMenuPopup();
-    void sbmenuRestoreClick();
-    void sbmenuMinimizeClick();
-    void sbmenuExitClick();
-    // Whether a tray holds the icon; without one, minimising sends the window to the task bar.
+    // The tray and the window's visibility.
+    void Restore();           // opens the window from the tray or the task bar
+    void OnTrayClick();       // a click on the icon: the open window, or its dialog, to the front
     bool TrayPresent() const { return trayPresent_; }
     void SetTrayPresent(bool present);
-    // The desktop's trays changed: the icon is made once a tray is there, and the window follows.
-    void TrayHostsChanged();
+    void TrayHostsChanged();  // the desktop's trays changed: the icon is made once a tray is there
     // How the icon reaches the tray: a StatusNotifier host reports each click as one activation.
     enum class TrayKind { None, StatusNotifier, XEmbed };
     TrayKind TrayIconKind() const { return trayKind_; }
+
+    // The controls, by their roles; each keeps its classic name as its object name.
+    struct Controls {
+        Shape* titleBar = nullptr;           // shapeTitleBar
+        Bevel* titleRule = nullptr;          // Bevel1
+        ClickLabel* titleIcon = nullptr;     // imgIcon
+        QLabel* titleLabel = nullptr;        // Label2
+        FlatButton* minimiseButton = nullptr;  // sbtnMinimize
+        FlatButton* exitButton = nullptr;      // sbtnExit
+        Shape* menuFrame = nullptr;          // Shape1
+        std::array<ClickLabel*, 4> menuPlates{};  // imgMenu1 .. imgMenu4
+        std::array<ClickLabel*, 4> menuLabels{};  // lblMenu1 .. lblMenu4
+        ClickLabel* liveSpot = nullptr;      // imgLiveSpot: beside the menu entry under the pointer
+        Shape* taskFrame = nullptr;          // Shape2
+        ClickLabel* dueRowPlate = nullptr;   // Image2
+        ClickLabel* clockRowPlate = nullptr;  // Image6
+        ClickLabel* taskCaption = nullptr;   // labelTask: "Shutdown:", "Reboot:", "Log Off:"
+        QLabel* clockCaption = nullptr;      // Label4: "Time:"
+        ClickLabel* dueTimeLabel = nullptr;  // labelShutdownTime: the due time, or the task's status
+        ClickLabel* dueDateLabel = nullptr;  // labelShutdownDate
+        ClickLabel* clockTimeLabel = nullptr;  // labelTime
+        ClickLabel* clockDateLabel = nullptr;  // labelDate
+        Shape* blinker = nullptr;            // shpBlinker
+        QWidget* logoPanel = nullptr;        // panelAppLogo
+        Shape* logoHatch = nullptr;          // Shape3
+        ClickLabel* logoLabel = nullptr;     // Label6
+        QWidget* warningPanel = nullptr;     // panelWarning
+        Shape* warningBox = nullptr;         // shapeWarning
+        QLabel* warningLabel = nullptr;      // labelWarning
+        ClickLabel* cancelLink = nullptr;    // labelCancel
+        Shape* statusRule = nullptr;         // Shape4
+        QWidget* statusPanel = nullptr;      // panelStatusbar
+        ClickLabel* remainingCaption = nullptr;  // Label5: "Rem. time:"
+        ClickLabel* remainingLabel = nullptr;    // labelTimeLeft
+        ClickLabel* statusFiller = nullptr;  // Label3
+        ClickLabel* helpButton = nullptr;    // imgHelp
+        Bevel* border = nullptr;             // bevelBorder
+        QMenu* cancelTaskMenu = nullptr;     // popStop: the task rows' menu
+        QAction* cancelTaskAction = nullptr;  // sbmnStop
+        QMenu* trayMenu = nullptr;           // popSysMenu
+        QAction* restoreAction = nullptr;    // sbmenuRestore
+        QAction* minimiseAction = nullptr;   // sbmenuMinimize
+        QAction* exitAction = nullptr;       // sbmenuExit
+        QSystemTrayIcon* trayIcon = nullptr;  // TrayIcon1; made once a tray is there
+    };
+    // For tests: the controls, and what the countdown shows.
+    const Controls& ForTest() const { return ui_; }
+    const CountdownDisplay& CountdownForTest() const { return countdown_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,90 +120,55 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // MainWindow.cpp
     void CreateControls();
+    void ConnectControls();
+    void SetUpAtCreation();
+    void ConnectMenu();
+    void HoverMenuEntry(int entry);  // the pointer over entry 1 to 4
+    void RestMenu();                 // no entry lit, the live spot hidden
+    void PointerOverBackground();
+    void RunMenuEntry(int entry);
+    void ShowClock();
+    void OnSplashTick();
+    bool OnKey(QKeyEvent* event);
+
+    // MainWindowCountdown.cpp
+    void SetUpTaskControls();
+    void LoadStoredTask();
+    void ShowStartupError();
+    void ResumeTask();
+    void ShowAdoptedTask();
+    void DrawCountdown();
+    void CarryOutTask();
+    void ShowCancelTaskMenu();
+    void RealignLabels();
+
+    // MainWindowTray.cpp
     void CreateTray();
     void MakeTrayIcon(TrayKind kind);
-    void TrayIconActivated(int reason);
+    void OnTrayActivated(int reason);
     QString TrayTip() const;
-    void FormCreate();
-    bool FormKeyDown(QKeyEvent* event);
+    void UpdateTrayMenu();
 
     AppContext& ctx_;
+    Controls ui_;
 
-public:
-    // Controls, by their names (layout in formMain.cpp).
-    Shape* shapeTitleBar = nullptr;
-    Bevel* Bevel1 = nullptr;
-    ClickLabel* imgIcon = nullptr;
-    QLabel* Label2 = nullptr;
-    FlatButton* sbtnMinimize = nullptr;
-    FlatButton* sbtnExit = nullptr;
-    Shape* Shape1 = nullptr;
-    std::array<ClickLabel*, 4> imgMenu{};  // imgMenu1 .. imgMenu4
-    std::array<ClickLabel*, 4> lblMenu{};  // lblMenu1 .. lblMenu4
-    ClickLabel* imgLiveSpot = nullptr;
-    Shape* Shape2 = nullptr;
-    ClickLabel* Image2 = nullptr;
-    ClickLabel* Image6 = nullptr;
-    ClickLabel* labelTask = nullptr;
-    QLabel* Label4 = nullptr;
-    ClickLabel* labelShutdownTime = nullptr;
-    ClickLabel* labelShutdownDate = nullptr;
-    ClickLabel* labelTime = nullptr;
-    ClickLabel* labelDate = nullptr;
-    Shape* shpBlinker = nullptr;
-    QWidget* panelAppLogo = nullptr;
-    Shape* Shape3 = nullptr;
-    ClickLabel* Label6 = nullptr;
-    QWidget* panelWarning = nullptr;
-    Shape* shapeWarning = nullptr;
-    QLabel* labelWarning = nullptr;
-    ClickLabel* labelCancel = nullptr;
-    Shape* Shape4 = nullptr;
-    QWidget* panelStatusbar = nullptr;
-    ClickLabel* Label5 = nullptr;
-    ClickLabel* labelTimeLeft = nullptr;
-    ClickLabel* Label3 = nullptr;
-    ClickLabel* imgHelp = nullptr;
-    Bevel* bevelBorder = nullptr;
+    QTimer countdownTimer_{this};  // Timer1: runs while a task counts down
+    CountdownDisplay countdown_;
+    int countdownSerial_ = 0;  // raised by every start, so a late answer knows its task
+    QTimer splashTimer_{this};     // tmrSplash: three ticks at start-up
+    int splashTicks_ = 0;
+    QTimer clockTimer_{this};      // tmrSystemTime: the clock row while no countdown runs
+    QString startupError_;
 
-    QPixmap imgStaticButton;  // the button plate the dialogs copy
-    QPixmap imgHelp_Static;
-    QPixmap imgHelp_Live;
-    QIcon appIcon;
-    QIcon imgLiveIcon;  // the second tray icon of the countdown
-
-    QTimer Timer1;  // the countdown
-    int Timer1Tag = 0;
-    QTimer tmrSplash;
-    int tmrSplashTag = 0;
-    QTimer tmrSystemTime;
-
-    QSystemTrayIcon* TrayIcon1 = nullptr;
-    QMenu* popSysMenu = nullptr;
-    QAction* sbmenuRestore = nullptr;
-    QAction* sbmenuMinimize = nullptr;
-    QAction* sbmenuExit = nullptr;
-    QMenu* popStop = nullptr;
-    QAction* sbmnStop = nullptr;
-
-private:
-    LinkGroup* menuLinks_ = nullptr;
+    int hoveredEntry_ = 0;  // the menu entry under the pointer, 1 to 4; 0 for none
     bool centredOnce_ = false;
     bool trayPresent_ = false;
     bool sentAway_ = false;  // minimised by the program, until brought back (the window system may not tell)
     TrayKind trayKind_ = TrayKind::None;
-    QTimer statusNotifierGrace_;  // an XEmbed tray waits this long for a StatusNotifier host
+    QTimer statusNotifierGrace_{this};  // an XEmbed tray waits this long for a StatusNotifier host
     bool statusNotifierWaited_ = false;
-
-    // --- formMainTask.cpp: countdown internals
-    void SetUpTaskControls();
-    void ShowAdoptedTask();
-    void CarryOutTask();
-    void ShowStartupError();
-    std::optional<TickSample> lastTick_;  // the previous tick of the running countdown
-    int countdownSerial_ = 0;             // raised by every start, so a late answer knows its task
-    QString startupError_;
 };
 
 }  // namespace vesperon::ui

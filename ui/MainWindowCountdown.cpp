@@ -1,7 +1,5 @@
 #include "ui/MainWindow.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -12,12 +10,14 @@
 #include "engine/Resume.h"
 #include "ui/MessageBox.h"
 #include "ui/NotSaved.h"
+#include "ui/Pictures.h"
 #include "ui/ScheduleDialog.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
 
-// The countdown: adopting a task, the tick, the warning, cancelling, resuming at start-up.
+// The task's countdown: adopting a task, the tick, the warning, cancelling, resuming at start-up.
 namespace vesperon::ui {
 namespace {
 
@@ -30,32 +30,33 @@ void SetCaption(QLabel* label, const std::string& text) { SetCaption(label, QStr
 
 }  // namespace
 
-// The popup menu of the task labels, made once with the window.
+// The task rows' menu, and the warning's Cancel link.
 void MainWindow::SetUpTaskControls() {
-    popStop = new QMenu(this);
-    popStop->setObjectName(QStringLiteral("popStop"));
-    sbmnStop = popStop->addAction(QStringLiteral("Stop shutdown"), this, &MainWindow::sbmnStopClick);
-    sbmnStop->setObjectName(QStringLiteral("sbmnStop"));
-    connect(popStop, &QMenu::aboutToShow, this, &MainWindow::popStopPopup);
-    for (ClickLabel* control : {Image2, Image6, labelTime, labelShutdownTime, labelShutdownDate, labelDate}) {
+    Controls& c = ui_;
+    c.cancelTaskMenu = new QMenu(this);
+    c.cancelTaskMenu->setObjectName(QStringLiteral("popStop"));
+    c.cancelTaskAction = c.cancelTaskMenu->addAction(QStringLiteral("Stop shutdown"), this, &MainWindow::CancelTask);
+    c.cancelTaskAction->setObjectName(QStringLiteral("sbmnStop"));
+    connect(c.cancelTaskMenu, &QMenu::aboutToShow, this, &MainWindow::ShowCancelTaskMenu);
+    for (ClickLabel* control :
+         {c.dueRowPlate, c.clockRowPlate, c.clockTimeLabel, c.dueTimeLabel, c.dueDateLabel, c.clockDateLabel}) {
         control->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(control, &QWidget::customContextMenuRequested, this,
-                [this, control](QPoint at) { popStop->popup(control->mapToGlobal(at)); });
+                [this, control](QPoint at) { ui_.cancelTaskMenu->popup(control->mapToGlobal(at)); });
     }
-    for (ClickLabel* control : {Image2, labelShutdownTime, labelShutdownDate, labelDate}) {
-        connect(control, &ClickLabel::doubleClicked, this, &MainWindow::popStopPopup);
+    for (ClickLabel* control : {c.dueRowPlate, c.dueTimeLabel, c.dueDateLabel, c.clockDateLabel}) {
+        connect(control, &ClickLabel::doubleClicked, this, &MainWindow::ShowCancelTaskMenu);
     }
-    connect(labelCancel, &ClickLabel::clicked, this, &MainWindow::labelCancelClick);
+    connect(c.cancelLink, &ClickLabel::clicked, this, &MainWindow::CancelTask);
     // The warning's first line is wider than the link column: let it use the panel's width (the
     // second line is short and stays clear of "Cancel", which lies above it and takes the clicks).
-    labelWarning->setFixedWidth(panelWarning->width() - labelWarning->x() - 4);
-    labelWarning->setAttribute(Qt::WA_TransparentForMouseEvents);
-    labelCancel->raise();
+    c.warningLabel->setFixedWidth(c.warningPanel->width() - c.warningLabel->x() - 4);
+    c.warningLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    c.cancelLink->raise();
 }
 
-// The settings half of the creation: defaults, the daily task, the stored options.
-void MainWindow::FormCreateSettings() {
-    SetUpTaskControls();
+// The stored half of the creation: defaults, the daily task, the stored options.
+void MainWindow::LoadStoredTask() {
     ApplyStartDefaults(ctx_.options, ctx_.task);
     const DailyCheck daily = CheckDaily(ctx_.settings);
     if (daily.errorText) {
@@ -65,7 +66,7 @@ void MainWindow::FormCreateSettings() {
         return;
     }
     if (daily.resume) ResumeTask();
-    RestoreSettings();
+    RestoreSettings(ctx_.settings, ctx_.options);
 }
 
 void MainWindow::ShowStartupError() {
@@ -79,104 +80,113 @@ void MainWindow::ResumeTask() {
     ShowAdoptedTask();
     StartCountdown();
     ctx_.cues.Play(Cue::TaskStart);
-    if (const auto caption = ActionCaption(ctx_.task.action)) SetCaption(labelTask, *caption);
+    if (const auto caption = ActionCaption(ctx_.task.action)) SetCaption(ui_.taskCaption, *caption);
 }
 
-void MainWindow::RestoreSettings() { vesperon::RestoreSettings(ctx_.settings, ctx_.options); }
-
-// Shows the task in TaskState as the one counting down.
+// Shows the task in ctx_.task as the one counting down.
 void MainWindow::ShowAdoptedTask() {
     const TaskState& task = ctx_.task;
-    SetCaption(labelShutdownTime, LongTimeText(task.dueTime, ctx_.locale));
-    SetCaption(labelShutdownDate, SlashDateText(task.dueDate));
-    labelShutdownDate->setToolTip(QString::fromStdString(LongDateText(task.dueDate, ctx_.locale)));
-    labelDate->setToolTip(QString::fromStdString(LongDateText(ctx_.clock.Now().DateOnly(), ctx_.locale)));
+    const Controls& c = ui_;
+    SetCaption(c.dueTimeLabel, LongTimeText(task.dueTime, ctx_.locale));
+    SetCaption(c.dueDateLabel, SlashDateText(task.dueDate));
+    c.dueDateLabel->setToolTip(QString::fromStdString(LongDateText(task.dueDate, ctx_.locale)));
+    c.clockDateLabel->setToolTip(QString::fromStdString(LongDateText(ctx_.clock.Now().DateOnly(), ctx_.locale)));
     RealignLabels();
-    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
-    panelWarning->hide();
-    panelAppLogo->show();
-    shpBlinker->show();
-    panelStatusbar->show();
-    labelTimeLeft->show();
+    c.titleBar->SetBrush(ColorFromBGR(colour::kTitle));
+    c.warningPanel->hide();
+    c.logoPanel->show();
+    c.blinker->show();
+    c.statusPanel->show();
+    c.remainingLabel->show();
 }
 
-void MainWindow::imgMenu1Click() {
-    ScheduleDialog* sched = ctx_.windows.schedule;
-    if (!sched || sched->isVisible()) return;  // already open: nothing to start twice
+void MainWindow::OpenSchedule() {
+    ScheduleDialog* dialog = ctx_.windows.schedule;
+    if (!dialog || dialog->isVisible()) return;  // already open: nothing to start twice
     ctx_.cues.Play(Cue::Open);
-    if (sched->exec() != kModalOk) return;  // a running countdown goes on unchanged
-    Timer1.stop();
-    ctx_.task.dueTime = sched->scheduledTime;
-    ctx_.task.dueDate = sched->scheduledDate;
-    ctx_.task.force = sched->chkForce->isChecked();
-    ctx_.task.powerOff = sched->chkPowerOff->isChecked();
+    if (dialog->exec() != kModalOk) return;  // a running countdown goes on unchanged
+    const ScheduleChoice& chosen = dialog->Chosen();
+    countdownTimer_.stop();
+    ctx_.task.dueTime = chosen.dueTime;
+    ctx_.task.dueDate = chosen.dueDate;
+    ctx_.task.force = chosen.force;
+    ctx_.task.powerOff = chosen.powerOff;
     ShowAdoptedTask();
     StartCountdown();
     ctx_.cues.Play(Cue::TaskStart);
-    if (const auto caption = ActionCaption(ctx_.task.action)) SetCaption(labelTask, *caption);
+    if (const auto caption = ActionCaption(ctx_.task.action)) SetCaption(ui_.taskCaption, *caption);
     // The task runs all the same; the user must know that it will not come back at the next start.
-    if (!sched->TaskStored) ReportNotSaved(this, Unsaved::Task, ctx_.settings);
+    if (!chosen.stored) ReportNotSaved(this, Unsaved::Task, ctx_.settings);
 }
 
 void MainWindow::StartCountdown() {
     StopCountdown();  // a task that replaces another takes its notice away
     ++countdownSerial_;
-    Timer1.start();
+    countdownTimer_.start();
 }
 
 void MainWindow::StopCountdown() {
-    Timer1.stop();
-    Timer1Tag = 0;
-    lastTick_.reset();
+    countdownTimer_.stop();
+    countdown_ = {};
     ctx_.notifier.Withdraw();
-    if (TrayIcon1) TrayIcon1->setToolTip(TrayTip());
+    if (ui_.trayIcon) ui_.trayIcon->setToolTip(TrayTip());
 }
 
-void MainWindow::Timer1Timer() {
+void MainWindow::OnCountdownTick() {
     const DateTime now = ctx_.clock.Now();
-    const TickSteps steps =
-        DecideTick({ctx_.task.DueMoment(), now, ctx_.clock.MonotonicMs(), ctx_.clock.BoottimeMs(), lastTick_,
-                    Timer1Tag, !panelWarning->isHidden(), shapeTitleBar->BrushColour() == ColorFromBGR(colour::kTitle)});
-    lastTick_ = steps.sample;
+    const Controls& c = ui_;
+    const TickOutcome tick = ApplyTick(countdown_, ctx_.task.DueMoment(), now, ctx_.clock.MonotonicMs(),
+                                       ctx_.clock.BoottimeMs(), ctx_.options.warning, ctx_.task.action);
 
-    SetCaption(labelShutdownTime, LongTimeText(ctx_.task.dueTime, ctx_.locale));
-    SetCaption(labelShutdownDate, SlashDateText(ctx_.task.dueDate));
-    SetCaption(labelTime, LongTimeText(now, ctx_.locale));
-    SetCaption(labelDate, SlashDateText(now));
-    SetCaption(labelTimeLeft, steps.timeLeftText);
+    SetCaption(c.dueTimeLabel, LongTimeText(ctx_.task.dueTime, ctx_.locale));
+    SetCaption(c.dueDateLabel, SlashDateText(ctx_.task.dueDate));
+    SetCaption(c.clockTimeLabel, LongTimeText(now, ctx_.locale));
+    SetCaption(c.clockDateLabel, SlashDateText(now));
+    SetCaption(c.remainingLabel, tick.timeLeftText);
     RealignLabels();
-    if (TrayIcon1) TrayIcon1->setToolTip(TrayTip());
+    if (c.trayIcon) c.trayIcon->setToolTip(TrayTip());
 
-    if (steps.bringForward) {
+    if (tick.bringForward) {
         sentAway_ = false;
         if (!isVisible()) show();
         if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-        const bool schedShown = ctx_.windows.schedule && ctx_.windows.schedule->isVisible();
-        if (!schedShown) BringMainToFront();
+        const bool scheduleShown = ctx_.windows.schedule && ctx_.windows.schedule->isVisible();
+        if (!scheduleShown) BringMainToFront();
     }
-    if (steps.warningStep) DoWarning();
+    if (tick.warningStarted) {
+        // Where the window cannot come forward (a covered window on Wayland, another workspace),
+        // the desktop's notification still reaches the user, with its own way to cancel.
+        const QString due = c.dueTimeLabel->text() + QStringLiteral(", ") + c.dueDateLabel->text();
+        ctx_.notifier.Show(WarningNotice(ctx_.task.action, due.toStdString()), [this] { CancelTask(); });
+    }
 
-    if (steps.execute) {
-        labelCancelClick();
+    if (tick.execute) {
+        CancelTask();
         CloseSecondaryWindows();
-        if (NoDialogOpen() && isVisible()) sbtnMinimizeClick();
+        if (NoDialogOpen() && isVisible()) SendToTray();
         CarryOutTask();
-    } else if (steps.cancelMissed) {
-        labelCancelClick();
-        SetCaption(labelShutdownTime, QStringLiteral("< cancelled... >"));
+    } else if (tick.cancelMissed) {
+        CancelTask();
+        SetCaption(c.dueTimeLabel, QStringLiteral("< cancelled... >"));
     } else {
-        Timer1Tag = steps.tag;
-        if (steps.blinkerVisible) shpBlinker->setVisible(*steps.blinkerVisible);
-        if (TrayIcon1 && steps.trayIcon != TrayIconChoice::Unchanged) {
-            TrayIcon1->setIcon(steps.trayIcon == TrayIconChoice::AppIcon ? appIcon : imgLiveIcon);
-        }
-        if (steps.undoWarning) {
-            shapeWarning->SetBrush(ColorFromBGR(colour::kTitle));
-            shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
-            panelWarning->hide();
-            panelAppLogo->show();
-        }
+        DrawCountdown();
     }
+}
+
+// The countdown's display as the last tick left it.
+void MainWindow::DrawCountdown() {
+    const Controls& c = ui_;
+    c.blinker->setVisible(countdown_.blinkerVisible);
+    if (c.trayIcon) {
+        c.trayIcon->setIcon(countdown_.trayIcon == TrayIconChoice::LiveIcon ? pictures::LiveIcon()
+                                                                             : pictures::AppIcon());
+    }
+    const QColor look = ColorFromBGR(countdown_.warningFlashed ? colour::kHover : colour::kTitle);
+    c.warningBox->SetBrush(look);
+    c.titleBar->SetBrush(look);
+    // The text breaks its lines with LF CR; a label draws a lone CR as a blank, so only the LF is shown.
+    c.warningLabel->setText(QString::fromStdString(countdown_.warningText).remove(QLatin1Char('\r')));
+    c.warningPanel->setVisible(countdown_.warningShown);  // over the logo, which stays beneath
 }
 
 void MainWindow::CarryOutTask() {
@@ -186,13 +196,13 @@ void MainWindow::CarryOutTask() {
         if (!self) return;
         switch (outcome) {
         case ExecuteOutcome::Terminate:
-            self->sbtnExitClick();  // ends the program exactly as Exit does
+            self->ExitProgram();  // ends the program exactly as Exit does
             return;
         case ExecuteOutcome::Error:
             // An answer that comes after a new task was set must not cancel that task.
             if (self->countdownSerial_ != serial) return;
-            self->labelCancelClick();
-            SetCaption(self->labelShutdownTime, QStringLiteral("< error >"));
+            self->CancelTask();
+            SetCaption(self->ui_.dueTimeLabel, QStringLiteral("< error >"));
             return;
         case ExecuteOutcome::Refused:
             return;
@@ -200,47 +210,32 @@ void MainWindow::CarryOutTask() {
     });
 }
 
-void MainWindow::DoWarning() {
-    const bool atRest = shapeWarning->BrushColour() == ColorFromBGR(colour::kTitle);
-    const auto step = DecideWarning(ctx_.options.warning, atRest, ctx_.task.action, Timer1Tag);
-    if (!step) return;
-    if (panelWarning->isHidden()) {
-        panelWarning->show();
-        // Where the window cannot come forward (a covered window on Wayland, another workspace),
-        // the desktop's notification still reaches the user, with its own way to cancel.
-        const QString due = labelShutdownTime->text() + QStringLiteral(", ") + labelShutdownDate->text();
-        ctx_.notifier.Show(WarningNotice(ctx_.task.action, due.toStdString()), [this] { labelCancelClick(); });
-    }
-    const QColor colour = ColorFromBGR(step->flashToWarning ? colour::kHover : colour::kTitle);
-    shapeWarning->SetBrush(colour);
-    shapeTitleBar->SetBrush(colour);
-    // The text breaks its lines with LF CR; a label draws a lone CR as a blank, so only the LF is shown.
-    labelWarning->setText(QString::fromStdString(step->text).remove(QLatin1Char('\r')));
-}
-
-void MainWindow::labelCancelClick() {
+void MainWindow::CancelTask() {
+    const Controls& c = ui_;
     StopCountdown();
-    panelStatusbar->hide();
-    SetCaption(labelShutdownTime, QStringLiteral("< cancelled >"));
-    SetCaption(labelShutdownDate, QString());
-    SetCaption(labelTimeLeft, QString());
-    shapeTitleBar->SetBrush(ColorFromBGR(colour::kTitle));
-    panelWarning->hide();
-    panelAppLogo->show();
-    if (TrayIcon1) TrayIcon1->setIcon(appIcon);
+    c.statusPanel->hide();
+    SetCaption(c.dueTimeLabel, QStringLiteral("< cancelled >"));
+    SetCaption(c.dueDateLabel, QString());
+    SetCaption(c.remainingLabel, QString());
+    c.titleBar->SetBrush(ColorFromBGR(colour::kTitle));
+    c.warningBox->SetBrush(ColorFromBGR(colour::kTitle));
+    c.warningPanel->hide();
+    c.logoPanel->show();
+    if (c.trayIcon) c.trayIcon->setIcon(pictures::AppIcon());
     ctx_.cues.Play(Cue::Click);
 }
 
-void MainWindow::popStopPopup() {
-    sbmnStop->setText(QStringLiteral("cancel ") + labelTask->text().chopped(labelTask->text().isEmpty() ? 0 : 1));
-    sbmnStop->setEnabled(Timer1.isActive());
+// Each time the task rows' menu opens: its entry names the task and is on only while one counts down.
+void MainWindow::ShowCancelTaskMenu() {
+    const QString caption = ui_.taskCaption->text();
+    ui_.cancelTaskAction->setText(QStringLiteral("cancel ") + caption.chopped(caption.isEmpty() ? 0 : 1));
+    ui_.cancelTaskAction->setEnabled(countdownTimer_.isActive());
 }
 
-void MainWindow::sbmnStopClick() { labelCancelClick(); }
-
 void MainWindow::RealignLabels() {
-    labelDate->move(labelTime->x() + labelTime->width() + 5, labelTime->y());
-    labelShutdownDate->move(labelShutdownTime->x() + labelShutdownTime->width() + 5, labelShutdownTime->y());
+    const Controls& c = ui_;
+    c.clockDateLabel->move(c.clockTimeLabel->x() + c.clockTimeLabel->width() + 5, c.clockTimeLabel->y());
+    c.dueDateLabel->move(c.dueTimeLabel->x() + c.dueTimeLabel->width() + 5, c.dueTimeLabel->y());
 }
 
 }  // namespace vesperon::ui

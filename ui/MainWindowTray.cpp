@@ -1,17 +1,15 @@
 #include "ui/MainWindow.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 #include "engine/DesktopEntry.h"
-#include "engine/Settings.h"
+#include "ui/AboutWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/NotSaved.h"
-#include "ui/AboutWindow.h"
 #include "ui/OptionsDialog.h"
+#include "ui/Pictures.h"
 #include "ui/ReadMeWindow.h"
 #include "ui/ScheduleDialog.h"
 #include "ui/ShortcutsDialog.h"
@@ -45,13 +43,16 @@ bool StateNormal(const QWidget* window) {
 }  // namespace
 
 void MainWindow::CreateTray() {
-    popSysMenu = new QMenu(this);
-    popSysMenu->setObjectName(QStringLiteral("popSysMenu"));
-    sbmenuRestore = popSysMenu->addAction(QStringLiteral("Restore"), this, &MainWindow::sbmenuRestoreClick);
-    sbmenuMinimize = popSysMenu->addAction(QStringLiteral("Minimize"), this, &MainWindow::sbmenuMinimizeClick);
-    popSysMenu->addSeparator();
-    sbmenuExit = popSysMenu->addAction(QStringLiteral("Exit"), this, &MainWindow::sbmenuExitClick);
-    connect(popSysMenu, &QMenu::aboutToShow, this, &MainWindow::popSysMenuPopup);
+    ui_.trayMenu = new QMenu(this);
+    ui_.trayMenu->setObjectName(QStringLiteral("popSysMenu"));
+    ui_.restoreAction = ui_.trayMenu->addAction(QStringLiteral("Restore"), this, &MainWindow::Restore);
+    ui_.minimiseAction = ui_.trayMenu->addAction(QStringLiteral("Minimize"), this, &MainWindow::SendToTray);
+    ui_.trayMenu->addSeparator();
+    ui_.exitAction = ui_.trayMenu->addAction(QStringLiteral("Exit"), this, &MainWindow::ExitProgram);
+    ui_.restoreAction->setObjectName(QStringLiteral("sbmenuRestore"));
+    ui_.minimiseAction->setObjectName(QStringLiteral("sbmenuMinimize"));
+    ui_.exitAction->setObjectName(QStringLiteral("sbmenuExit"));
+    connect(ui_.trayMenu, &QMenu::aboutToShow, this, &MainWindow::UpdateTrayMenu);
     statusNotifierGrace_.setSingleShot(true);
     statusNotifierGrace_.setInterval(kStatusNotifierGraceMs);
     connect(&statusNotifierGrace_, &QTimer::timeout, this, &MainWindow::TrayHostsChanged);
@@ -67,7 +68,7 @@ void MainWindow::CreateTray() {
 
 void MainWindow::TrayHostsChanged() {
     const TrayHostState hosts = ctx_.trayHosts.Current();
-    if (!TrayIcon1) {
+    if (!ui_.trayIcon) {
         if (hosts.statusNotifierHost) {
             statusNotifierGrace_.stop();
             MakeTrayIcon(TrayKind::StatusNotifier);
@@ -87,33 +88,33 @@ void MainWindow::TrayHostsChanged() {
 
 void MainWindow::MakeTrayIcon(TrayKind kind) {
     trayKind_ = kind;
-    TrayIcon1 = new QSystemTrayIcon(appIcon, this);
-    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    TrayIcon1->setToolTip(TrayTip());
-    TrayIcon1->setContextMenu(popSysMenu);
-    connect(TrayIcon1, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) { TrayIconActivated(reason); });
-    TrayIcon1->show();
+    ui_.trayIcon = new QSystemTrayIcon(pictures::AppIcon(), this);
+    ui_.trayIcon->setObjectName(QStringLiteral("TrayIcon1"));
+    ui_.trayIcon->setToolTip(TrayTip());
+    ui_.trayIcon->setContextMenu(ui_.trayMenu);
+    connect(ui_.trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); });
+    ui_.trayIcon->show();
 }
 
-void MainWindow::TrayIconActivated(int reason) {
+void MainWindow::OnTrayActivated(int reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
         // A StatusNotifier host reports a click as one activation and never a double click: it
         // asks for the primary action, what a double click does on an XEmbed tray.
-        if (trayKind_ == TrayKind::StatusNotifier) TrayIcon1DblClick();
-        TrayIcon1Click();
+        if (trayKind_ == TrayKind::StatusNotifier) Restore();
+        OnTrayClick();
         break;
     case QSystemTrayIcon::DoubleClick:
         // Qt reports the first click and then the double click; the click of the second release
         // follows it, as the classic tray did.
-        TrayIcon1DblClick();
-        TrayIcon1Click();
+        Restore();
+        OnTrayClick();
         break;
     case QSystemTrayIcon::Context:
         // Qt opens the menu of an XEmbed icon itself; a StatusNotifier host that does not read the
         // menu over D-Bus asks for it here.
-        if (trayKind_ == TrayKind::StatusNotifier && !popSysMenu->isVisible()) popSysMenu->popup(QCursor::pos());
+        if (trayKind_ == TrayKind::StatusNotifier && !ui_.trayMenu->isVisible()) ui_.trayMenu->popup(QCursor::pos());
         break;
     default:
         break;
@@ -122,8 +123,8 @@ void MainWindow::TrayIconActivated(int reason) {
 
 QString MainWindow::TrayTip() const {
     const QString title = QStringLiteral("Vesperon 2.1");
-    if (!Timer1.isActive() || labelTimeLeft->text().isEmpty()) return title;
-    return title + QLatin1Char('\n') + labelTask->text() + QLatin1Char(' ') + labelTimeLeft->text();
+    if (!countdownTimer_.isActive() || ui_.remainingLabel->text().isEmpty()) return title;
+    return title + QLatin1Char('\n') + ui_.taskCaption->text() + QLatin1Char(' ') + ui_.remainingLabel->text();
 }
 
 void MainWindow::SetTrayPresent(bool present) {
@@ -145,7 +146,7 @@ void MainWindow::SetTrayPresent(bool present) {
     }
 }
 
-void MainWindow::sbtnMinimizeClick() {
+void MainWindow::SendToTray() {
     if (trayPresent_) {
         setWindowState(windowState() | Qt::WindowMinimized);
         hide();
@@ -157,7 +158,7 @@ void MainWindow::sbtnMinimizeClick() {
     sentAway_ = true;  // last: showing it minimised passes through the normal state
 }
 
-void MainWindow::TrayIcon1Click() {
+void MainWindow::OnTrayClick() {
     if (!isVisible() || !StateNormal(this)) return;
     if (NoDialogOpen()) {
         Foreground(this);
@@ -180,7 +181,7 @@ void MainWindow::TrayIcon1Click() {
     }
 }
 
-void MainWindow::TrayIcon1DblClick() {
+void MainWindow::Restore() {
     sentAway_ = false;
     if (isVisible() && !(windowState() & Qt::WindowMinimized)) return;
     // Normal before showing, so the window maps open rather than iconic first.
@@ -189,40 +190,27 @@ void MainWindow::TrayIcon1DblClick() {
     Foreground(this);
 }
 
-void MainWindow::popSysMenuPopup() {
+void MainWindow::UpdateTrayMenu() {
     const bool minimized = windowState() & Qt::WindowMinimized;
-    sbmenuRestore->setEnabled(!isVisible() || minimized);
-    sbmenuMinimize->setEnabled(isVisible() && StateNormal(this) && NoDialogOpen());
+    ui_.restoreAction->setEnabled(!isVisible() || minimized);
+    ui_.minimiseAction->setEnabled(isVisible() && StateNormal(this) && NoDialogOpen());
 }
 
-void MainWindow::sbmenuRestoreClick() { TrayIcon1DblClick(); }
-
-void MainWindow::sbmenuMinimizeClick() { sbtnMinimizeClick(); }
-
-void MainWindow::sbmenuExitClick() { sbtnExitClick(); }
-
-void MainWindow::imgMenu2Click() {
+void MainWindow::OpenOptions() {
     ctx_.cues.Play(Cue::Open);
-    OptionsDialog* options = ctx_.windows.options;
-    if (!options || options->exec() != kModalOk) return;
-    AppOptions& o = ctx_.options;
-    o.sounds = options->chkSounds->isChecked();
-    o.warning = options->chkWarning->isChecked();
-    o.autoLoad = options->chkAutorun->isChecked();
-    EnsureRunKey(ctx_.autostart);
-    ctx_.autoRunner.SetAutoRun(false);
-    ctx_.autoRunner.SetAutoRun(o.autoLoad);
-    bool stored = WriteSetting(ctx_.settings, setting::opt_sounds, FlagText(o.sounds));
-    stored = WriteSetting(ctx_.settings, setting::opt_warn, FlagText(o.warning)) && stored;
-    stored = WriteSetting(ctx_.settings, setting::opt_autoload, FlagText(o.autoLoad)) && stored;
+    OptionsDialog* dialog = ctx_.windows.options;
+    if (!dialog || dialog->exec() != kModalOk) return;
+    AppOptions& options = ctx_.options;
+    options = dialog->values();
+    const bool stored = StoreOptions(options, ctx_.settings, ctx_.autostart, ctx_.autoRunner);
     // The entry's own switch says nothing; a start at login that silently does not happen would.
     const bool inForce = ctx_.autostart.UserEntryExists() || ctx_.autostart.MachineEntryExists();
-    if (inForce != o.autoLoad) {
+    if (inForce != options.autoLoad) {
         // The program's own path may be the reason: the same words as the shortcuts dialog's then.
         const std::string problem = ExecPathProblem(ctx_.executablePath);
         const QString text =
-            !o.autoLoad ? QStringLiteral("Vesperon could not be kept from starting at login: its autostart entry "
-                                         "could not be removed.")
+            !options.autoLoad ? QStringLiteral("Vesperon could not be kept from starting at login: its autostart "
+                                               "entry could not be removed.")
             : problem.empty()
                 ? QStringLiteral("Vesperon could not be set to start at login: its autostart entry could not be "
                                  "written.")

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "ui/MainWindow.h"
+#include "ui/Pictures.h"
 #include "ui/ShortcutsDialog.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FlatButton.h"
@@ -91,7 +92,6 @@ OptionsDialog::OptionsDialog(AppContext& ctx, MainWindow& main)
     links->RestOn({Panel1, Shape1, shpBorder});
     connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
     connect(sbtnExit, &FlatButton::clicked, this, &OptionsDialog::sbtnExitClick);
-    connect(this, &FramelessDialog::hidden, &main_, &MainWindow::HideLiveSpotAndRestoreMenu);
 
     auto* drag = new DragStrip(this, 21, 257);
     drag->Watch({shapeTitleBar, Label2});
@@ -100,7 +100,7 @@ OptionsDialog::OptionsDialog(AppContext& ctx, MainWindow& main)
 }
 
 void OptionsDialog::FormCreate() {
-    for (ClickLabel* image : {imgOk, imgCancel, imgShortcuts}) image->SetPicture(main_.ButtonPlate(), true);
+    for (ClickLabel* image : {imgOk, imgCancel, imgShortcuts}) image->SetPicture(pictures::ButtonPlate(), true);
     shapeTitleBar->resize(bevelTitleBar->width(), shapeTitleBar->height());
 }
 
@@ -117,6 +117,10 @@ void OptionsDialog::FormShow() {
 
 bool OptionsDialog::FormKeyDown(QKeyEvent* event) {
     return OkCancelKey(event, [this] { imgOkClick(); }, [this] { imgCancelClick(); });
+}
+
+AppOptions OptionsDialog::values() const {
+    return {chkSounds->isChecked(), chkWarning->isChecked(), chkAutorun->isChecked()};
 }
 
 void OptionsDialog::imgOkClick() {

@@ -19,6 +19,7 @@ class OptionsDialog final : public FramelessDialog {
 public:
     OptionsDialog(AppContext& ctx, MainWindow& main);
 
+    AppOptions values() const;
     void imgOkClick();
     void imgCancelClick();
     void sbtnExitClick();

@@ -55,7 +55,6 @@ ReadMeWindow::ReadMeWindow(AppContext& ctx, MainWindow& main)
     CreateControls();
     Memo1->setPlainText(LoadReadMe(ctx_.files.readMe));
     move(kDesignLeft, 224);
-    connect(this, &FramelessDialog::hidden, &main_, &MainWindow::HideLiveSpotAndRestoreMenu);
 }
 
 void ReadMeWindow::CreateControls() {

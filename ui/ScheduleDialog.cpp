@@ -12,6 +12,7 @@
 
 #include "ui/MessageBox.h"
 #include "ui/MainWindow.h"
+#include "ui/Pictures.h"
 #include "engine/DateTimeText.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FlatButton.h"
@@ -201,7 +202,6 @@ void ScheduleDialog::CreateControls() {
     connect(radioActionLogOff, &QRadioButton::toggled, this, [this](bool on) { if (on) radioActionLogOffClick(); });
     connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
     connect(sbtnExit, &FlatButton::clicked, this, &ScheduleDialog::sbtnExitClick);
-    connect(this, &FramelessDialog::hidden, &main_, &MainWindow::HideLiveSpotAndRestoreMenu);
     connect(this, &FramelessDialog::hidden, &Timer1, &QTimer::stop);
 
     auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
@@ -218,8 +218,8 @@ void ScheduleDialog::FormCreate() {
     palette.setColor(QPalette::Window, Qt::black);
     Panel1->setPalette(palette);
     Panel1->setAutoFillBackground(true);
-    imgOk->SetPicture(main_.ButtonPlate(), true);
-    imgCancel->SetPicture(main_.ButtonPlate(), true);
+    imgOk->SetPicture(pictures::ButtonPlate(), true);
+    imgCancel->SetPicture(pictures::ButtonPlate(), true);
     shapeTitleBar->resize(bevelTitleBar->width(), shapeTitleBar->height());
     RadioButton1->setChecked(true);
     radioActionShutdown->setChecked(true);
@@ -330,6 +330,7 @@ void ScheduleDialog::imgOkClick() {
     scheduledDate = task.scheduledDate;
     // A failed write is reported by the main window once this dialog has closed.
     TaskStored = StoreTask(inputs, task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.task);
+    chosen_ = {task.scheduledTime, task.scheduledDate, inputs.force, inputs.powerOff, TaskStored};
     done(kModalOk);
 }
 

@@ -22,6 +22,15 @@ namespace vesperon::ui {
 
 class MainWindow;
 
+// What the user chose, after an ok.
+struct ScheduleChoice {
+    DateTime dueTime;
+    DateTime dueDate;
+    bool force = false;
+    bool powerOff = true;
+    bool stored = true;  // false when the task could not be written to the settings
+};
+
 // The schedule dialog: when the task falls due, what it does and its two flags. Shown modally by
 // the main window's "Schedule" command; "ok" computes and stores the task and closes with ok.
 class ScheduleDialog final : public FramelessDialog {
@@ -35,6 +44,7 @@ public:
     DateTime scheduledDate;
     bool TaskStored = true;  // false when the last accepted task could not be written to the settings
 
+    const ScheduleChoice& Chosen() const { return chosen_; }
     void imgOkClick();
     void imgCancelClick();
     void sbtnExitClick();
@@ -94,6 +104,7 @@ private:
     AppContext& ctx_;
     MainWindow& main_;
     LinkGroup* links_ = nullptr;
+    ScheduleChoice chosen_;
 };
 
 }  // namespace vesperon::ui

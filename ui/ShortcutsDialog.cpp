@@ -101,7 +101,7 @@ ShortcutsDialog::ShortcutsDialog(AppContext& ctx, MainWindow& main)
 }
 
 void ShortcutsDialog::FormCreate() {
-    for (ClickLabel* image : {imgOk, imgCancel}) image->SetPicture(main_.ButtonPlate(), true);
+    for (ClickLabel* image : {imgOk, imgCancel}) image->SetPicture(pictures::ButtonPlate(), true);
     shpBorder->setGeometry(Panel1->rect());
     shpBorder->show();
     shpBorder->lower();

@@ -174,7 +174,7 @@ private slots:
             readMeAt = readMe->pos();
             cuesWhenShown = app->sound.played.size();
             aboutOpenBeneath = about->isVisible();
-            app->main->imgLiveSpot->show();
+            app->main->ForTest().liveSpot->show();
             readMe->sbtnExitClick();
         });
         QTest::mouseClick(about->lblReadme, Qt::LeftButton);  // returns when the read-me has closed
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(aboutOpenBeneath);
         QCOMPARE(readMe->result(), vesperon::ui::kModalCancel);
         QVERIFY(about->isVisible());
-        QVERIFY(!app->main->imgLiveSpot->isVisible());  // the read-me's hiding reset the menu
+        QVERIFY(!app->main->ForTest().liveSpot->isVisible());  // the read-me's hiding reset the menu
         QCOMPARE(app->sound.played, std::vector<std::string>{"/cues/click.wav"});
     }
 

@@ -59,37 +59,37 @@ struct Row {
 
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows{
-        {"Schedule image click", [](MainWindow& m) { QTest::mouseClick(m.imgMenu[0], Qt::LeftButton); },
+        {"Schedule image click", [](MainWindow& m) { QTest::mouseClick(m.ForTest().menuPlates[0], Qt::LeftButton); },
          &EmbeddedFileNames::openCue, "frmSched"},
-        {"Schedule label click", [](MainWindow& m) { QTest::mouseClick(m.lblMenu[0], Qt::LeftButton); },
+        {"Schedule label click", [](MainWindow& m) { QTest::mouseClick(m.ForTest().menuLabels[0], Qt::LeftButton); },
          &EmbeddedFileNames::openCue, "frmSched"},
         {"Alt+S", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_S, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
          "frmSched"},
-        {"Options image click", [](MainWindow& m) { QTest::mouseClick(m.imgMenu[1], Qt::LeftButton); },
+        {"Options image click", [](MainWindow& m) { QTest::mouseClick(m.ForTest().menuPlates[1], Qt::LeftButton); },
          &EmbeddedFileNames::openCue, "frmOptions"},
         {"Alt+N", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_N, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
          "frmOptions"},
-        {"About image click", [](MainWindow& m) { QTest::mouseClick(m.imgMenu[2], Qt::LeftButton); },
+        {"About image click", [](MainWindow& m) { QTest::mouseClick(m.ForTest().menuPlates[2], Qt::LeftButton); },
          &EmbeddedFileNames::openCue, "frmAbout"},
-        {"About label click", [](MainWindow& m) { QTest::mouseClick(m.lblMenu[2], Qt::LeftButton); },
+        {"About label click", [](MainWindow& m) { QTest::mouseClick(m.ForTest().menuLabels[2], Qt::LeftButton); },
          &EmbeddedFileNames::openCue, "frmAbout"},
         {"Alt+A", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_A, Qt::AltModifier); }, &EmbeddedFileNames::openCue,
          "frmAbout"},
         // Close ends the program, as the running program's event loop sees.
         {"Close click",
          [](MainWindow& m) {
-             QCOMPARE(RunEventLoop([&m] { QTest::mouseClick(m.imgMenu[3], Qt::LeftButton); }), 0);
+             QCOMPARE(RunEventLoop([&m] { QTest::mouseClick(m.ForTest().menuPlates[3], Qt::LeftButton); }), 0);
          },
          &EmbeddedFileNames::clickCue, ""},
-        {"exit button pressed", [](MainWindow& m) { PressAndSlideOff(m.sbtnExit); }, &EmbeddedFileNames::clickCue, ""},
-        {"minimise button pressed", [](MainWindow& m) { PressAndSlideOff(m.sbtnMinimize); },
+        {"exit button pressed", [](MainWindow& m) { PressAndSlideOff(m.ForTest().exitButton); }, &EmbeddedFileNames::clickCue, ""},
+        {"minimise button pressed", [](MainWindow& m) { PressAndSlideOff(m.ForTest().minimiseButton); },
          &EmbeddedFileNames::clickCue, ""},
-        {"help image pressed", [](MainWindow& m) { PressAndSlideOff(m.imgHelp); }, &EmbeddedFileNames::clickCue, ""},
+        {"help image pressed", [](MainWindow& m) { PressAndSlideOff(m.ForTest().helpButton); }, &EmbeddedFileNames::clickCue, ""},
         // F1 opens the help (here: the message that the page is missing) without a cue.
         {"F1", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_F1); }, nullptr, "QMessageBox"},
         {"F1 with Ctrl", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_F1, Qt::ControlModifier); }, nullptr,
          "QMessageBox"},
-        {"pointer over the menu", [](MainWindow& m) { QTest::mouseMove(m.imgMenu[1]); }, nullptr, ""},
+        {"pointer over the menu", [](MainWindow& m) { QTest::mouseMove(m.ForTest().menuPlates[1]); }, nullptr, ""},
     };
     return rows;
 }
@@ -101,7 +101,7 @@ class CuesTest : public QObject {
 private:
     // Shows the main window, active, with the splash sequence stopped so it stays up.
     static void ShowMain(TestApp& app) {
-        app.main->tmrSplash.stop();
+        app.main->findChild<QTimer*>(QStringLiteral("tmrSplash"))->stop();
         app.main->show();
         app.main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app.main.get()));
@@ -169,7 +169,7 @@ private slots:
         files.clickCue.clear();
         app.Create(vesperon::LocaleInfo::English(), files);
         ShowMain(app);
-        PressAndSlideOff(app.main->sbtnExit);
+        PressAndSlideOff(app.main->ForTest().exitButton);
         QCOMPARE(app.sound.played, std::vector<std::string>{std::string()});
     }
 };

@@ -9,6 +9,7 @@
 
 #include "ui/EventLoop.h"
 #include "ui/Modal.h"
+#include "ui/Pictures.h"
 #include "ui/TestContext.h"
 #include "ui/widgets/FramelessDialog.h"
 #include "ui/widgets/Style.h"
@@ -55,12 +56,12 @@ class MainCountdownTest : public QObject {
             s->chkForce->setChecked(force);
             emit s->lblOk->clicked();
         });
-        main->imgMenu1Click();
+        main->OpenSchedule();
     }
 
     void Tick(int ms = 1000) {
         app->clock.Advance(ms);
-        main->Timer1Timer();
+        main->OnCountdownTick();
     }
 
     // A task due dueInMs from now, started as the resume at start-up starts it.
@@ -72,8 +73,8 @@ class MainCountdownTest : public QObject {
         main->StartCountdown();
     }
 
-    QColor TitleColour() const { return main->shapeTitleBar->BrushColour(); }
-    qint64 TrayIconKey() const { return main->TrayIcon1->icon().cacheKey(); }
+    QColor TitleColour() const { return main->ForTest().titleBar->BrushColour(); }
+    qint64 TrayIconKey() const { return main->ForTest().trayIcon->icon().cacheKey(); }
 
 private slots:
     void init() {
@@ -88,31 +89,31 @@ private slots:
     void adoptingATaskShowsItAndStartsTheCountdown() {
         Create();
         Adopt(9, 0, 1, &ScheduleDialog::radioActionReboot, true);
-        QVERIFY(main->Timer1.isActive());
-        QCOMPARE(main->Timer1Tag, 0);
-        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("9:00:00 PM"));
-        QCOMPARE(main->labelShutdownDate->text(), QStringLiteral("12/16/2026"));
-        QCOMPARE(main->labelShutdownDate->toolTip(), QStringLiteral("December 16, 2026"));
-        QCOMPARE(main->labelDate->toolTip(), QStringLiteral("December 16, 2026"));
-        QCOMPARE(main->labelShutdownDate->x(), main->labelShutdownTime->x() + main->labelShutdownTime->width() + 5);
-        QCOMPARE(main->labelTask->text(), QStringLiteral("Reboot:"));
+        QVERIFY(main->CountdownRunning());
+        QCOMPARE(main->CountdownForTest().tag, 0);
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("9:00:00 PM"));
+        QCOMPARE(main->ForTest().dueDateLabel->text(), QStringLiteral("12/16/2026"));
+        QCOMPARE(main->ForTest().dueDateLabel->toolTip(), QStringLiteral("December 16, 2026"));
+        QCOMPARE(main->ForTest().clockDateLabel->toolTip(), QStringLiteral("December 16, 2026"));
+        QCOMPARE(main->ForTest().dueDateLabel->x(), main->ForTest().dueTimeLabel->x() + main->ForTest().dueTimeLabel->width() + 5);
+        QCOMPARE(main->ForTest().taskCaption->text(), QStringLiteral("Reboot:"));
         const vesperon::TaskState& task = app->ctx->task;
         QCOMPARE(task.action, 2);
         QVERIFY(task.force);
         QVERIFY(task.powerOff);
         QCOMPARE(task.dueTime, TryEncodeTime(21, 0, 0, 0).value());
         QCOMPARE(task.dueDate, TryEncodeDate(2026, 12, 16).value());
-        QVERIFY(!main->panelStatusbar->isHidden());
-        QVERIFY(!main->shpBlinker->isHidden());
-        QVERIFY(main->panelWarning->isHidden());
-        QVERIFY(!main->panelAppLogo->isHidden());
+        QVERIFY(!main->ForTest().statusPanel->isHidden());
+        QVERIFY(!main->ForTest().blinker->isHidden());
+        QVERIFY(main->ForTest().warningPanel->isHidden());
+        QVERIFY(!main->ForTest().logoPanel->isHidden());
         QCOMPARE(app->sound.played, (std::vector<std::string>{FakeFileNames().openCue, FakeFileNames().taskStartCue}));
 
         // A cancelled dialog leaves the running countdown alone.
         WhenModal<ScheduleDialog>([](ScheduleDialog* s) { emit s->lblCancel->clicked(); });
-        main->imgMenu1Click();
-        QVERIFY(main->Timer1.isActive());
-        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("9:00:00 PM"));
+        main->OpenSchedule();
+        QVERIFY(main->CountdownRunning());
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("9:00:00 PM"));
     }
 
     void taskAdoptedTwentySecondsBeforeRunsAtZero() {
@@ -120,31 +121,31 @@ private slots:
         Create();
         Adopt(2, 6, 1, &ScheduleDialog::radioActionShutdown);
         Tick();
-        QCOMPARE(main->labelTimeLeft->text(), QStringLiteral("0 hour(s)  0 minute(s)  19 second(s)"));
-        QCOMPARE(main->labelTime->text(), QStringLiteral("2:05:41 PM"));
-        QCOMPARE(main->labelDate->text(), QStringLiteral("12/16/2026"));
-        QVERIFY(!main->panelWarning->isHidden());
-        QCOMPARE(main->labelWarning->text(), QString());  // the first tick's text is empty
-        QCOMPARE(main->shapeWarning->BrushColour(), ColorFromBGR(colour::kHover));
+        QCOMPARE(main->ForTest().remainingLabel->text(), QStringLiteral("0 hour(s)  0 minute(s)  19 second(s)"));
+        QCOMPARE(main->ForTest().clockTimeLabel->text(), QStringLiteral("2:05:41 PM"));
+        QCOMPARE(main->ForTest().clockDateLabel->text(), QStringLiteral("12/16/2026"));
+        QVERIFY(!main->ForTest().warningPanel->isHidden());
+        QCOMPARE(main->ForTest().warningLabel->text(), QString());  // the first tick's text is empty
+        QCOMPARE(main->ForTest().warningBox->BrushColour(), ColorFromBGR(colour::kHover));
         QCOMPARE(TitleColour(), ColorFromBGR(colour::kHover));
-        QVERIFY(!main->shpBlinker->isHidden());
+        QVERIFY(!main->ForTest().blinker->isHidden());
         QVERIFY(!main->isVisible());  // R never equals 30: not brought forward
         Tick();
-        QCOMPARE(main->labelWarning->text(), QStringLiteral("This computer is Shutting down!\nClick Cancel to abort."));
-        QCOMPARE(main->shapeWarning->BrushColour(), ColorFromBGR(colour::kTitle));
+        QCOMPARE(main->ForTest().warningLabel->text(), QStringLiteral("This computer is Shutting down!\nClick Cancel to abort."));
+        QCOMPARE(main->ForTest().warningBox->BrushColour(), ColorFromBGR(colour::kTitle));
         QCOMPARE(TitleColour(), ColorFromBGR(colour::kTitle));
-        QVERIFY(main->shpBlinker->isHidden());
+        QVERIFY(main->ForTest().blinker->isHidden());
         for (int i = 0; i < 17; ++i) Tick();
-        QCOMPARE(main->labelTimeLeft->text(), QStringLiteral("0 hour(s)  0 minute(s)  1 second(s)"));
+        QCOMPARE(main->ForTest().remainingLabel->text(), QStringLiteral("0 hour(s)  0 minute(s)  1 second(s)"));
         QVERIFY(app->power.requests.empty());
         QCOMPARE(ExitCodeOf([this] { Tick(); }), 99);  // the fake refuses: the program runs on
         QCOMPARE(app->power.requests, (std::vector<vesperon::PowerRequest>{{vesperon::PowerAction::PowerOff, false}}));
-        QVERIFY(!main->Timer1.isActive());
-        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< cancelled >"));
-        QCOMPARE(main->labelShutdownDate->text(), QString());
-        QCOMPARE(main->labelTimeLeft->text(), QString());
-        QVERIFY(main->panelStatusbar->isHidden());
-        QVERIFY(main->panelWarning->isHidden());
+        QVERIFY(!main->CountdownRunning());
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("< cancelled >"));
+        QCOMPARE(main->ForTest().dueDateLabel->text(), QString());
+        QCOMPARE(main->ForTest().remainingLabel->text(), QString());
+        QVERIFY(main->ForTest().statusPanel->isHidden());
+        QVERIFY(main->ForTest().warningPanel->isHidden());
     }
 
     void outcomes_data() {
@@ -172,8 +173,8 @@ private slots:
         StartTask(action, 1400);
         QCOMPARE(ExitCodeOf([this] { Tick(); }), exitCode);
         QCOMPARE(static_cast<int>(app->power.requests.size()), requests);
-        QCOMPARE(main->labelShutdownTime->text(), status);
-        QVERIFY(!main->Timer1.isActive());
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), status);
+        QVERIFY(!main->CountdownRunning());
     }
 
     void lateErrorDoesNotCancelANewTask() {
@@ -184,8 +185,8 @@ private slots:
         QCOMPARE(app->power.requests.size(), 1u);
         StartTask(2, 60'000);  // the user sets a new task while the system has not answered
         app->power.Answer(PowerAnswer::Error);
-        QVERIFY(main->Timer1.isActive());
-        QVERIFY(main->labelShutdownTime->text() != QStringLiteral("< error >"));
+        QVERIFY(main->CountdownRunning());
+        QVERIFY(main->ForTest().dueTimeLabel->text() != QStringLiteral("< error >"));
     }
 
     void warningOffStillBringsForwardAndRuns() {
@@ -198,7 +199,7 @@ private slots:
         QVERIFY(main->isVisible());
         for (int i = 0; i < 29; ++i) {
             Tick();
-            QVERIFY(main->panelWarning->isHidden());
+            QVERIFY(main->ForTest().warningPanel->isHidden());
             QCOMPARE(TitleColour(), ColorFromBGR(colour::kTitle));
         }
         Tick();
@@ -207,7 +208,7 @@ private slots:
 
     void atThirtyTheWindowComesForwardAndClosesOthers() {
         Create();
-        main->sbtnMinimizeClick();
+        main->SendToTray();
         app->about->show();
         StartTask(1, 31'000);
         Tick();
@@ -261,18 +262,18 @@ private slots:
         QCOMPARE(app->notifier.shown->bodyWithCancel, "Due at 2:06:04 PM, 12/16/2026. Choose Cancel to abort.");
         Tick();  // the warning goes on: no second notification
         QCOMPARE(app->notifier.log.size(), 1u);
-        if (end == QStringLiteral("window")) emit main->labelCancel->clicked();
+        if (end == QStringLiteral("window")) emit main->ForTest().cancelLink->clicked();
         if (end == QStringLiteral("notification")) app->notifier.Cancel();
         if (end == QStringLiteral("run")) {
-            for (int i = 0; i < 29 && main->Timer1.isActive(); ++i) Tick();
+            for (int i = 0; i < 29 && main->CountdownRunning(); ++i) Tick();
         }
         if (end == QStringLiteral("replaced")) StartTask(1, 600'000);
         QCOMPARE(app->notifier.log.back(), std::string("withdraw"));
         QVERIFY(!app->notifier.shown);
         QCOMPARE(int(app->power.requests.size()), requests);
         if (end != QStringLiteral("replaced")) {
-            QVERIFY(!main->Timer1.isActive());
-            QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< cancelled >"));
+            QVERIFY(!main->CountdownRunning());
+            QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("< cancelled >"));
         }
     }
 
@@ -291,16 +292,16 @@ private slots:
         StartTask(3, 10'400);
         Tick();
         Tick();
-        QVERIFY(!main->panelWarning->isHidden());
+        QVERIFY(!main->ForTest().warningPanel->isHidden());
         app->sound.played.clear();
-        emit main->labelCancel->clicked();
-        QVERIFY(!main->Timer1.isActive());
-        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< cancelled >"));
-        QVERIFY(main->panelStatusbar->isHidden());
-        QVERIFY(main->panelWarning->isHidden());
-        QVERIFY(!main->panelAppLogo->isHidden());
+        emit main->ForTest().cancelLink->clicked();
+        QVERIFY(!main->CountdownRunning());
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("< cancelled >"));
+        QVERIFY(main->ForTest().statusPanel->isHidden());
+        QVERIFY(main->ForTest().warningPanel->isHidden());
+        QVERIFY(!main->ForTest().logoPanel->isHidden());
         QCOMPARE(TitleColour(), ColorFromBGR(colour::kTitle));
-        QCOMPARE(TrayIconKey(), main->appIcon.cacheKey());
+        QCOMPARE(TrayIconKey(), vesperon::ui::pictures::AppIcon().cacheKey());
         QCOMPARE(app->sound.played, std::vector<std::string>{FakeFileNames().clickCue});
         QCOMPARE(app->ctx->task.action, 3);
         QVERIFY(app->settings.writes.empty());
@@ -309,26 +310,26 @@ private slots:
 
     void stopMenu() {
         Create();
-        QVERIFY(main->popStop);
-        for (QWidget* w : std::initializer_list<QWidget*>{main->Image2, main->Image6, main->labelTime,
-                                                          main->labelShutdownTime, main->labelShutdownDate,
-                                                          main->labelDate}) {
+        QVERIFY(main->ForTest().cancelTaskMenu);
+        for (QWidget* w : std::initializer_list<QWidget*>{main->ForTest().dueRowPlate, main->ForTest().clockRowPlate, main->ForTest().clockTimeLabel,
+                                                          main->ForTest().dueTimeLabel, main->ForTest().dueDateLabel,
+                                                          main->ForTest().clockDateLabel}) {
             QCOMPARE(w->contextMenuPolicy(), Qt::CustomContextMenu);
         }
-        main->popStopPopup();
-        QCOMPARE(main->sbmnStop->text(), QStringLiteral("cancel Shutdown"));
-        QVERIFY(!main->sbmnStop->isEnabled());  // no task counts down
+        emit main->ForTest().cancelTaskMenu->aboutToShow();
+        QCOMPARE(main->ForTest().cancelTaskAction->text(), QStringLiteral("cancel Shutdown"));
+        QVERIFY(!main->ForTest().cancelTaskAction->isEnabled());  // no task counts down
 
         Adopt(9, 0, 1, &ScheduleDialog::radioActionLogOff);
-        emit main->labelDate->doubleClicked();
-        QCOMPARE(main->sbmnStop->text(), QStringLiteral("cancel Log Off"));
-        QVERIFY(main->sbmnStop->isEnabled());
-        main->sbmnStop->trigger();
-        QVERIFY(!main->Timer1.isActive());
-        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< cancelled >"));
-        emit main->Image2->doubleClicked();
-        QCOMPARE(main->sbmnStop->text(), QStringLiteral("cancel Log Off"));
-        QVERIFY(!main->sbmnStop->isEnabled());
+        emit main->ForTest().clockDateLabel->doubleClicked();
+        QCOMPARE(main->ForTest().cancelTaskAction->text(), QStringLiteral("cancel Log Off"));
+        QVERIFY(main->ForTest().cancelTaskAction->isEnabled());
+        main->ForTest().cancelTaskAction->trigger();
+        QVERIFY(!main->CountdownRunning());
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("< cancelled >"));
+        emit main->ForTest().dueRowPlate->doubleClicked();
+        QCOMPARE(main->ForTest().cancelTaskAction->text(), QStringLiteral("cancel Log Off"));
+        QVERIFY(!main->ForTest().cancelTaskAction->isEnabled());
     }
 
     void clockSetBackUndoesTheWarning() {
@@ -337,14 +338,14 @@ private slots:
         Tick();
         Tick();
         Tick();
-        QVERIFY(!main->panelWarning->isHidden());
+        QVERIFY(!main->ForTest().warningPanel->isHidden());
         app->clock.now.ms -= 15'000;
         Tick();
-        QCOMPARE(main->labelTimeLeft->text(), QStringLiteral("0 hour(s)  0 minute(s)  32 second(s)"));
-        QVERIFY(main->panelWarning->isHidden());
-        QVERIFY(!main->panelAppLogo->isHidden());
+        QCOMPARE(main->ForTest().remainingLabel->text(), QStringLiteral("0 hour(s)  0 minute(s)  32 second(s)"));
+        QVERIFY(main->ForTest().warningPanel->isHidden());
+        QVERIFY(!main->ForTest().logoPanel->isHidden());
         QCOMPARE(TitleColour(), ColorFromBGR(colour::kTitle));
-        QCOMPARE(main->shapeWarning->BrushColour(), ColorFromBGR(colour::kTitle));
+        QCOMPARE(main->ForTest().warningBox->BrushColour(), ColorFromBGR(colour::kTitle));
     }
 
     void missedAndLateTicks_data() {
@@ -366,14 +367,14 @@ private slots:
         Create();
         StartTask(1, 2200);
         Tick();
-        QCOMPARE(main->labelTimeLeft->text(), QStringLiteral("0 hour(s)  0 minute(s)  1 second(s)"));
+        QCOMPARE(main->ForTest().remainingLabel->text(), QStringLiteral("0 hour(s)  0 minute(s)  1 second(s)"));
         app->clock.now.ms += wallJump;
         app->clock.boottimeMs += sleep;
         Tick(delay);
         QCOMPARE(app->power.requests.size(), carriedOut ? 1u : 0u);
-        QCOMPARE(main->labelShutdownTime->text(),
+        QCOMPARE(main->ForTest().dueTimeLabel->text(),
                  carriedOut ? QStringLiteral("< cancelled >") : QStringLiteral("< cancelled... >"));
-        QVERIFY(!main->Timer1.isActive());
+        QVERIFY(!main->CountdownRunning());
     }
 
     void trayIconAlternatesAndBlinkerShowsAgainForANewTask() {
@@ -384,19 +385,19 @@ private slots:
             Tick();
             keys << TrayIconKey();
         }
-        const qint64 appKey = main->appIcon.cacheKey();
-        const qint64 liveKey = main->imgLiveIcon.cacheKey();
+        const qint64 appKey = vesperon::ui::pictures::AppIcon().cacheKey();
+        const qint64 liveKey = vesperon::ui::pictures::LiveIcon().cacheKey();
         QVERIFY(appKey != liveKey);
         QCOMPARE(keys, (QList<qint64>{appKey, liveKey, appKey, liveKey}));  // 99, 98, 97, 96 left
-        QVERIFY(main->shpBlinker->isHidden());
-        QCOMPARE(main->Timer1Tag, 3);
+        QVERIFY(main->ForTest().blinker->isHidden());
+        QCOMPARE(main->CountdownForTest().tag, 3);
         Adopt(11, 0, 1, &ScheduleDialog::radioActionShutdown);
-        QCOMPARE(main->Timer1Tag, 0);
-        QVERIFY(!main->shpBlinker->isHidden());
+        QCOMPARE(main->CountdownForTest().tag, 0);
+        QVERIFY(!main->ForTest().blinker->isHidden());
         Tick();
-        QVERIFY(!main->shpBlinker->isHidden());
+        QVERIFY(!main->ForTest().blinker->isHidden());
         Tick();
-        QVERIFY(main->shpBlinker->isHidden());
+        QVERIFY(main->ForTest().blinker->isHidden());
     }
 
     void resumeAtStartUp() {
@@ -404,13 +405,13 @@ private slots:
         app->settings.values = {{"sd_daily", "1"}, {"sd_task", "2"},     {"sd_poweroff", "0"}, {"sd_force", "1"},
                                 {"sd_time", "9:00:00 PM"}, {"opt_sounds", "1"}, {"opt_warn", "0"}};
         Create();
-        QVERIFY(main->Timer1.isActive());
-        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("9:00:00 PM"));
-        QCOMPARE(main->labelShutdownDate->text(), QStringLiteral("12/16/2026"));
-        QCOMPARE(main->labelShutdownDate->toolTip(), QStringLiteral("December 16, 2026"));
-        QCOMPARE(main->labelTask->text(), QStringLiteral("Reboot:"));
-        QVERIFY(!main->panelStatusbar->isHidden());
-        QVERIFY(!main->shpBlinker->isHidden());
+        QVERIFY(main->CountdownRunning());
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("9:00:00 PM"));
+        QCOMPARE(main->ForTest().dueDateLabel->text(), QStringLiteral("12/16/2026"));
+        QCOMPARE(main->ForTest().dueDateLabel->toolTip(), QStringLiteral("December 16, 2026"));
+        QCOMPARE(main->ForTest().taskCaption->text(), QStringLiteral("Reboot:"));
+        QVERIFY(!main->ForTest().statusPanel->isHidden());
+        QVERIFY(!main->ForTest().blinker->isHidden());
         QCOMPARE(app->sound.played, std::vector<std::string>{FakeFileNames().taskStartCue});
         QVERIFY(app->ctx->options.sounds);
         QVERIFY(!app->ctx->options.warning);
@@ -426,15 +427,15 @@ private slots:
         app->settings.values = {{"sd_daily", "1"}, {"sd_task", "7"}, {"sd_poweroff", "1"}, {"sd_force", "0"},
                                 {"sd_time", "11:00:00 PM"}};
         Create();
-        QVERIFY(main->Timer1.isActive());
-        QCOMPARE(main->labelTask->text(), QStringLiteral("Shutdown:"));
+        QVERIFY(main->CountdownRunning());
+        QCOMPARE(main->ForTest().taskCaption->text(), QStringLiteral("Shutdown:"));
     }
 
     void failedResumeStaysIdle() {
         app->settings.values = {{"sd_daily", "1"}, {"sd_task", "3"}, {"sd_poweroff", "1"}, {"sd_force", "0"}};
         Create();
-        QVERIFY(!main->Timer1.isActive());
-        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("< not set >"));
+        QVERIFY(!main->CountdownRunning());
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("< not set >"));
         QCOMPARE(app->ctx->task.action, 3);
         QVERIFY(app->sound.played.empty());
     }
@@ -448,7 +449,7 @@ private slots:
         QCOMPARE(box->title, QStringLiteral("Vesperon 2.1"));
         QCOMPARE(box->icon, QMessageBox::Critical);
         QCOMPARE(box->buttons, 1);
-        QVERIFY(!main->Timer1.isActive());
+        QVERIFY(!main->CountdownRunning());
         QVERIFY(app->ctx->options.warning);  // the options keep their defaults
         QVERIFY(app->ctx->options.sounds);
     }
@@ -477,7 +478,7 @@ private slots:
         QTRY_VERIFY(box->seen);
         QCOMPARE(box->text, QStringLiteral("'") + shown + QStringLiteral("' is not a valid integer value."));
         QCOMPARE(box->format, Qt::PlainText);
-        QVERIFY(!main->Timer1.isActive());
+        QVERIFY(!main->CountdownRunning());
     }
 };
 

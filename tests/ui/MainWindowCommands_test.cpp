@@ -42,6 +42,7 @@ class MainWindowCommandsTest : public QObject {
     QTemporaryDir dir_;
 
     std::vector<std::string>& Played() { return app_->sound.played; }
+    QTimer* Timer(const char* name) const { return main_->findChild<QTimer*>(QLatin1String(name)); }
 
 private slots:
     void init() {
@@ -184,12 +185,12 @@ private slots:
         QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
         const int code = RunEventLoop([&] {
             if (how == QStringLiteral("exit")) {
-                ClickAt(main_, main_->sbtnExit->geometry().center());
+                ClickAt(main_, main_->ForTest().exitButton->geometry().center());
             } else if (how == QStringLiteral("close")) {
-                ClickAt(main_, main_->lblMenu[3]->geometry().center());
+                ClickAt(main_, main_->ForTest().menuLabels[3]->geometry().center());
             } else {
-                WhenModalShown([this](QWidget*) { main_->sbtnExitClick(); });
-                main_->imgMenu3Click();
+                WhenModalShown([this](QWidget*) { main_->ExitProgram(); });
+                main_->OpenAbout();
                 Played().clear();  // the About command's own open cue
             }
         });
@@ -201,42 +202,45 @@ private slots:
     }
 
     void theMinimiseButtonGivesTheClickCueOnPress() {
-        QTest::mousePress(main_->windowHandle(), Qt::LeftButton, {}, main_->sbtnMinimize->geometry().center());
+        QTest::mousePress(main_->windowHandle(), Qt::LeftButton, {}, main_->ForTest().minimiseButton->geometry().center());
         QCOMPARE(Played(), std::vector<std::string>{kClickCue});
-        QTest::mouseRelease(main_->windowHandle(), Qt::LeftButton, {}, main_->sbtnMinimize->geometry().center());
+        QTest::mouseRelease(main_->windowHandle(), Qt::LeftButton, {}, main_->ForTest().minimiseButton->geometry().center());
     }
 
     // --- clock
 
     void theClockShowsTheTimeAtOnceWhenTheWindowShows() {
         const QString expected = QString::fromStdString(vesperon::LongTimeText(app_->clock.now, app_->ctx->locale));
-        QCOMPARE(main_->labelTime->text(), expected);
+        QCOMPARE(main_->ForTest().clockTimeLabel->text(), expected);
         QCOMPARE(expected, QStringLiteral("2:05:33 PM"));  // the English long time, 12-hour
-        QCOMPARE(main_->labelDate->text(), QStringLiteral("12/16/2026"));
-        QCOMPARE(main_->labelDate->x(), main_->labelTime->geometry().right() + 1 + 5);
-        QCOMPARE(main_->labelDate->y(), main_->labelTime->y());
-        QVERIFY(main_->tmrSystemTime.isActive());
+        QCOMPARE(main_->ForTest().clockDateLabel->text(), QStringLiteral("12/16/2026"));
+        QCOMPARE(main_->ForTest().clockDateLabel->x(), main_->ForTest().clockTimeLabel->geometry().right() + 1 + 5);
+        QCOMPARE(main_->ForTest().clockDateLabel->y(), main_->ForTest().clockTimeLabel->y());
+        QVERIFY(Timer("tmrSystemTime")->isActive());
     }
 
     void theClockRestsWhileTheWindowIsHidden() {
         main_->hide();
-        QVERIFY(!main_->tmrSystemTime.isActive());
+        QVERIFY(!Timer("tmrSystemTime")->isActive());
         app_->clock.Set(2027, 1, 2, 9, 41, 7);
         main_->show();
-        QVERIFY(main_->tmrSystemTime.isActive());
-        QCOMPARE(main_->labelDate->text(), QStringLiteral("01/02/2027"));
-        QCOMPARE(main_->labelTime->text(), QStringLiteral("9:41:07 AM"));
+        QVERIFY(Timer("tmrSystemTime")->isActive());
+        QCOMPARE(main_->ForTest().clockDateLabel->text(), QStringLiteral("01/02/2027"));
+        QCOMPARE(main_->ForTest().clockTimeLabel->text(), QStringLiteral("9:41:07 AM"));
     }
 
+    // The clock row shows itself when the window shows, unless a countdown writes it.
     void theClockLeavesItsLabelsToTheCountdown() {
-        main_->Timer1.start();
-        main_->labelTime->setText(QStringLiteral("counting"));
+        Timer("Timer1")->start();
+        main_->ForTest().clockTimeLabel->setText(QStringLiteral("counting"));
         app_->clock.Advance(60'000);
-        main_->tmrSystemTimeTimer();
-        QCOMPARE(main_->labelTime->text(), QStringLiteral("counting"));
-        main_->Timer1.stop();
-        main_->tmrSystemTimeTimer();
-        QCOMPARE(main_->labelTime->text(), QStringLiteral("2:06:33 PM"));
+        main_->hide();
+        main_->show();
+        QCOMPARE(main_->ForTest().clockTimeLabel->text(), QStringLiteral("counting"));
+        Timer("Timer1")->stop();
+        main_->hide();
+        main_->show();
+        QCOMPARE(main_->ForTest().clockTimeLabel->text(), QStringLiteral("2:06:33 PM"));
     }
 
     // --- secondary windows

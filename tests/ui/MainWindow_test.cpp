@@ -50,8 +50,8 @@ class MainWindowTest : public QObject {
     std::unique_ptr<TestApp> app_;
     vesperon::ui::MainWindow* main_ = nullptr;
 
-    QColor MenuColour(int entry) const { return TextColour(main_->lblMenu[entry - 1]); }
-    QPoint LabelPoint(int entry) const { return main_->lblMenu[entry - 1]->geometry().center(); }
+    QColor MenuColour(int entry) const { return TextColour(main_->ForTest().menuLabels[entry - 1]); }
+    QPoint LabelPoint(int entry) const { return main_->ForTest().menuLabels[entry - 1]->geometry().center(); }
 
 private slots:
     void init() {
@@ -137,23 +137,23 @@ private slots:
         QCOMPARE(main_->size(), QSize(360, 211));
         QCOMPARE(main_->windowTitle(), QStringLiteral("Vesperon 2.1"));
         QVERIFY(main_->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(main_->Label2->text(), QStringLiteral("Vesperon 2.1"));
-        QCOMPARE(main_->sbtnMinimize->text(), QString(QChar(0x2013)));
-        QCOMPARE(main_->sbtnExit->text(), QStringLiteral("X"));
+        QCOMPARE(main_->ForTest().titleLabel->text(), QStringLiteral("Vesperon 2.1"));
+        QCOMPARE(main_->ForTest().minimiseButton->text(), QString(QChar(0x2013)));
+        QCOMPARE(main_->ForTest().exitButton->text(), QStringLiteral("X"));
         const char* captions[] = {"Schedule", "Options", "About", "Close"};
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(main_->lblMenu[i]->text(), QLatin1String(captions[i]));
-            QCOMPARE(main_->lblMenu[i]->property("Tag").toInt(), i + 1);
-            QCOMPARE(main_->imgMenu[i]->property("Tag").toInt(), i + 1);
+            QCOMPARE(main_->ForTest().menuLabels[i]->text(), QLatin1String(captions[i]));
+            QCOMPARE(main_->ForTest().menuLabels[i]->property("Tag").toInt(), i + 1);
+            QCOMPARE(main_->ForTest().menuPlates[i]->property("Tag").toInt(), i + 1);
         }
-        QCOMPARE(main_->Label6->text(), QStringLiteral("VESPERON"));
-        QCOMPARE(main_->Label5->text(), QStringLiteral("Rem. time:"));
-        QCOMPARE(main_->labelShutdownTime->text(), QStringLiteral("< not set >"));
-        QCOMPARE(main_->imgHelp->toolTip(), QStringLiteral("Help (F1)"));
-        QVERIFY(main_->imgLiveSpot->isHidden());
-        QVERIFY(main_->panelStatusbar->isHidden());
-        QVERIFY(main_->panelWarning->isHidden());
-        QVERIFY(main_->shpBlinker->isHidden());
+        QCOMPARE(main_->ForTest().logoLabel->text(), QStringLiteral("VESPERON"));
+        QCOMPARE(main_->ForTest().remainingCaption->text(), QStringLiteral("Rem. time:"));
+        QCOMPARE(main_->ForTest().dueTimeLabel->text(), QStringLiteral("< not set >"));
+        QCOMPARE(main_->ForTest().helpButton->toolTip(), QStringLiteral("Help (F1)"));
+        QVERIFY(main_->ForTest().liveSpot->isHidden());
+        QVERIFY(main_->ForTest().statusPanel->isHidden());
+        QVERIFY(main_->ForTest().warningPanel->isHidden());
+        QVERIFY(main_->ForTest().blinker->isHidden());
         QVERIFY(!main_->findChild<QWidget*>(QStringLiteral("Button1")));
     }
 
@@ -162,7 +162,7 @@ private slots:
         const int underlined[] = {0, 5, 0, -1};
         const QColor link = ColorFromBGR(colour::kLink);
         for (int i = 0; i < 4; ++i) {
-            vesperon::ui::ClickLabel* label = main_->lblMenu[i];
+            vesperon::ui::ClickLabel* label = main_->ForTest().menuLabels[i];
             QCOMPARE(label->UnderlinedLetter(), underlined[i]);
             QImage image(label->size(), QImage::Format_RGB32);
             image.fill(Qt::black);
@@ -236,39 +236,39 @@ private slots:
     }
 
     void picturesAreTheProgramsOwn() {
-        QCOMPARE(main_->imgStaticButton.size(), QSize(97, 36));
-        QCOMPARE(main_->imgMenu[2]->pixmap().toImage(), main_->imgStaticButton.toImage());
-        QCOMPARE(main_->imgHelp->pixmap().toImage(), vesperon::ui::pictures::HelpStatic().toImage());
+        QCOMPARE(vesperon::ui::pictures::ButtonPlate().size(), QSize(97, 36));
+        QCOMPARE(main_->ForTest().menuPlates[2]->pixmap().toImage(), vesperon::ui::pictures::ButtonPlate().toImage());
+        QCOMPARE(main_->ForTest().helpButton->pixmap().toImage(), vesperon::ui::pictures::HelpStatic().toImage());
         QCOMPARE(vesperon::ui::pictures::HelpLive().size(), QSize(19, 19));
         QCOMPARE(vesperon::ui::pictures::LiveSpot().size(), QSize(23, 16));
         QCOMPARE(vesperon::ui::pictures::RowPlate().size(), QSize(145, 30));
         QCOMPARE(vesperon::ui::pictures::Splash().size(), QSize(198, 127));
-        QVERIFY(!main_->appIcon.isNull());
-        QVERIFY(!main_->imgLiveIcon.isNull());
-        QVERIFY(main_->appIcon.availableSizes().contains(QSize(16, 16)));
-        QVERIFY(main_->imgIcon->pixmap().height() <= 17);
+        QVERIFY(!vesperon::ui::pictures::AppIcon().isNull());
+        QVERIFY(!vesperon::ui::pictures::LiveIcon().isNull());
+        QVERIFY(vesperon::ui::pictures::AppIcon().availableSizes().contains(QSize(16, 16)));
+        QVERIFY(main_->ForTest().titleIcon->pixmap().height() <= 17);
     }
 
     void hoveringAnEntryMovesTheSpotAndLightsItsLabel() {
         PointerTo(main_, ImagePoint(1));
-        QVERIFY(main_->imgLiveSpot->isVisible());
-        QCOMPARE(main_->imgLiveSpot->y(), 58);
-        QCOMPARE(main_->imgLiveSpot->x(), 88);
+        QVERIFY(main_->ForTest().liveSpot->isVisible());
+        QCOMPARE(main_->ForTest().liveSpot->y(), 58);
+        QCOMPARE(main_->ForTest().liveSpot->x(), 88);
         QCOMPARE(MenuColour(1), ColorFromBGR(colour::kHover));
 
         // Within the entry, and from its picture to its label: nothing is moved or re-coloured.
-        ChangeCounter label(main_->lblMenu[0]);
-        ChangeCounter spot(main_->imgLiveSpot);
+        ChangeCounter label(main_->ForTest().menuLabels[0]);
+        ChangeCounter spot(main_->ForTest().liveSpot);
         PointerTo(main_, ImagePoint(1) + QPoint(60, 2));
         PointerTo(main_, LabelPoint(1));
         PointerTo(main_, ImagePoint(1));
         QCOMPARE(label.palette, 0);
         QCOMPARE(spot.moves, 0);
-        QCOMPARE(main_->imgLiveSpot->y(), 58);
+        QCOMPARE(main_->ForTest().liveSpot->y(), 58);
 
         // Entry 1 to entry 3.
         PointerTo(main_, LabelPoint(3));
-        QCOMPARE(main_->imgLiveSpot->y(), 122);
+        QCOMPARE(main_->ForTest().liveSpot->y(), 122);
         QCOMPARE(MenuColour(3), ColorFromBGR(colour::kHover));
         QCOMPARE(MenuColour(1), ColorFromBGR(colour::kLink));
         for (int entry : {2, 4}) QCOMPARE(MenuColour(entry), ColorFromBGR(colour::kLink));
@@ -277,7 +277,7 @@ private slots:
     void spotTopsFollowTheEntries() {
         for (int entry : {4, 2, 1, 3}) {
             PointerTo(main_, ImagePoint(entry));
-            QCOMPARE(main_->imgLiveSpot->y(), 40 + 32 * (entry - 1) + 18);
+            QCOMPARE(main_->ForTest().liveSpot->y(), 40 + 32 * (entry - 1) + 18);
         }
     }
 
@@ -285,11 +285,11 @@ private slots:
         PointerTo(main_, ImagePoint(3));
         QCOMPARE(MenuColour(3), ColorFromBGR(colour::kHover));
         PointerTo(main_, {200, 30});  // the background
-        QVERIFY(main_->imgLiveSpot->isHidden());
+        QVERIFY(main_->ForTest().liveSpot->isHidden());
         for (int entry = 1; entry <= 4; ++entry) QCOMPARE(MenuColour(entry), ColorFromBGR(colour::kLink));
         PointerTo(main_, ImagePoint(3));
-        QVERIFY(main_->imgLiveSpot->isVisible());
-        QCOMPARE(main_->imgLiveSpot->y(), 122);
+        QVERIFY(main_->ForTest().liveSpot->isVisible());
+        QCOMPARE(main_->ForTest().liveSpot->y(), 122);
         QCOMPARE(MenuColour(3), ColorFromBGR(colour::kLink));
         // Another entry, then back: lit again.
         PointerTo(main_, ImagePoint(2));
@@ -299,9 +299,10 @@ private slots:
 
     void aClosingDialogHidesTheSpotAndResetsTheLabels() {
         PointerTo(main_, ImagePoint(2));
-        main_->HideLiveSpotAndRestoreMenu();
-        QVERIFY(main_->imgLiveSpot->isHidden());
-        QCOMPARE(main_->imgLiveSpot->y(), 90);  // hiding keeps the place
+        app_->about->show();
+        app_->about->hide();
+        QVERIFY(main_->ForTest().liveSpot->isHidden());
+        QCOMPARE(main_->ForTest().liveSpot->y(), 90);  // hiding keeps the place
         QCOMPARE(MenuColour(2), ColorFromBGR(colour::kLink));
     }
 
@@ -332,16 +333,16 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QPoint, point);
         QFETCH(bool, resets);
-        main_->panelStatusbar->show();
-        main_->labelTimeLeft->setText(QStringLiteral("00:00:42"));
-        main_->labelTimeLeft->adjustSize();
+        main_->ForTest().statusPanel->show();
+        main_->ForTest().remainingLabel->setText(QStringLiteral("00:00:42"));
+        main_->ForTest().remainingLabel->adjustSize();
         QWidget* under = main_->childAt(point);
         QCOMPARE(under ? under->objectName() : QString(), what);
 
         PointerTo(main_, ImagePoint(2));
         QCOMPARE(MenuColour(2), ColorFromBGR(colour::kHover));
         PointerTo(main_, point);
-        QCOMPARE(main_->imgLiveSpot->isHidden(), resets);
+        QCOMPARE(main_->ForTest().liveSpot->isHidden(), resets);
         QCOMPARE(MenuColour(2), ColorFromBGR(resets ? colour::kLink : colour::kHover));
     }
 
@@ -350,34 +351,34 @@ private slots:
         const QImage lit = vesperon::ui::pictures::HelpLive().toImage();
         QVERIFY(plain != lit);
         PointerTo(main_, {347, 197});
-        QCOMPARE(main_->imgHelp->pixmap().toImage(), lit);
+        QCOMPARE(main_->ForTest().helpButton->pixmap().toImage(), lit);
         PointerTo(main_, {250, 196});  // Label3, to the left
-        QCOMPARE(main_->imgHelp->pixmap().toImage(), plain);
+        QCOMPARE(main_->ForTest().helpButton->pixmap().toImage(), plain);
         PointerTo(main_, {347, 197});
         PointerTo(main_, {100, 183});  // the separator line
-        QCOMPARE(main_->imgHelp->pixmap().toImage(), plain);
+        QCOMPARE(main_->ForTest().helpButton->pixmap().toImage(), plain);
     }
 
-    void restoreMenuCaptionSparesOnlyTheGivenTag() {
-        for (QLabel* label : main_->lblMenu) vesperon::ui::SetTextColour(label, ColorFromBGR(colour::kHover));
-        main_->RestoreMenuCaption(2);
+    void hoverSparesOnlyTheEntryUnderThePointer() {
+        for (QLabel* label : main_->ForTest().menuLabels) vesperon::ui::SetTextColour(label, ColorFromBGR(colour::kHover));
+        emit main_->ForTest().menuLabels[1]->hovered();
         QCOMPARE(MenuColour(2), ColorFromBGR(colour::kHover));
         for (int entry : {1, 3, 4}) QCOMPARE(MenuColour(entry), ColorFromBGR(colour::kLink));
-        main_->RestoreMenuCaption(-1);
+        PointerTo(main_, {200, 30});  // the background
         QCOMPARE(MenuColour(2), ColorFromBGR(colour::kLink));
         // Colours already at rest are not assigned again.
-        ChangeCounter label(main_->lblMenu[0]);
-        main_->RestoreMenuCaption(-1);
+        ChangeCounter label(main_->ForTest().menuLabels[0]);
+        PointerTo(main_, {210, 30});
         QCOMPARE(label.palette, 0);
     }
 
-    void moveLiveSpotIgnoresOtherTags() {
-        main_->MoveLiveSpot(2);
-        QCOMPARE(main_->imgLiveSpot->y(), 90);
-        main_->imgLiveSpot->hide();
-        main_->MoveLiveSpot(7);
-        QVERIFY(main_->imgLiveSpot->isVisible());  // shown, but left where it was
-        QCOMPARE(main_->imgLiveSpot->y(), 90);
+    void theLiveSpotComesBackWhereItWas() {
+        emit main_->ForTest().menuPlates[1]->hovered();
+        QCOMPARE(main_->ForTest().liveSpot->y(), 90);
+        main_->ForTest().liveSpot->hide();
+        emit main_->ForTest().menuLabels[1]->hovered();
+        QVERIFY(main_->ForTest().liveSpot->isVisible());  // shown, and left where it was
+        QCOMPARE(main_->ForTest().liveSpot->y(), 90);
     }
 };
 

@@ -87,7 +87,7 @@ private slots:
         app->Create();
         auto* main = app->main.get();
         ScheduleDialog* sched = app->schedule.get();
-        main->TrayIcon1DblClick();
+        main->Restore();
         BoxCatcher boxes(sched, main);
         WhenModal<ScheduleDialog>([](ScheduleDialog* s) {
             s->RadioButton1->setChecked(true);
@@ -98,7 +98,7 @@ private slots:
             s->radioActionReboot->click();
             QTest::keyClick(s->editSDMinute, Qt::Key_Return);
         });
-        main->imgMenu1Click();
+        main->OpenSchedule();
 
         QVERIFY(!sched->isVisible());
         if (expected.isEmpty()) {
@@ -121,16 +121,16 @@ private slots:
         QCOMPARE(task.dueTime, TryEncodeTime(21, 0, 0, 0).value());
         QCOMPARE(task.dueDate, TryEncodeDate(2026, 12, 16).value());
         QVERIFY(app->autostart.user);
-        QCOMPARE(main->labelShutdownTime->text(), QStringLiteral("9:00:00 PM"));
-        QCOMPARE(main->labelTask->text(), QStringLiteral("Reboot:"));
-        QVERIFY(main->Timer1.isActive());
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("9:00:00 PM"));
+        QCOMPARE(main->ForTest().taskCaption->text(), QStringLiteral("Reboot:"));
+        QVERIFY(main->CountdownRunning());
         app->clock.Advance(1000);
-        main->Timer1Timer();
-        const QString left = main->labelTimeLeft->text();
+        main->OnCountdownTick();
+        const QString left = main->ForTest().remainingLabel->text();
         app->clock.Advance(1000);
-        main->Timer1Timer();
+        main->OnCountdownTick();
         QVERIFY(!left.isEmpty());
-        QVERIFY2(main->labelTimeLeft->text() != left, qPrintable(left));
+        QVERIFY2(main->ForTest().remainingLabel->text() != left, qPrintable(left));
     }
 
     void optionsThatCannotBeSavedApplyAndAreReported_data() {
@@ -145,14 +145,14 @@ private slots:
         app->Create();
         auto* main = app->main.get();
         OptionsDialog* options = app->options.get();
-        main->TrayIcon1DblClick();
+        main->Restore();
         BoxCatcher boxes(options, main);
         WhenModal<OptionsDialog>([](OptionsDialog* o) {
             o->chkSounds->setChecked(false);
             o->chkWarning->setChecked(false);
             QTest::keyClick(o->chkSounds, Qt::Key_Return);
         });
-        main->imgMenu2Click();
+        main->OpenOptions();
 
         QVERIFY(!options->isVisible());
         if (fail) {

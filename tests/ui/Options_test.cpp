@@ -51,7 +51,7 @@ class OptionsTest : public QObject {
             ran = true;
             if (dialog->isVisible()) dialog->done(vesperon::ui::kModalCancel);  // never left hanging
         });
-        app->main->imgMenu2Click();
+        app->main->OpenOptions();
         QVERIFY(ran);
         QVERIFY2(active, "the options dialog never became active");
         QVERIFY(!dialog->isVisible());
@@ -77,7 +77,7 @@ private slots:
         QFETCH(bool, autoLoad);
         app->Create();
         dialog = app->options.get();
-        app->main->TrayIcon1DblClick();
+        app->main->Restore();
         app->main->move(100, 70);
         app->ctx->options = {sounds, warning, autoLoad};
         RunOptions([&] {
@@ -115,7 +115,7 @@ private slots:
         QFETCH(bool, stored);
         app->Create();
         dialog = app->options.get();
-        app->main->TrayIcon1DblClick();
+        app->main->Restore();
         RunOptions([&] {
             dialog->chkSounds->setChecked(false);
             dialog->chkWarning->setChecked(true);
@@ -166,7 +166,7 @@ private slots:
         app->Create();  // the main window reads the entry's state while it loads
         QCOMPARE(app->ctx->autoRunner.AutoRun(), entryAtStart);
         dialog = app->options.get();
-        app->main->TrayIcon1DblClick();
+        app->main->Restore();
         RunOptions([&] {
             dialog->chkAutorun->setChecked(ticked);
             dialog->imgOkClick();
@@ -196,7 +196,7 @@ private slots:
         app->Create();
         app->ctx->executablePath = executable.toStdString();
         dialog = app->options.get();
-        app->main->TrayIcon1DblClick();
+        app->main->Restore();
         QString message;
         QTimer::singleShot(0, dialog, [&] {
             QVERIFY(QTest::qWaitForWindowActive(dialog));
@@ -209,7 +209,7 @@ private slots:
             });
             dialog->imgOkClick();
         });
-        app->main->imgMenu2Click();
+        app->main->OpenOptions();
         QVERIFY2(message.startsWith(QStringLiteral("Vesperon could not be set to start at login: ")), qPrintable(message));
         QVERIFY2(message.endsWith(expected), qPrintable(message));
         QCOMPARE(app->settings.writes.size(), std::size_t(3));  // the options themselves still count
@@ -235,7 +235,7 @@ private slots:
     void shortcutsOpensAboveAndLeavesTheResultAlone() {
         app->Create();
         dialog = app->options.get();
-        app->main->TrayIcon1DblClick();
+        app->main->Restore();
         bool shortcutsShown = false;
         RunOptions([&] {
             QTimer::singleShot(0, dialog, [&] {
@@ -258,12 +258,12 @@ private slots:
         app->Create();
         dialog = app->options.get();
         auto* main = app->main.get();
-        main->TrayIcon1DblClick();
-        main->MoveLiveSpot(2);
-        QVERIFY(main->imgLiveSpot->isVisible());
+        main->Restore();
+        emit main->ForTest().menuLabels[2 - 1]->hovered();
+        QVERIFY(main->ForTest().liveSpot->isVisible());
         RunOptions([&] { dialog->imgCancelClick(); });
-        QVERIFY(!main->imgLiveSpot->isVisible());
-        QCOMPARE(TextColour(main->lblMenu[1]), ColorFromBGR(colour::kLink));
+        QVERIFY(!main->ForTest().liveSpot->isVisible());
+        QCOMPARE(TextColour(main->ForTest().menuLabels[1]), ColorFromBGR(colour::kLink));
     }
 };
 

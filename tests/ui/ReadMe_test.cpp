@@ -115,12 +115,12 @@ private slots:
 
     void hidingResetsTheMainMenu() {
         app->main->show();
-        app->main->MoveLiveSpot(2);
-        QVERIFY(app->main->imgLiveSpot->isVisible());
+        emit app->main->ForTest().menuLabels[2 - 1]->hovered();
+        QVERIFY(app->main->ForTest().liveSpot->isVisible());
         OpenActive(app->readMe.get());
         app->readMe->sbtnExitClick();
-        QVERIFY(!app->main->imgLiveSpot->isVisible());
-        QCOMPARE(vesperon::ui::TextColour(app->main->lblMenu[1]), vesperon::ui::ColorFromBGR(27865));
+        QVERIFY(!app->main->ForTest().liveSpot->isVisible());
+        QCOMPARE(vesperon::ui::TextColour(app->main->ForTest().menuLabels[1]), vesperon::ui::ColorFromBGR(27865));
     }
 
     void placedBelowAboutAndKeptOnScreen_data() {

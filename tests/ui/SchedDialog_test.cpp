@@ -303,12 +303,12 @@ private slots:
     }
 
     void hidingRestoresTheMainMenu() {
-        app->main->MoveLiveSpot(1);
-        QVERIFY(!app->main->imgLiveSpot->isHidden());
+        emit app->main->ForTest().menuLabels[1 - 1]->hovered();
+        QVERIFY(!app->main->ForTest().liveSpot->isHidden());
         ShowDialog();
         emit sched->lblCancel->clicked();
-        QVERIFY(app->main->imgLiveSpot->isHidden());
-        QCOMPARE(vesperon::ui::TextColour(app->main->lblMenu[0]), vesperon::ui::ColorFromBGR(colour::kLink));
+        QVERIFY(app->main->ForTest().liveSpot->isHidden());
+        QCOMPARE(vesperon::ui::TextColour(app->main->ForTest().menuLabels[0]), vesperon::ui::ColorFromBGR(colour::kLink));
     }
 
     void linkHoverColours() {

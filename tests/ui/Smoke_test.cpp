@@ -14,7 +14,7 @@ private slots:
         QVERIFY(app.ctx->windows.shortcuts == app.shortcuts.get());
         QVERIFY(!app.main->isVisible());
         QCOMPARE(app.main->height(), 211);
-        QCOMPARE(app.main->labelShutdownTime->text(), QStringLiteral("< not set >"));
+        QCOMPARE(app.main->ForTest().dueTimeLabel->text(), QStringLiteral("< not set >"));
     }
 
     void compiledInResourcesAreReachable() {

@@ -55,6 +55,7 @@ struct TestApp {
         about = std::make_unique<ui::AboutWindow>(*ctx, *main);
         readMe = std::make_unique<ui::ReadMeWindow>(*ctx, *main);
         shortcuts = std::make_unique<ui::ShortcutsDialog>(*ctx, *main);
+        main->WatchDialogs();
     }
 
     ~TestApp() {

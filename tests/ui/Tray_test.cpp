@@ -24,10 +24,10 @@ void Activate(QWidget* window) {
 // Brings the main window into one of its four visibility states, in the tray mode.
 void SetVisibility(MainWindow& main, bool shown, bool minimized) {
     if (shown) {
-        main.TrayIcon1DblClick();
+        main.Restore();
         if (minimized) main.setWindowState(main.windowState() | Qt::WindowMinimized);
     } else if (minimized) {
-        main.sbtnMinimizeClick();
+        main.SendToTray();
     }
     QCOMPARE(main.isVisible(), shown);
     QCOMPARE(bool(main.windowState() & Qt::WindowMinimized), minimized);
@@ -43,7 +43,7 @@ class TrayTest : public QObject {
     std::unique_ptr<QMessageBox> box;
 
     void Emit(QSystemTrayIcon::ActivationReason reason) {
-        emit main->TrayIcon1->activated(reason);
+        emit main->ForTest().trayIcon->activated(reason);
         // A lone click is never taken as half of a double click by the next one.
         app->clock.Advance(5'000);
     }
@@ -78,14 +78,14 @@ private slots:
     }
 
     void trayIconCarriesTipAndMenu() {
-        QCOMPARE(main->TrayIcon1->toolTip(), QStringLiteral("Vesperon 2.1"));
-        QVERIFY(main->TrayIcon1->isVisible());
+        QCOMPARE(main->ForTest().trayIcon->toolTip(), QStringLiteral("Vesperon 2.1"));
+        QVERIFY(main->ForTest().trayIcon->isVisible());
         QStringList captions;
-        for (QAction* action : main->popSysMenu->actions()) {
+        for (QAction* action : main->ForTest().trayMenu->actions()) {
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
         QCOMPARE(captions, (QStringList{QStringLiteral("Restore"), QStringLiteral("Minimize"), QStringLiteral("-"), QStringLiteral("Exit")}));
-        QVERIFY(main->TrayIcon1->contextMenu() == main->popSysMenu);
+        QVERIFY(main->ForTest().trayIcon->contextMenu() == main->ForTest().trayMenu);
     }
 
     void menuEnabling_data() {
@@ -109,39 +109,39 @@ private slots:
         QFETCH(bool, minimize);
         SetVisibility(*main, shown, minimized);
         if (dialog) Open(Dialog::Options);
-        emit main->popSysMenu->aboutToShow();
-        QCOMPARE(main->sbmenuRestore->isEnabled(), restore);
-        QCOMPARE(main->sbmenuMinimize->isEnabled(), minimize);
-        QVERIFY(main->sbmenuExit->isEnabled());
+        emit main->ForTest().trayMenu->aboutToShow();
+        QCOMPARE(main->ForTest().restoreAction->isEnabled(), restore);
+        QCOMPARE(main->ForTest().minimiseAction->isEnabled(), minimize);
+        QVERIFY(main->ForTest().exitAction->isEnabled());
     }
 
     void restoreAndMinimise() {
         // Restore from the tray: shown, normal, centred the first time.
-        main->sbtnMinimizeClick();
+        main->SendToTray();
         QVERIFY(!main->isVisible());
-        main->sbmenuRestore->trigger();
+        main->ForTest().restoreAction->trigger();
         QVERIFY(main->isVisible());
         QVERIFY(!(main->windowState() & Qt::WindowMinimized));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(main->geometry().center(), screen.center());
         // Minimise: minimised, then hidden; the tray icon stays.
         main->move(40, 50);
-        main->sbmenuMinimize->trigger();
+        main->ForTest().minimiseAction->trigger();
         QVERIFY(!main->isVisible());
         QVERIFY(main->windowState() & Qt::WindowMinimized);
-        QVERIFY(main->TrayIcon1->isVisible());
+        QVERIFY(main->ForTest().trayIcon->isVisible());
         // Back where the user left it, not centred again.
         Emit(QSystemTrayIcon::DoubleClick);
         QVERIFY(main->isVisible());
         QCOMPARE(main->pos(), QPoint(40, 50));
         // Restore while open changes nothing.
-        main->TrayIcon1DblClick();
+        main->Restore();
         QVERIFY(main->isVisible());
         QCOMPARE(main->pos(), QPoint(40, 50));
         // The minimise button itself plays the click cue on press; the menu item plays nothing.
         QVERIFY(app->sound.played.empty());
-        QTest::mousePress(main->sbtnMinimize, Qt::LeftButton);
-        QTest::mouseRelease(main->sbtnMinimize, Qt::LeftButton);
+        QTest::mousePress(main->ForTest().minimiseButton, Qt::LeftButton);
+        QTest::mouseRelease(main->ForTest().minimiseButton, Qt::LeftButton);
         QVERIFY(!main->isVisible());
         QCOMPARE(app->sound.played, (std::vector<std::string>{"/cues/click.wav"}));
     }
@@ -181,14 +181,14 @@ private slots:
     }
 
     void doubleClickOpensThenTheClickAfterBringsForward() {
-        main->sbtnMinimizeClick();
+        main->SendToTray();
         QWidget decoy;
         decoy.show();
         Activate(&decoy);
         // Qt: the first click, then the double click.
-        emit main->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+        emit main->ForTest().trayIcon->activated(QSystemTrayIcon::Trigger);
         QVERIFY(!main->isVisible());
-        emit main->TrayIcon1->activated(QSystemTrayIcon::DoubleClick);
+        emit main->ForTest().trayIcon->activated(QSystemTrayIcon::DoubleClick);
         QVERIFY(main->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), main);
     }
@@ -207,20 +207,20 @@ private slots:
         app->Create();
         main = app->main.get();
         QCOMPARE(main->TrayIconKind(), statusNotifier ? MainWindow::TrayKind::StatusNotifier : MainWindow::TrayKind::XEmbed);
-        main->sbtnMinimizeClick();
-        emit main->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+        main->SendToTray();
+        emit main->ForTest().trayIcon->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(main->isVisible(), statusNotifier);
         if (!statusNotifier) return;
         // Open, one more activation brings it to the foreground and changes nothing else.
         QWidget decoy;
         decoy.show();
         Activate(&decoy);
-        emit main->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+        emit main->ForTest().trayIcon->activated(QSystemTrayIcon::Trigger);
         QTRY_COMPARE(QApplication::activeWindow(), main);
         // A host that does not read the menu over D-Bus asks for it.
-        emit main->TrayIcon1->activated(QSystemTrayIcon::Context);
-        QTRY_VERIFY(main->popSysMenu->isVisible());
-        main->popSysMenu->hide();
+        emit main->ForTest().trayIcon->activated(QSystemTrayIcon::Context);
+        QTRY_VERIFY(main->ForTest().trayMenu->isVisible());
+        main->ForTest().trayMenu->hide();
     }
 
     // The icon is made once a tray is there, of the kind the desktop offers, the StatusNotifier host
@@ -230,23 +230,23 @@ private slots:
         app->trayHosts.state = {};  // the session bus has not answered yet
         app->Create();
         main = app->main.get();
-        QVERIFY(!main->TrayIcon1);
+        QVERIFY(!main->ForTest().trayIcon);
         QVERIFY(!main->TrayPresent());
         QCOMPARE(main->windowType(), Qt::Window);
         app->trayHosts.Set({true, false, false, false});  // no tray at all
-        QVERIFY(!main->TrayIcon1);
+        QVERIFY(!main->ForTest().trayIcon);
         app->trayHosts.Set({true, true, true, false});  // a panel comes, after the program
-        QVERIFY(main->TrayIcon1);
+        QVERIFY(main->ForTest().trayIcon);
         QCOMPARE(main->TrayIconKind(), MainWindow::TrayKind::StatusNotifier);
         QVERIFY(main->TrayPresent());
         QCOMPARE(main->windowType(), Qt::Tool);
         // It ends and comes back: the same icon is taken in again.
-        QSystemTrayIcon* icon = main->TrayIcon1;
+        QSystemTrayIcon* icon = main->ForTest().trayIcon;
         app->trayHosts.Set({true, true, false, false});
         QVERIFY(!main->TrayPresent());
         QCOMPARE(main->windowType(), Qt::Window);
         app->trayHosts.Set({true, true, true, true});
-        QCOMPARE(main->TrayIcon1, icon);
+        QCOMPARE(main->ForTest().trayIcon, icon);
         QVERIFY(main->TrayPresent());
     }
 
@@ -255,7 +255,7 @@ private slots:
         app->trayHosts.state = {true, true, false, true};  // the watcher is there, its host not yet
         app->Create();
         main = app->main.get();
-        QVERIFY(!main->TrayIcon1);
+        QVERIFY(!main->ForTest().trayIcon);
         app->trayHosts.Set({true, true, true, true});
         QCOMPARE(main->TrayIconKind(), MainWindow::TrayKind::StatusNotifier);
 
@@ -264,8 +264,8 @@ private slots:
         app->trayHosts.state = {true, true, false, true};
         app->Create();
         main = app->main.get();
-        QVERIFY(!main->TrayIcon1);
-        QTRY_VERIFY_WITH_TIMEOUT(main->TrayIcon1, 5000);
+        QVERIFY(!main->ForTest().trayIcon);
+        QTRY_VERIFY_WITH_TIMEOUT(main->ForTest().trayIcon, 5000);
         QCOMPARE(main->TrayIconKind(), MainWindow::TrayKind::XEmbed);
         QVERIFY(main->TrayPresent());
     }
@@ -275,27 +275,27 @@ private slots:
         const vesperon::DateTime due{app->clock.now.ms + 95'000};
         app->ctx->task.dueDate = due.DateOnly();
         app->ctx->task.dueTime = due.TimeOnly();
-        main->labelTask->setText(QStringLiteral("Reboot:"));
+        main->ForTest().taskCaption->setText(QStringLiteral("Reboot:"));
         main->StartCountdown();
         app->clock.Advance(1000);
-        main->Timer1Timer();
-        QCOMPARE(main->TrayIcon1->toolTip(),
+        main->OnCountdownTick();
+        QCOMPARE(main->ForTest().trayIcon->toolTip(),
                  QStringLiteral("Vesperon 2.1\nReboot: 0 hour(s)  1 minute(s)  34 second(s)"));
-        main->labelCancelClick();
-        QCOMPARE(main->TrayIcon1->toolTip(), QStringLiteral("Vesperon 2.1"));
+        main->CancelTask();
+        QCOMPARE(main->ForTest().trayIcon->toolTip(), QStringLiteral("Vesperon 2.1"));
     }
 
     void withoutATrayTheWindowGoesToTheTaskBar() {
         app->trayHosts.Set({true, false, false, false});
         QCOMPARE(main->windowType(), Qt::Window);  // a task-bar button
         // The end of the splash minimises a window never shown: it appears minimised, not withdrawn.
-        main->sbtnMinimizeClick();
+        main->SendToTray();
         QVERIFY(main->isVisible());
         QVERIFY(main->windowState() & Qt::WindowMinimized);
-        main->TrayIcon1DblClick();
+        main->Restore();
         QVERIFY(main->isVisible());
         QVERIFY(!(main->windowState() & Qt::WindowMinimized));
-        main->sbtnMinimizeClick();
+        main->SendToTray();
         QVERIFY(main->isVisible());
         QVERIFY(main->windowState() & Qt::WindowMinimized);
         // A tray that turns up later takes the window in.
@@ -315,14 +315,14 @@ private slots:
     void exitEndsTheProgramDuringACountdownAndKeepsTheTask() {
         app->settings.values = {{"sd_daily", "1"}, {"sd_task", "1"}, {"sd_time", "23:00:00"}};
         const auto stored = app->settings.values;
-        main->TrayIcon1DblClick();
+        main->Restore();
         main->StartCountdown();
         QVERIFY(main->CountdownRunning());
         int quits = 0;
         QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
         QTimer::singleShot(0, main, [&] {
-            emit main->popSysMenu->aboutToShow();
-            main->sbmenuExit->trigger();
+            emit main->ForTest().trayMenu->aboutToShow();
+            main->ForTest().exitAction->trigger();
             ++quits;
         });
         QTimer::singleShot(5'000, main, [] { QCoreApplication::exit(99); });
@@ -336,16 +336,16 @@ private slots:
     }
 
     void exitWhileADialogIsOpenClosesItUnapplied() {
-        main->TrayIcon1DblClick();
+        main->Restore();
         bool returned = false;
         QTimer::singleShot(0, main, [&] {
-            main->imgMenu2Click();  // runs the options dialog until the exit ends it
+            main->OpenOptions();  // runs the options dialog until the exit ends it
             returned = true;
         });
         QTimer::singleShot(0, main, [&] {
             QTRY_VERIFY(app->options->isVisible());
             app->options->chkSounds->setChecked(false);
-            main->sbmenuExitClick();
+            main->ExitProgram();
         });
         QTimer::singleShot(5'000, main, [] { QCoreApplication::exit(99); });
         QCOMPARE(QCoreApplication::exec(), 0);
