@@ -4,7 +4,7 @@
 #include <QImageReader>
 #include <QtDebug>
 
-#include "ui/JpegImage.h"
+#include "imaging/JpegImage.h"
 
 // The pictures are compiled in (assets/pictures, assets/icons; drawn by assets/make-pictures.sh).
 namespace vesperon::ui::pictures {

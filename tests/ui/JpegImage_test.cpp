@@ -3,10 +3,10 @@
 #include <QImageReader>
 #include <QtTest>
 
-#include "ui/JpegImage.h"
+#include "imaging/JpegImage.h"
 
-using vesperon::ui::DecodeJpeg;
-using vesperon::ui::LoadJpegFile;
+using vesperon::DecodeJpeg;
+using vesperon::LoadJpegFile;
 
 namespace {
 
@@ -157,7 +157,7 @@ private slots:
                 ++failed;
                 return !error.isEmpty();
             }
-            return image.width() <= vesperon::ui::kJpegMaxSide && image.height() <= vesperon::ui::kJpegMaxSide;
+            return image.width() <= vesperon::kJpegMaxSide && image.height() <= vesperon::kJpegMaxSide;
         };
         // Every cut of the smaller pictures, and a spread of cuts of the splash.
         for (const QByteArray& seed : seeds) {

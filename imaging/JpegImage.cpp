@@ -1,4 +1,4 @@
-#include "ui/JpegImage.h"
+#include "imaging/JpegImage.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -11,7 +11,7 @@
 
 #include "platform/linux/LibraryFunction.h"
 
-namespace vesperon::ui {
+namespace vesperon {
 namespace {
 
 // libjpeg reports a fault by calling error_exit, which must not return: we jump back to the step
@@ -199,4 +199,4 @@ QImage LoadJpegFile(const QString& path, QString* error) {
     return image;
 }
 
-}  // namespace vesperon::ui
+}  // namespace vesperon

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-namespace vesperon::ui {
+namespace vesperon {
 
 // Largest picture accepted, so a hostile header cannot make us allocate gigabytes.
 inline constexpr int kJpegMaxSide = 8192;
@@ -17,4 +17,4 @@ QImage DecodeJpeg(const QByteArray& bytes, QString* error = nullptr);
 // The same for a file on disk or a compiled-in resource (":/pictures/NAME").
 QImage LoadJpegFile(const QString& path, QString* error = nullptr);
 
-}  // namespace vesperon::ui
+}  // namespace vesperon
