@@ -1,21 +1,32 @@
 // Vesperon: shuts the computer down, restarts it or logs off at a chosen moment.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
+
+#include <unistd.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/ControlService.h"
 #include "app/QuitOnSignal.h"
+#include "app/RemoteCommand.h"
 #include "app/SingleInstanceLock.h"
+#include "engine/CommandLine.h"
 #include "platform/linux/BusProbe.h"
 #include "platform/linux/AutostartFile.h"
 #include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/LauncherFile.h"
 #include "platform/linux/LogindPowerService.h"
 #include "platform/linux/ProcessMemory.h"
+#include "platform/linux/ProcessWatch.h"
 #include "platform/linux/SettingsFile.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemLocale.h"
@@ -50,10 +61,84 @@ void SetAsideSilentSessionBus() {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
+// A command when no instance runs: what to print and the exit code, or nothing when this process
+// is to become the instance with the command's task.
+std::optional<int> WithoutInstance(const vesperon::Command& command) {
+    switch (command.kind) {
+    case vesperon::CommandKind::Status: {
+        const vesperon::CommandOutput output =
+            vesperon::StatusReport(std::nullopt, command.json, vesperon::SystemClock().Now(), vesperon::LocaleInfo{});
+        std::fputs(output.text.c_str(), stdout);
+        return output.exitCode;
+    }
+    case vesperon::CommandKind::Cancel:
+        std::fputs("Vesperon is not running: no task is counting down.\n", stderr);
+        return vesperon::kExitNoInstance;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A task the command asks for, checked as the schedule dialog checks it, before any window exists.
+struct PendingTask {
+    std::optional<vesperon::PlannedSchedule> schedule;
+    std::optional<vesperon::AfterProcessTask> afterProcess;
+};
+std::variant<PendingTask, vesperon::CommandRefusal> PlanCommand(const vesperon::Command& command,
+                                                                const vesperon::LocaleInfo& locale,
+                                                                const vesperon::ProcessMonitor& processes) {
+    PendingTask pending;
+    if (command.kind == vesperon::CommandKind::Schedule) {
+        auto plan = vesperon::PlanSchedule(command.schedule, vesperon::SystemClock().Now(), locale);
+        if (auto* refusal = std::get_if<vesperon::CommandRefusal>(&plan)) return *refusal;
+        pending.schedule = std::get<vesperon::PlannedSchedule>(plan);
+    } else if (command.kind == vesperon::CommandKind::AfterProcess) {
+        auto plan = vesperon::PlanAfterProcess(
+            command.afterProcess, [&processes](std::int64_t pid) { return processes.Name(pid); }, getpid());
+        if (auto* refusal = std::get_if<vesperon::CommandRefusal>(&plan)) return *refusal;
+        pending.afterProcess = std::get<vesperon::AfterProcessTask>(plan);
+    }
+    return pending;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     SetAsideSilentSessionBus();
+    const vesperon::LocaleInfo locale = vesperon::LocaleFromSystem();
+    const auto parsed = vesperon::ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), locale);
+    if (const auto* refusal = std::get_if<vesperon::CommandRefusal>(&parsed)) {
+        std::fprintf(stderr, "vesperon: %s\n", refusal->message.c_str());
+        return refusal->exitCode;
+    }
+    const vesperon::Command& command = std::get<vesperon::Command>(parsed);
+    if (command.kind == vesperon::CommandKind::Help) {
+        std::fputs(vesperon::HelpText(locale).c_str(), stdout);
+        return vesperon::kExitDone;
+    }
+    if (command.kind == vesperon::CommandKind::Version) {
+        std::fputs("vesperon 2.1\n", stdout);
+        return vesperon::kExitDone;
+    }
+
+    const vesperon::SingleInstanceLock single;
+    vesperon::ProcessWatch processes;
+    PendingTask pending;
+    if (command.kind != vesperon::CommandKind::None) {
+        if (!single.IsFirstInstance()) {
+            // The running instance takes the command; this process needs no display for that.
+            QCoreApplication app(argc, argv);
+            return vesperon::RunRemoteCommand(command, vesperon::SystemClock(), locale);
+        }
+        if (const std::optional<int> code = WithoutInstance(command)) return *code;
+        auto planned = PlanCommand(command, locale, processes);
+        if (const auto* refusal = std::get_if<vesperon::CommandRefusal>(&planned)) {
+            std::fprintf(stderr, "vesperon: %s\n", refusal->message.c_str());
+            return refusal->exitCode;  // nothing stored, no window
+        }
+        pending = std::get<PendingTask>(planned);
+    }
+
     // Our windows are small; painting them through X shared memory gains nothing, and Qt then
     // waits for the X server before every repaint: with the tray icon changing every second
     // during a countdown, that is a second wake-up of the GUI thread each second.
@@ -62,7 +147,6 @@ int main(int argc, char* argv[]) {
     if (ownShmChoice) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     if (ownShmChoice) qunsetenv("QT_XCB_NO_MITSHM");
-    const vesperon::SingleInstanceLock single;
     if (!single.IsFirstInstance()) {
         ShowAlreadyRunning(argc > 0 ? argv[0] : "vesperon");
         return 0;
@@ -89,8 +173,8 @@ int main(int argc, char* argv[]) {
     vesperon::LauncherFiles launchers;
     const vesperon::ui::EmbeddedFiles embedded;
 
-    vesperon::ui::AppContext ctx(clock, vesperon::LocaleFromSystem(), settings, autostart, power, sound, trayHosts,
-                                 notifier, launchers, embedded.Names(), executable, vesperon::ui::FindHelpFile());
+    vesperon::ui::AppContext ctx({clock, settings, autostart, power, sound, trayHosts, notifier, launchers, processes},
+                                 locale, embedded.Names(), executable, vesperon::ui::FindHelpFile());
     ctx.returnFreedMemory = vesperon::ReturnFreedMemory;
 
     // Created once, in this order: the others read the main window while they are made.
@@ -103,6 +187,24 @@ int main(int argc, char* argv[]) {
     vesperon::ui::ShortcutsDialog shortcuts(ctx, main);
     main.WatchDialogs();
     mainWindow = &main;
+
+    // Scripts and a second "vesperon --..." reach this instance on the session bus.
+    QObject control;
+    vesperon::ControlService service(&control, main, clock, ctx.locale, processes);
+    if (!service.Register() && command.kind != vesperon::CommandKind::None) {
+        std::fputs("vesperon: no session bus: later commands cannot reach this instance\n", stderr);
+    }
+    // The command's task, set as the schedule dialog's ok sets one.
+    if (pending.schedule) {
+        const vesperon::ui::MainWindow::Adopted adopted = main.ScheduleTask(*pending.schedule);
+        std::printf("%s\n", adopted.dueText.c_str());
+        if (!adopted.stored) std::fputs("vesperon: the task could not be saved in the settings\n", stderr);
+        std::fflush(stdout);
+    } else if (pending.afterProcess) {
+        main.ScheduleAfterProcess(*pending.afterProcess);
+        std::printf("%s\n", vesperon::AfterProcessText(pending.afterProcess->pid, pending.afterProcess->processName).c_str());
+        std::fflush(stdout);
+    }
 
     QApplication::exec();
     return 0;

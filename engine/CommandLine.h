@@ -135,6 +135,10 @@ std::string JsonString(std::string_view text);
 // The local time as ISO 8601 without a zone: "2026-12-16T22:30:00", with ".250" when there are milliseconds.
 std::string IsoLocalText(DateTime value);
 
+// Reads IsoLocalText's form back ("2026-12-16T22:30:00", with or without ".250"); nothing for
+// anything else, a date or time that does not exist included.
+std::optional<DateTime> ParseIsoLocalText(std::string_view text);
+
 // --help: usage, every option, exit codes and examples; times shown in the locale's form.
 std::string HelpText(const LocaleInfo& locale);
 

@@ -76,6 +76,29 @@ std::string DueText(DateTime due, const LocaleInfo& locale) {
     return LongTimeText(due.TimeOnly(), locale) + ", " + SlashDateText(due.DateOnly());
 }
 
+std::optional<DateTime> ParseIsoLocalText(std::string_view text) {
+    // Fixed widths: YYYY-MM-DDTHH:MM:SS, then ".mmm" or nothing.
+    if (text.size() != 19 && text.size() != 23) return std::nullopt;
+    const auto number = [&](std::size_t at, std::size_t digits) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9') return std::nullopt;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') return std::nullopt;
+    if (text.size() == 23 && text[19] != '.') return std::nullopt;
+    const auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const auto hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const auto ms = text.size() == 23 ? number(20, 3) : std::optional<int>(0);
+    if (!year || !month || !day || !hour || !minute || !second || !ms) return std::nullopt;
+    const auto date = TryEncodeDate(*year, *month, *day);
+    const auto time = TryEncodeTime(*hour, *minute, *second, *ms);
+    if (!date || !time) return std::nullopt;
+    return DateTime{date->ms + time->ms};
+}
+
 std::string IsoLocalText(DateTime value) {
     const CivilDate date = DecodeDate(value);
     const CivilTime time = DecodeTime(value);

@@ -34,7 +34,7 @@ test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm
     xfonts-base xfonts-75dpi
-    dbus python3-dbusmock python3-dbus python3-gi
+    dbus python3-dbusmock python3-dbus python3-gi libglib2.0-bin
     desktop-file-utils sox dpkg-dev file locales
     xfce4-panel xfwm4 xfconf lxqt-panel openbox
     sway waybar xwayland grim qt6-wayland wtype

@@ -8,6 +8,7 @@
 #include "engine/Launchers.h"
 #include "engine/LocaleInfo.h"
 #include "engine/Notifier.h"
+#include "engine/ProcessMonitor.h"
 #include "engine/Settings.h"
 #include "engine/Task.h"
 #include "engine/TrayHosts.h"
@@ -49,32 +50,49 @@ struct Windows {
 
 // Program-wide state and the services the windows reach the system through. The real program
 // fills it with the Linux services; tests fill it with fakes.
-struct AppContext {
-    AppContext(Clock& clock, LocaleInfo locale, KeyValueStore& settings, AutostartStore& autostart, PowerService& power,
-               SoundPlayer& sound, TrayHosts& trayHosts, Notifier& notifier, LauncherService& launchers,
-               EmbeddedFileNames files, std::string executablePath, std::string helpFilePath)
-        : clock(clock), locale(std::move(locale)), settings(settings), autostart(autostart), power(power),
-          sound(sound), trayHosts(trayHosts), notifier(notifier), launchers(launchers), files(std::move(files)),
-          executablePath(std::move(executablePath)), helpFilePath(std::move(helpFilePath)) {}
-    AppContext(const AppContext&) = delete;
-    AppContext& operator=(const AppContext&) = delete;
-
+// The system services the windows use; the real program fills them with the Linux ones, tests with
+// fakes.
+struct Services {
     Clock& clock;
-    LocaleInfo locale;
     KeyValueStore& settings;
     AutostartStore& autostart;
     PowerService& power;
     SoundPlayer& sound;
-    TrayHosts& trayHosts;  // which trays the desktop offers
-    Notifier& notifier;    // the desktop's notifications
+    TrayHosts& trayHosts;       // which trays the desktop offers
+    Notifier& notifier;         // the desktop's notifications
     LauncherService& launchers;  // shortcuts in the shell folders
+    ProcessMonitor& processes;  // other processes: a task may wait for one to end
+};
+
+// Program-wide state and the services the windows reach the system through.
+struct AppContext {
+    AppContext(const Services& services, LocaleInfo locale, EmbeddedFileNames files, std::string executablePath,
+               std::string helpFilePath)
+        : clock(services.clock), settings(services.settings), autostart(services.autostart),
+          power(services.power), sound(services.sound), trayHosts(services.trayHosts),
+          notifier(services.notifier), launchers(services.launchers), processes(services.processes),
+          locale(std::move(locale)), files(std::move(files)), executablePath(std::move(executablePath)),
+          helpFilePath(std::move(helpFilePath)) {}
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    Clock& clock;
+    KeyValueStore& settings;
+    AutostartStore& autostart;
+    PowerService& power;
+    SoundPlayer& sound;
+    TrayHosts& trayHosts;
+    Notifier& notifier;
+    LauncherService& launchers;
+    ProcessMonitor& processes;
+    LocaleInfo locale;
     EmbeddedFileNames files;
     std::string executablePath;  // the running program, for launchers and autostart
     std::string helpFilePath;    // the help page beside the program ("" when not found)
     std::function<void()> returnFreedMemory;  // gives the heap's free pages back to the system
 
     AutoRunner autoRunner{autostart};
-    TaskState task;       // the one current task
+    TaskState task;  // the one current task
     AppOptions options;
     Cues cues{sound, files, options};
     Windows windows;

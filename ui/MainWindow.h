@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "engine/CommandLine.h"
 #include "engine/Countdown.h"
 #include "ui/AppContext.h"
 
@@ -53,7 +54,25 @@ public:
     void StopCountdown();
     bool CountdownRunning() const { return countdownTimer_.isActive(); }
     void OnCountdownTick();
-    void CancelTask();  // the warning's "Cancel", the task menu's "Stop shutdown"; also when a task ends
+    bool CancelTask();  // the warning's "Cancel", the task menu's "Stop shutdown"; false when none ran
+
+    // Tasks from outside the windows (the command line, D-Bus), set as the schedule dialog's ok sets
+    // one: stored, shown and counted down in place of the one before.
+    struct Adopted {
+        std::string dueText;  // as the window shows it
+        bool stored = true;   // false when the settings could not be written
+    };
+    Adopted ScheduleTask(const PlannedSchedule& plan);
+    // A task due when a process ends (then after the 30-second warning); not stored.
+    void ScheduleAfterProcess(const AfterProcessTask& task);
+    TaskStatus Status() const;
+
+signals:
+    // "started" (set anywhere, or resumed), "cancelled" (also refused by the system, or its moment
+    // gone by unseen), "carried-out" (the system accepted the request).
+    void taskChanged(const QString& event);
+
+public:
 
     // The tray and the window's visibility.
     void Restore();           // opens the window from the tray or the task bar
@@ -138,7 +157,10 @@ private:
     void LoadStoredTask();
     void ShowStartupError();
     void ResumeTask();
+    void AdoptTask(bool daily);  // the task in ctx_.task: shown, counted down, announced
     void ShowAdoptedTask();
+    void EndTask(const QString& status);  // the countdown stops, the window at rest with that status
+    void OnWatchedProcessEnded();
     void DrawCountdown();
     void CarryOutTask();
     void ShowCancelTaskMenu();
@@ -155,6 +177,8 @@ private:
     Controls ui_;
 
     QTimer countdownTimer_{this};  // Timer1: runs while a task counts down
+    bool daily_ = false;           // the task counting down comes back at every start
+    std::optional<AfterProcessTask> waitingFor_;  // a process whose end starts the countdown
     CountdownDisplay countdown_;
     int countdownSerial_ = 0;  // raised by every start, so a late answer knows its task
     QTimer splashTimer_{this};     // tmrSplash: three ticks at start-up

@@ -35,7 +35,7 @@ void MainWindow::SetUpTaskControls() {
     Controls& c = ui_;
     c.cancelTaskMenu = new QMenu(this);
     c.cancelTaskMenu->setObjectName(QStringLiteral("popStop"));
-    c.cancelTaskAction = c.cancelTaskMenu->addAction(QStringLiteral("Stop shutdown"), this, &MainWindow::CancelTask);
+    c.cancelTaskAction = c.cancelTaskMenu->addAction(QStringLiteral("Stop shutdown"), this, [this] { CancelTask(); });
     c.cancelTaskAction->setObjectName(QStringLiteral("sbmnStop"));
     connect(c.cancelTaskMenu, &QMenu::aboutToShow, this, &MainWindow::ShowCancelTaskMenu);
     for (ClickLabel* control :
@@ -47,7 +47,7 @@ void MainWindow::SetUpTaskControls() {
     for (ClickLabel* control : {c.dueRowPlate, c.dueTimeLabel, c.dueDateLabel, c.clockDateLabel}) {
         connect(control, &ClickLabel::doubleClicked, this, &MainWindow::ShowCancelTaskMenu);
     }
-    connect(c.cancelLink, &ClickLabel::clicked, this, &MainWindow::CancelTask);
+    connect(c.cancelLink, &ClickLabel::clicked, this, [this] { CancelTask(); });
     // The warning's first line is wider than the link column: let it use the panel's width (the
     // second line is short and stays clear of "Cancel", which lies above it and takes the clicks).
     c.warningLabel->setFixedWidth(c.warningPanel->width() - c.warningLabel->x() - 4);
@@ -77,10 +77,18 @@ void MainWindow::ShowStartupError() {
 
 void MainWindow::ResumeTask() {
     if (!vesperon::ResumeTask(ctx_.settings, ctx_.clock, ctx_.locale, ctx_.task, ctx_.options)) return;
+    AdoptTask(true);
+}
+
+void MainWindow::AdoptTask(bool daily) {
+    waitingFor_.reset();
+    ctx_.processes.StopWatching();
+    daily_ = daily;
     ShowAdoptedTask();
     StartCountdown();
     ctx_.cues.Play(Cue::TaskStart);
     if (const auto caption = ActionCaption(ctx_.task.action)) SetCaption(ui_.taskCaption, *caption);
+    emit taskChanged(QStringLiteral("started"));
 }
 
 // Shows the task in ctx_.task as the one counting down.
@@ -111,10 +119,7 @@ void MainWindow::OpenSchedule() {
     ctx_.task.dueDate = chosen.dueDate;
     ctx_.task.force = chosen.force;
     ctx_.task.powerOff = chosen.powerOff;
-    ShowAdoptedTask();
-    StartCountdown();
-    ctx_.cues.Play(Cue::TaskStart);
-    if (const auto caption = ActionCaption(ctx_.task.action)) SetCaption(ui_.taskCaption, *caption);
+    AdoptTask(chosen.daily);
     // The task runs all the same; the user must know that it will not come back at the next start.
     if (!chosen.stored) ReportNotSaved(this, Unsaved::Task, ctx_.settings);
 }
@@ -161,13 +166,13 @@ void MainWindow::OnCountdownTick() {
     }
 
     if (tick.execute) {
-        CancelTask();
+        EndTask(QStringLiteral("< cancelled >"));
         CloseSecondaryWindows();
         if (NoDialogOpen() && isVisible()) SendToTray();
         CarryOutTask();
     } else if (tick.cancelMissed) {
-        CancelTask();
-        SetCaption(c.dueTimeLabel, QStringLiteral("< cancelled... >"));
+        EndTask(QStringLiteral("< cancelled... >"));
+        emit taskChanged(QStringLiteral("cancelled"));
     } else {
         DrawCountdown();
     }
@@ -196,25 +201,36 @@ void MainWindow::CarryOutTask() {
         if (!self) return;
         switch (outcome) {
         case ExecuteOutcome::Terminate:
+            emit self->taskChanged(QStringLiteral("carried-out"));
             self->ExitProgram();  // ends the program exactly as Exit does
             return;
         case ExecuteOutcome::Error:
             // An answer that comes after a new task was set must not cancel that task.
             if (self->countdownSerial_ != serial) return;
-            self->CancelTask();
-            SetCaption(self->ui_.dueTimeLabel, QStringLiteral("< error >"));
+            self->EndTask(QStringLiteral("< error >"));
+            emit self->taskChanged(QStringLiteral("cancelled"));
             return;
         case ExecuteOutcome::Refused:
+            if (self->countdownSerial_ == serial) emit self->taskChanged(QStringLiteral("cancelled"));
             return;
         }
     });
 }
 
-void MainWindow::CancelTask() {
+bool MainWindow::CancelTask() {
+    const bool running = countdownTimer_.isActive() || waitingFor_;
+    EndTask(QStringLiteral("< cancelled >"));
+    if (running) emit taskChanged(QStringLiteral("cancelled"));
+    return running;
+}
+
+void MainWindow::EndTask(const QString& status) {
     const Controls& c = ui_;
     StopCountdown();
+    waitingFor_.reset();
+    ctx_.processes.StopWatching();
     c.statusPanel->hide();
-    SetCaption(c.dueTimeLabel, QStringLiteral("< cancelled >"));
+    SetCaption(c.dueTimeLabel, status);
     SetCaption(c.dueDateLabel, QString());
     SetCaption(c.remainingLabel, QString());
     c.titleBar->SetBrush(ColorFromBGR(colour::kTitle));
@@ -229,7 +245,7 @@ void MainWindow::CancelTask() {
 void MainWindow::ShowCancelTaskMenu() {
     const QString caption = ui_.taskCaption->text();
     ui_.cancelTaskAction->setText(QStringLiteral("cancel ") + caption.chopped(caption.isEmpty() ? 0 : 1));
-    ui_.cancelTaskAction->setEnabled(countdownTimer_.isActive());
+    ui_.cancelTaskAction->setEnabled(countdownTimer_.isActive() || waitingFor_);
 }
 
 void MainWindow::RealignLabels() {

@@ -123,6 +123,10 @@ void MainWindow::OnTrayActivated(int reason) {
 
 QString MainWindow::TrayTip() const {
     const QString title = QStringLiteral("Vesperon 2.1");
+    if (waitingFor_) {
+        return title + QLatin1Char('\n') + ui_.taskCaption->text() + QLatin1Char(' ') +
+               QString::fromStdString(AfterProcessText(waitingFor_->pid, waitingFor_->processName));
+    }
     if (!countdownTimer_.isActive() || ui_.remainingLabel->text().isEmpty()) return title;
     return title + QLatin1Char('\n') + ui_.taskCaption->text() + QLatin1Char(' ') + ui_.remainingLabel->text();
 }

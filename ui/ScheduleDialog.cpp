@@ -330,7 +330,8 @@ void ScheduleDialog::imgOkClick() {
     scheduledDate = task.scheduledDate;
     // A failed write is reported by the main window once this dialog has closed.
     TaskStored = StoreTask(inputs, task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.task);
-    chosen_ = {task.scheduledTime, task.scheduledDate, inputs.force, inputs.powerOff, TaskStored};
+    chosen_ = {task.scheduledTime, task.scheduledDate, inputs.force, inputs.powerOff, TaskStored,
+               inputs.atTimeMode && inputs.dayListEnabled && inputs.dayChoice == DayChoice::Everyday};
     done(kModalOk);
 }
 

@@ -29,6 +29,7 @@ struct ScheduleChoice {
     bool force = false;
     bool powerOff = true;
     bool stored = true;  // false when the task could not be written to the settings
+    bool daily = false;  // "Everyday": it comes back at every start
 };
 
 // The schedule dialog: when the task falls due, what it does and its two flags. Shown modally by

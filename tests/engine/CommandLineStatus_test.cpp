@@ -197,5 +197,19 @@ TEST(HelpText, NamesEveryOptionInTheLocalesWay) {
     }
 }
 
+// What an instance sends over D-Bus comes back as it went.
+TEST(ParseIsoLocalText, ReadsWhatIsoLocalTextWrites) {
+    for (const DateTime moment : {DateTime{TryEncodeDate(2026, 12, 16)->ms + TryEncodeTime(22, 30, 0, 0)->ms},
+                                  DateTime{TryEncodeDate(2028, 2, 29)->ms + TryEncodeTime(0, 0, 1, 250)->ms},
+                                  DateTime{TryEncodeDate(1999, 12, 31)->ms + TryEncodeTime(23, 59, 59, 999)->ms}}) {
+        EXPECT_EQ(ParseIsoLocalText(IsoLocalText(moment)), moment) << IsoLocalText(moment);
+    }
+    for (const char* bad : {"", "2026-12-16", "2026-12-16 22:30:00", "2026-13-01T00:00:00", "2027-02-29T00:00:00",
+                            "2026-12-16T24:00:00", "2026-12-16T22:30:00.25", "2026-12-16T22:30:00Z",
+                            "2026-12-16T22:3a:00", "+026-12-16T22:30:00"}) {
+        EXPECT_FALSE(ParseIsoLocalText(bad)) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace vesperon

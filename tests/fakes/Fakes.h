@@ -15,6 +15,7 @@
 #include "engine/DateTime.h"
 #include "engine/Execute.h"
 #include "engine/Notifier.h"
+#include "engine/ProcessMonitor.h"
 #include "engine/Settings.h"
 #include "engine/SoundPlayer.h"
 #include "engine/TrayHosts.h"
@@ -161,6 +162,38 @@ public:
     void Cancel() {
         if (const auto cancel = std::exchange(onCancel, nullptr)) cancel();
     }
+};
+
+// Processes as the test sets them; End() ends the watched one.
+class FakeProcesses final : public ProcessMonitor {
+public:
+    std::map<std::int64_t, std::string> running;
+    std::int64_t watched = 0;
+
+    std::optional<std::string> Name(std::int64_t pid) const override {
+        const auto it = running.find(pid);
+        if (it == running.end()) return std::nullopt;
+        return it->second;
+    }
+    bool WatchEnd(std::int64_t pid, std::function<void()> ended) override {
+        if (!running.count(pid)) return false;
+        watched = pid;
+        ended_ = std::move(ended);
+        return true;
+    }
+    void StopWatching() override {
+        watched = 0;
+        ended_ = nullptr;
+    }
+    void End(std::int64_t pid) {
+        running.erase(pid);
+        if (pid != watched) return;
+        watched = 0;
+        if (const auto ended = std::exchange(ended_, nullptr)) ended();
+    }
+
+private:
+    std::function<void()> ended_;
 };
 
 }  // namespace vesperon::testing

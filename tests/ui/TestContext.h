@@ -32,6 +32,7 @@ struct TestApp {
     FakeTrayHosts trayHosts;
     RecordingNotifier notifier;
     LauncherFiles launchers;  // the real ones: tests run in a temporary home
+    FakeProcesses processes;
     std::unique_ptr<ui::AppContext> ctx;
     std::unique_ptr<ui::MainWindow> main;
     std::unique_ptr<ui::OptionsDialog> options;
@@ -44,8 +45,9 @@ struct TestApp {
     TestApp() { clock.Set(2026, 12, 16, 14, 5, 33, 250); }
 
     void Create(LocaleInfo locale = LocaleInfo::English(), ui::EmbeddedFileNames files = FakeFileNames()) {
-        ctx = std::make_unique<ui::AppContext>(clock, std::move(locale), settings, autostart, power, sound, trayHosts,
-                                               notifier, launchers, std::move(files), "/opt/vesperon/bin/vesperon", "");
+        ctx = std::make_unique<ui::AppContext>(
+            ui::Services{clock, settings, autostart, power, sound, trayHosts, notifier, launchers, processes},
+            std::move(locale), std::move(files), "/opt/vesperon/bin/vesperon", "");
         // The offscreen platform has no tray; the windows are tested as on a desktop with one (the
         // fake's XEmbed tray, unless the test sets trayHosts first).
         main = std::make_unique<ui::MainWindow>(*ctx);

@@ -1,0 +1,144 @@
+#include "app/ControlService.h"
+
+#include <unistd.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include "engine/Clock.h"
+#include "engine/CommandLine.h"
+#include "engine/Countdown.h"
+#include "engine/DateTime.h"
+#include "engine/ProcessMonitor.h"
+#include "ui/MainWindow.h"
+
+namespace vesperon {
+namespace {
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Seconds since 1970 of a local clock time, as the system's time zone reads it.
+qlonglong EpochSeconds(DateTime local) {
+    const CivilDate date = DecodeDate(local);
+    const CivilTime time = DecodeTime(local);
+    return QDateTime(QDate(date.year, date.month, date.day), QTime(time.hour, time.minute, time.second),
+                     Qt::LocalTime)
+        .toSecsSinceEpoch();
+}
+
+}  // namespace
+
+ControlService::ControlService(QObject* host, ui::MainWindow& main, const Clock& clock, const LocaleInfo& locale,
+                               ProcessMonitor& processes)
+    : QDBusAbstractAdaptor(host), main_(main), clock_(clock), locale_(locale), processes_(processes) {
+    connect(&main_, &ui::MainWindow::taskChanged, this, &ControlService::Announce);
+}
+
+bool ControlService::Register() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    if (!bus.registerObject(QLatin1String(kPath), parent())) return false;
+    if (!bus.registerService(QLatin1String(kService))) {
+        bus.unregisterObject(QLatin1String(kPath));
+        return false;
+    }
+    return true;
+}
+
+QString ControlService::Action() const {
+    const TaskStatus status = main_.Status();
+    return status.counting ? Text(ActionName(status.action)) : QString();
+}
+
+qlonglong ControlService::Due() const {
+    const TaskStatus status = main_.Status();
+    return status.counting && status.due ? EpochSeconds(*status.due) : 0;
+}
+
+bool ControlService::Daily() const { return main_.Status().daily; }
+bool ControlService::Force() const { return main_.Status().force; }
+bool ControlService::PowerOff() const { return main_.Status().powerOff; }
+
+uint ControlService::AfterPid() const {
+    const TaskStatus status = main_.Status();
+    return status.afterPid ? static_cast<uint>(*status.afterPid) : 0;
+}
+
+bool ControlService::Schedule(const QString& action, const QString& at, const QString& day, const QString& in,
+                              bool force, bool powerOff, QString& message) {
+    const std::optional<TaskAction> chosen = ActionFromName(action.toStdString());
+    if (!chosen) {
+        message = QStringLiteral("\"%1\" is not an action: use shutdown, reboot or logoff.").arg(action);
+        return false;
+    }
+    const ScheduleRequest request{*chosen, at.toStdString(), day.toStdString(), in.toStdString(), force, powerOff};
+    const auto plan = PlanSchedule(request, clock_.Now(), locale_);
+    if (const auto* refusal = std::get_if<CommandRefusal>(&plan)) {
+        message = Text(refusal->message);
+        return false;
+    }
+    const ui::MainWindow::Adopted adopted = main_.ScheduleTask(std::get<PlannedSchedule>(plan));
+    message = Text(adopted.dueText);
+    if (!adopted.stored) message += QStringLiteral(" (not saved: it will not come back at the next start)");
+    return true;
+}
+
+bool ControlService::ScheduleAfterProcess(const QString& action, uint pid, bool force, bool powerOff,
+                                          QString& message) {
+    const std::optional<TaskAction> chosen = ActionFromName(action.toStdString());
+    if (!chosen) {
+        message = QStringLiteral("\"%1\" is not an action: use shutdown, reboot or logoff.").arg(action);
+        return false;
+    }
+    const auto plan = PlanAfterProcess({*chosen, static_cast<std::int64_t>(pid), force, powerOff},
+                                       [this](std::int64_t p) { return processes_.Name(p); }, getpid());
+    if (const auto* refusal = std::get_if<CommandRefusal>(&plan)) {
+        message = Text(refusal->message);
+        return false;
+    }
+    const AfterProcessTask& task = std::get<AfterProcessTask>(plan);
+    main_.ScheduleAfterProcess(task);
+    message = Text(AfterProcessText(task.pid, task.processName));
+    return true;
+}
+
+bool ControlService::Cancel() { return main_.CancelTask(); }
+
+// The keys of "vesperon --status --json", leaving out those that would be null.
+QVariantMap ControlService::Status() const {
+    const TaskStatus status = main_.Status();
+    QVariantMap task;
+    if (!status.counting) return task;
+    task.insert(QStringLiteral("action"), Text(ActionName(status.action)));
+    task.insert(QStringLiteral("force"), status.force);
+    task.insert(QStringLiteral("powerOff"), status.powerOff);
+    task.insert(QStringLiteral("daily"), status.daily);
+    if (status.due) {
+        task.insert(QStringLiteral("due"), Text(IsoLocalText(*status.due)));
+        task.insert(QStringLiteral("dueText"), Text(DueText(*status.due, locale_)));
+        task.insert(QStringLiteral("remainingSeconds"), std::max(0, RemainingSeconds(*status.due, clock_.Now())));
+    }
+    if (status.afterPid) {
+        task.insert(QStringLiteral("afterPid"), static_cast<uint>(*status.afterPid));
+        task.insert(QStringLiteral("afterProcess"), Text(status.afterProcess));
+    }
+    return task;
+}
+
+void ControlService::Announce(const QString& event) {
+    emit TaskChanged(event, Status());
+    // Properties of ours change with every event: tell watchers (org.freedesktop.DBus.Properties).
+    QDBusMessage changed = QDBusMessage::createSignal(QLatin1String(kPath),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("PropertiesChanged"));
+    const QVariantMap properties{{QStringLiteral("Action"), Action()}, {QStringLiteral("Due"), Due()},
+                                 {QStringLiteral("Daily"), Daily()},   {QStringLiteral("Force"), Force()},
+                                 {QStringLiteral("PowerOff"), PowerOff()}, {QStringLiteral("AfterPid"), AfterPid()}};
+    changed.setArguments({QLatin1String(kService), properties, QStringList()});
+    QDBusConnection::sessionBus().send(changed);
+}
+
+}  // namespace vesperon

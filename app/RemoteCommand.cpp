@@ -1,0 +1,106 @@
+#include "app/RemoteCommand.h"
+
+#include <cstdio>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusMessage>
+#include <QVariantMap>
+
+#include "app/ControlService.h"
+#include "engine/Clock.h"
+
+namespace vesperon {
+namespace {
+
+constexpr int kCallMs = 10'000;
+
+void Print(std::FILE* to, const std::string& text) {
+    std::fputs(text.c_str(), to);
+    if (!text.empty() && text.back() != '\n') std::fputc('\n', to);
+}
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// The instance's answer; an error reply when it could not be reached.
+QDBusMessage Ask(const QString& method, const QVariantList& args) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QLatin1String(ControlService::kService), QLatin1String(ControlService::kPath),
+                                       QLatin1String(ControlService::kService), method);
+    call.setArguments(args);
+    call.setAutoStartService(false);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, kCallMs);
+}
+
+TaskStatus StatusFrom(const QVariantMap& task) {
+    TaskStatus status;
+    status.counting = !task.isEmpty();
+    status.action = ActionFromName(Utf8(task.value(QStringLiteral("action")).toString())).value_or(kActionNone);
+    status.force = task.value(QStringLiteral("force")).toBool();
+    status.powerOff = task.value(QStringLiteral("powerOff"), true).toBool();
+    status.daily = task.value(QStringLiteral("daily")).toBool();
+    if (task.contains(QStringLiteral("due"))) status.due = ParseIsoLocalText(Utf8(task.value(QStringLiteral("due")).toString()));
+    if (task.contains(QStringLiteral("afterPid"))) {
+        status.afterPid = task.value(QStringLiteral("afterPid")).toLongLong();
+        status.afterProcess = Utf8(task.value(QStringLiteral("afterProcess")).toString());
+    }
+    return status;
+}
+
+}  // namespace
+
+int RunRemoteCommand(const Command& command, const Clock& clock, const LocaleInfo& locale) {
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        Print(stderr, "Vesperon runs, but cannot be reached: there is no session bus (DBUS_SESSION_BUS_ADDRESS).");
+        return kExitNoInstance;
+    }
+    QDBusMessage reply;
+    switch (command.kind) {
+    case CommandKind::Schedule: {
+        const ScheduleRequest& r = command.schedule;
+        reply = Ask(QStringLiteral("Schedule"), {QString::fromUtf8(ActionName(r.action).data()),
+                                                 QString::fromStdString(r.at), QString::fromStdString(r.day),
+                                                 QString::fromStdString(r.in), r.force, r.powerOff});
+        break;
+    }
+    case CommandKind::AfterProcess: {
+        const AfterProcessRequest& r = command.afterProcess;
+        reply = Ask(QStringLiteral("ScheduleAfterProcess"), {QString::fromUtf8(ActionName(r.action).data()),
+                                                             static_cast<uint>(r.pid), r.force, r.powerOff});
+        break;
+    }
+    case CommandKind::Cancel: reply = Ask(QStringLiteral("Cancel"), {}); break;
+    case CommandKind::Status: reply = Ask(QStringLiteral("Status"), {}); break;
+    default: return kExitRefused;
+    }
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        Print(stderr, "The running Vesperon did not answer: " + Utf8(reply.errorMessage()));
+        return kExitNoInstance;
+    }
+    const QVariantList out = reply.arguments();
+    switch (command.kind) {
+    case CommandKind::Cancel:
+        if (out.value(0).toBool()) {
+            Print(stdout, "The task was cancelled.");
+            return kExitDone;
+        }
+        Print(stderr, "No task is counting down.");
+        return kExitNoTask;
+    case CommandKind::Status: {
+        const auto task = qdbus_cast<QVariantMap>(out.value(0));  // a{sv} arrives as a QDBusArgument
+        const CommandOutput output = StatusReport(StatusFrom(task), command.json, clock.Now(), locale);
+        Print(stdout, output.text);
+        return output.exitCode;
+    }
+    default:
+        if (!out.value(0).toBool()) {
+            Print(stderr, Utf8(out.value(1).toString()));
+            return kExitRefused;
+        }
+        Print(stdout, Utf8(out.value(1).toString()));
+        return kExitDone;
+    }
+}
+
+}  // namespace vesperon
