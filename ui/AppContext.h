@@ -66,13 +66,13 @@ struct Services {
 
 // Program-wide state and the services the windows reach the system through.
 struct AppContext {
-    AppContext(const Services& services, LocaleInfo locale, EmbeddedFileNames files, std::string executablePath,
-               std::string helpFilePath)
+    AppContext(const Services& services, LocaleInfo userLocale, EmbeddedFileNames fileNames, std::string programPath,
+               std::string helpPage)
         : clock(services.clock), settings(services.settings), autostart(services.autostart),
           power(services.power), sound(services.sound), trayHosts(services.trayHosts),
           notifier(services.notifier), launchers(services.launchers), processes(services.processes),
-          locale(std::move(locale)), files(std::move(files)), executablePath(std::move(executablePath)),
-          helpFilePath(std::move(helpFilePath)) {}
+          locale(std::move(userLocale)), files(std::move(fileNames)), executablePath(std::move(programPath)),
+          helpFilePath(std::move(helpPage)) {}
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 

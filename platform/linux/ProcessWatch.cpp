@@ -29,7 +29,10 @@ int PidfdOpen(std::int64_t pid) {
 
 ProcessWatch::ProcessWatch() = default;
 
-ProcessWatch::~ProcessWatch() { StopWatching(); }
+ProcessWatch::~ProcessWatch() {
+    notifier_.reset();  // not in its own signal here
+    StopWatching();
+}
 
 std::optional<std::string> ProcessWatch::Name(std::int64_t pid) const {
     if (pid <= 0 || pid > 4'194'304) return std::nullopt;
@@ -55,15 +58,19 @@ bool ProcessWatch::WatchEnd(std::int64_t pid, std::function<void()> ended) {
     ended_ = std::move(ended);
     notifier_ = std::make_unique<QSocketNotifier>(pidfd_, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
-        const std::function<void()> ended = std::move(ended_);
+        const std::function<void()> callback = std::move(ended_);
         StopWatching();
-        if (ended) ended();
+        if (callback) callback();
     });
     return true;
 }
 
 void ProcessWatch::StopWatching() {
-    notifier_.reset();
+    if (notifier_) {
+        // It may be the one calling here: deleted once its signal is done.
+        notifier_->setEnabled(false);
+        notifier_.release()->deleteLater();
+    }
     if (pidfd_ >= 0) close(pidfd_);
     pidfd_ = -1;
     ended_ = nullptr;
