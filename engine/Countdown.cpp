@@ -35,6 +35,8 @@ std::optional<std::string> ActionCaption(TaskAction action) {
     case kActionShutdown: return "Shutdown:";
     case kActionReboot: return "Reboot:";
     case kActionLogOff: return "Log Off:";
+    case kActionSuspend: return "Suspend:";
+    case kActionHibernate: return "Hibernate:";
     default: return std::nullopt;
     }
 }
@@ -44,6 +46,16 @@ std::string WarningPhrase(TaskAction action) {
     case kActionShutdown: return "Shutting down!";
     case kActionReboot: return "Restarting!";
     case kActionLogOff: return "Logging Off!";
+    case kActionSuspend: return "Suspending!";
+    case kActionHibernate: return "Hibernating!";
+    default: return {};
+    }
+}
+
+std::string SleptStatus(TaskAction action) {
+    switch (action) {
+    case kActionSuspend: return "< suspended >";
+    case kActionHibernate: return "< hibernated >";
     default: return {};
     }
 }

@@ -20,12 +20,17 @@ std::int32_t RemainingSeconds(DateTime due, DateTime now);
 // "1 hour(s)  2 minute(s)  5 second(s)", with a leading day group from one day on.
 std::string FormatRemaining(std::int32_t seconds);
 
-// The caption of the task label for an action; nothing for a value outside 1 to 3 (the caption
+// The caption of the task label for an action; nothing for a value outside 1 to 5 (the caption
 // then stays as it was).
 std::optional<std::string> ActionCaption(TaskAction action);
 
-// "Shutting down!", "Restarting!", "Logging Off!", or empty for any other value.
+// "Shutting down!", "Restarting!", "Logging Off!", "Suspending!", "Hibernating!", or empty for any
+// other value.
 std::string WarningPhrase(TaskAction action);
+
+// The due-time label's status once a one-off suspend or hibernate was carried out and the machine
+// is back: "< suspended >", "< hibernated >"; empty for any other action.
+std::string SleptStatus(TaskAction action);
 
 // The warning label's text for the tick counter's value: empty when it is a multiple of 4 (the
 // first tick of a countdown), else the phrase and the hint to cancel.

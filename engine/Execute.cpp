@@ -1,5 +1,6 @@
 #include "engine/Execute.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vesperon {
@@ -33,27 +34,41 @@ std::optional<PowerRequest> RequestForFlags(std::uint32_t flags) {
     }
 }
 
+std::optional<PowerRequest> RequestForTask(const TaskState& task) {
+    switch (task.action) {
+    case kActionShutdown:
+    case kActionReboot:
+    case kActionLogOff: return RequestForFlags(ComposeExitFlags(task.action, task.force, task.powerOff));
+    case kActionSuspend: return PowerRequest{PowerAction::Suspend, false};
+    case kActionHibernate: return PowerRequest{PowerAction::Hibernate, false};
+    default: return std::nullopt;  // the flag word for "no action" would read as a log-off: never send it
+    }
+}
+
 void ExecuteTask(const TaskState& task, PowerService& power, std::function<void(ExecuteOutcome)> done) {
-    // The flag word for "no action" would read as a log-off: never send it.
-    const std::optional<PowerRequest> request = RequestForFlags(ComposeExitFlags(task.action, task.force, task.powerOff));
-    if (task.action < kActionShutdown || task.action > kActionLogOff || !request) {
+    const std::optional<PowerRequest> request = RequestForTask(task);
+    if (!request) {
         done(ExecuteOutcome::Refused);
         return;
     }
-    power.Request(*request,
-                  [done = std::move(done)](PowerAnswer answer) {
-                      switch (answer) {
-                      case PowerAnswer::Accepted:
-                          done(ExecuteOutcome::Terminate);
-                          return;
-                      case PowerAnswer::Refused:
-                          done(ExecuteOutcome::Refused);
-                          return;
-                      case PowerAnswer::Error:
-                          break;
-                      }
-                      done(ExecuteOutcome::Error);
-                  });
+    const ExecuteOutcome accepted = IsSleepAction(task.action) ? ExecuteOutcome::Slept : ExecuteOutcome::Terminate;
+    power.Request(*request, [done = std::move(done), accepted](PowerAnswer answer) {
+        switch (answer) {
+        case PowerAnswer::Accepted: done(accepted); return;
+        case PowerAnswer::Refused: done(ExecuteOutcome::Refused); return;
+        case PowerAnswer::Error: break;
+        }
+        done(ExecuteOutcome::Error);
+    });
+}
+
+std::optional<DateTime> NextDailyMoment(const TaskState& task, bool daily, DateTime now) {
+    if (!daily || !IsSleepAction(task.action)) return std::nullopt;
+    const DateTime gone = task.DueMoment();
+    // The day after the moment gone, or the first day whose moment is still ahead, whichever is later.
+    const std::int64_t afterGone = gone.Days() + 1;
+    const std::int64_t ahead = now.Days() + (now.TimeOnly() >= task.dueTime.TimeOnly() ? 1 : 0);
+    return DateTime::FromDaysAndMs(std::max(afterGone, ahead), task.dueTime.MsOfDay());
 }
 
 }  // namespace vesperon

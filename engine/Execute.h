@@ -8,8 +8,9 @@
 
 namespace vesperon {
 
-// The flag word of the classic shut-down call, which the task's action and flags compose; no other
-// flag is ever set. It stays inside the engine: the power service is asked for a PowerRequest.
+// The flag word of the classic shut-down call, which the task's action and flags compose for a
+// shutdown, reboot or log-off; no other flag is ever set. It stays inside the engine: the power
+// service is asked for a PowerRequest.
 inline constexpr std::uint32_t EWX_LOGOFF = 0;
 inline constexpr std::uint32_t EWX_SHUTDOWN = 1;
 inline constexpr std::uint32_t EWX_REBOOT = 2;
@@ -23,7 +24,9 @@ enum class PowerAction {
     PowerOff,  // shut down and switch the power off
     Halt,      // shut down, the power left on
     Reboot,
-    LogOff,  // end the user's session
+    LogOff,     // end the user's session
+    Suspend,    // sleep in memory; the machine comes back
+    Hibernate,  // sleep on disk; the machine comes back
 };
 
 struct PowerRequest {
@@ -35,9 +38,13 @@ struct PowerRequest {
 // The request a flag word stands for; nothing for a word outside the table.
 std::optional<PowerRequest> RequestForFlags(std::uint32_t flags);
 
+// The request a task makes: its flag word's for a shutdown, reboot or log-off; a plain suspend or
+// hibernate (force and power-off mean nothing to them); nothing for any other action.
+std::optional<PowerRequest> RequestForTask(const TaskState& task);
+
 enum class PowerAnswer { Accepted, Refused, Error };
 
-// Asks the system to shut down, restart or log off. Answers come later, so the caller's thread
+// Asks the system to shut down, restart, log off, suspend or hibernate. Answers come later, so the caller's thread
 // never waits on the system.
 class PowerService {
 public:
@@ -50,13 +57,21 @@ public:
 };
 
 enum class ExecuteOutcome {
-    Terminate,  // the request was accepted: the program ends normally
+    Terminate,  // a shutdown, reboot or log-off was accepted: the program ends normally
+    Slept,      // a suspend or hibernate was accepted: the machine comes back, the program goes on
     Refused,    // nothing more happens
     Error,      // the countdown is cancelled and the due-time label reads "< error >"
 };
 
 // Carries the current task out and reports the outcome through done, exactly once. With no action
-// chosen (outside 1 to 3) no request is made: the outcome is Refused.
+// chosen (outside 1 to 5) no request is made: the outcome is Refused.
 void ExecuteTask(const TaskState& task, PowerService& power, std::function<void(ExecuteOutcome)> done);
+
+// What follows the moment of a suspend or hibernate task, carried out or gone by unseen (the machine
+// slept through it, or the clock jumped past it): a daily task counts down again to the first moment
+// at its time of day that lies after both that moment and now, so that waking up neither runs it
+// again nor finds the next one gone. Nothing for a one-off task, which is done, and for every other
+// action.
+std::optional<DateTime> NextDailyMoment(const TaskState& task, bool daily, DateTime now);
 
 }  // namespace vesperon

@@ -114,15 +114,8 @@ bool StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const 
         autoRunner.SetAutoRun(false);
         autoRunner.SetAutoRun(true);
     }
-    switch (inputs.checkedAction) {
-    case kActionShutdown:
-    case kActionReboot:
-    case kActionLogOff:
-        task.action = inputs.checkedAction;
-        break;
-    default:
-        break;  // no radio checked: the previous action stays
-    }
+    // No radio checked: the previous action stays.
+    if (IsKnownAction(inputs.checkedAction)) task.action = inputs.checkedAction;
     write(setting::sd_task, std::to_string(task.action));
     return stored;
 }

@@ -19,6 +19,13 @@ inline constexpr TaskAction kActionNone = 0;
 inline constexpr TaskAction kActionShutdown = 1;
 inline constexpr TaskAction kActionReboot = 2;
 inline constexpr TaskAction kActionLogOff = 3;
+inline constexpr TaskAction kActionSuspend = 4;
+inline constexpr TaskAction kActionHibernate = 5;
+
+// An action the program can carry out (1 to 5); any other value asks nothing of the system.
+constexpr bool IsKnownAction(TaskAction action) { return action >= kActionShutdown && action <= kActionHibernate; }
+// Suspend and hibernate: the machine comes back, so the program goes on after them.
+constexpr bool IsSleepAction(TaskAction action) { return action == kActionSuspend || action == kActionHibernate; }
 
 // The one current task. The due moment is dueDate + dueTime in local clock time.
 struct TaskState {

@@ -68,8 +68,9 @@ public:
     TaskStatus Status() const;
 
 signals:
-    // "started" (set anywhere, or resumed), "cancelled" (also refused by the system, or its moment
-    // gone by unseen), "carried-out" (the system accepted the request).
+    // "started" (set anywhere, resumed, or a daily suspend or hibernate due again the next day),
+    // "cancelled" (also refused by the system, or its moment gone by unseen), "carried-out" (the
+    // system accepted the request).
     void taskChanged(const QString& event);
 
 public:
@@ -99,7 +100,7 @@ public:
         Shape* taskFrame = nullptr;          // Shape2
         ClickLabel* dueRowPlate = nullptr;   // Image2
         ClickLabel* clockRowPlate = nullptr;  // Image6
-        ClickLabel* taskCaption = nullptr;   // labelTask: "Shutdown:", "Reboot:", "Log Off:"
+        ClickLabel* taskCaption = nullptr;   // labelTask: "Shutdown:", "Reboot:" ... "Hibernate:"
         QLabel* clockCaption = nullptr;      // Label4: "Time:"
         ClickLabel* dueTimeLabel = nullptr;  // labelShutdownTime: the due time, or the task's status
         ClickLabel* dueDateLabel = nullptr;  // labelShutdownDate
@@ -163,6 +164,8 @@ private:
     void OnWatchedProcessEnded();
     void DrawCountdown();
     void CarryOutTask();
+    void AfterSleep();
+    void CountAgain(DateTime next);
     void ShowCancelTaskMenu();
     void RealignLabels();
 

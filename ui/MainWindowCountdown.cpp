@@ -171,6 +171,8 @@ void MainWindow::OnCountdownTick() {
         if (NoDialogOpen() && isVisible()) SendToTray();
         CarryOutTask();
     } else if (tick.cancelMissed) {
+        // A daily sleep task whose moment went by unseen is not lost: its next day comes.
+        if (const auto next = NextDailyMoment(ctx_.task, daily_, now)) return CountAgain(*next);
         EndTask(QStringLiteral("< cancelled... >"));
         emit taskChanged(QStringLiteral("cancelled"));
     } else {
@@ -204,6 +206,11 @@ void MainWindow::CarryOutTask() {
             emit self->taskChanged(QStringLiteral("carried-out"));
             self->ExitProgram();  // ends the program exactly as Exit does
             return;
+        case ExecuteOutcome::Slept:
+            emit self->taskChanged(QStringLiteral("carried-out"));
+            // The answer may come once the machine is back; a task set meanwhile stays as it is.
+            if (self->countdownSerial_ == serial) self->AfterSleep();
+            return;
         case ExecuteOutcome::Error:
             // An answer that comes after a new task was set must not cancel that task.
             if (self->countdownSerial_ != serial) return;
@@ -215,6 +222,27 @@ void MainWindow::CarryOutTask() {
             return;
         }
     });
+}
+
+// The machine has slept (or is about to) and the program goes on: a daily task counts down to its
+// next moment, a one-off task is done.
+void MainWindow::AfterSleep() {
+    if (const auto next = NextDailyMoment(ctx_.task, daily_, ctx_.clock.Now())) return CountAgain(*next);
+    SetCaption(ui_.dueTimeLabel, SleptStatus(ctx_.task.action));
+    RealignLabels();
+}
+
+// The same task, due again at next; unlike a new task, without the start cue.
+void MainWindow::CountAgain(DateTime next) {
+    ctx_.task.dueDate = next.DateOnly();
+    ctx_.task.dueTime = next.TimeOnly();
+    ShowAdoptedTask();
+    StartCountdown();
+    const Controls& c = ui_;
+    c.warningBox->SetBrush(ColorFromBGR(colour::kTitle));
+    SetCaption(c.remainingLabel, QString());
+    if (c.trayIcon) c.trayIcon->setIcon(pictures::AppIcon());
+    emit taskChanged(QStringLiteral("started"));
 }
 
 bool MainWindow::CancelTask() {

@@ -102,6 +102,12 @@ public:
         case PowerAction::Reboot:
             OnSystemBus([this] { AskThenDo(QStringLiteral("CanReboot"), QStringLiteral("Reboot")); });
             return;
+        case PowerAction::Suspend:
+            OnSystemBus([this] { AskThenDo(QStringLiteral("CanSuspend"), QStringLiteral("Suspend")); });
+            return;
+        case PowerAction::Hibernate:
+            OnSystemBus([this] { AskThenDo(QStringLiteral("CanHibernate"), QStringLiteral("Hibernate")); });
+            return;
         case PowerAction::LogOff:
             // A forced log-off ends the session at once; a polite one lets the desktop ask programs.
             if (request.force) return OnSystemBus([this] { TerminateOwnSession(); });

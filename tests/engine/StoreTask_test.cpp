@@ -128,6 +128,24 @@ TEST(StoreTask, NoActionCheckedKeepsAndStoresThePreviousOne) {
     }
 }
 
+TEST(StoreTask, EveryActionOfTheDialogIsStoredAsItsNumber) {
+    for (const TaskAction action : {kActionShutdown, kActionReboot, kActionLogOff, kActionSuspend, kActionHibernate}) {
+        Fixture f;
+        ScheduleInputs in = AtTime("11", "00", "PM", DayChoice::Everyday);
+        in.checkedAction = action;
+        f.Accept(in, At(2026, 12, 16, 8, 0, 0), LocaleInfo::English());
+        EXPECT_EQ(f.task.action, action);
+        EXPECT_EQ(f.store.values["sd_task"], std::to_string(action));
+    }
+    // A value no radio stands for keeps the previous action, as no radio checked does.
+    Fixture f;
+    f.task.action = kActionReboot;
+    ScheduleInputs in = AtTime("11", "00", "PM", DayChoice::Tomorrow);
+    in.checkedAction = 6;
+    f.Accept(in, At(2026, 12, 16, 8, 0, 0), LocaleInfo::English());
+    EXPECT_EQ(f.store.values["sd_task"], "2");
+}
+
 TEST(StoreTask, FailedWritesStillSetTheAction) {
     Fixture f;
     f.store.failWrites = true;

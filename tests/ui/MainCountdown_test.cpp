@@ -28,6 +28,7 @@ using vesperon::ui::ScheduleDialog;
 namespace colour = vesperon::ui::colour;
 
 Q_DECLARE_METATYPE(PowerAnswer)
+Q_DECLARE_METATYPE(vesperon::PowerAction)
 
 class MainCountdownTest : public QObject {
     Q_OBJECT
@@ -159,7 +160,14 @@ private slots:
         QTest::newRow("refused") << 3 << PowerAnswer::Refused << 1 << 99 << "< cancelled >";
         QTest::newRow("error") << 2 << PowerAnswer::Error << 1 << 99 << "< error >";
         QTest::newRow("no action") << 0 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
+        QTest::newRow("action 6") << 6 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
         QTest::newRow("action 7") << 7 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
+        QTest::newRow("action -1") << -1 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
+        // The machine comes back from a sleep: the program goes on, the one-off task is done.
+        QTest::newRow("suspend accepted") << 4 << PowerAnswer::Accepted << 1 << 99 << "< suspended >";
+        QTest::newRow("hibernate accepted") << 5 << PowerAnswer::Accepted << 1 << 99 << "< hibernated >";
+        QTest::newRow("suspend refused") << 4 << PowerAnswer::Refused << 1 << 99 << "< cancelled >";
+        QTest::newRow("hibernate error") << 5 << PowerAnswer::Error << 1 << 99 << "< error >";
     }
 
     void outcomes() {
@@ -175,6 +183,111 @@ private slots:
         QCOMPARE(static_cast<int>(app->power.requests.size()), requests);
         QCOMPARE(main->ForTest().dueTimeLabel->text(), status);
         QVERIFY(!main->CountdownRunning());
+    }
+
+    // A daily suspend or hibernate, resumed at start-up, sleeps at its moment and counts down to the
+    // next day's at once: no restart, nothing written, and waking up nine hours later neither runs it
+    // nor cancels it.
+    void dailySleepCountsDownToTheNextDay_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<vesperon::PowerAction>("request");
+        QTest::newRow("suspend") << 4 << "Suspend:" << vesperon::PowerAction::Suspend;
+        QTest::newRow("hibernate") << 5 << "Hibernate:" << vesperon::PowerAction::Hibernate;
+    }
+    void dailySleepCountsDownToTheNextDay() {
+        QFETCH(int, action);
+        QFETCH(QString, caption);
+        QFETCH(vesperon::PowerAction, request);
+        app->clock.Set(2026, 12, 16, 21, 59, 58);
+        app->settings.values = {{"sd_daily", "1"},
+                                {"sd_task", std::to_string(action)},
+                                {"sd_poweroff", "1"},
+                                {"sd_force", "1"},
+                                {"sd_time", "10:00:00 PM"}};
+        const auto before = app->settings.values;
+        app->power.answer = PowerAnswer::Accepted;
+        Create();
+        QStringList events;
+        connect(main, &vesperon::ui::MainWindow::taskChanged, this, [&](const QString& e) { events << e; });
+        QVERIFY(main->CountdownRunning());
+        QCOMPARE(main->ForTest().taskCaption->text(), caption);
+        Tick();
+        QVERIFY(app->power.requests.empty());
+        Tick();
+        QCOMPARE(app->power.requests, (std::vector<vesperon::PowerRequest>{{request, false}}));
+        QCOMPARE(events, (QStringList{QStringLiteral("carried-out"), QStringLiteral("started")}));
+        QVERIFY(main->CountdownRunning());
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("10:00:00 PM"));
+        QCOMPARE(main->ForTest().dueDateLabel->text(), QStringLiteral("12/17/2026"));
+        QCOMPARE(main->ForTest().taskCaption->text(), caption);
+        QVERIFY(main->Status().due == DateTime{TryEncodeDate(2026, 12, 17)->ms + TryEncodeTime(22, 0, 0, 0)->ms});
+        QVERIFY(main->Status().daily);
+
+        app->clock.now.ms += 9 * 3'600'000;  // asleep until 7:00 the next morning
+        app->clock.boottimeMs += 9 * 3'600'000;
+        Tick();
+        QVERIFY(main->CountdownRunning());
+        QCOMPARE(main->ForTest().remainingLabel->text(), QStringLiteral("14 hour(s)  59 minute(s)  59 second(s)"));
+        QCOMPARE(app->power.requests.size(), 1u);
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(app->settings.values, before);
+        QVERIFY(app->settings.writes.empty());
+        // One tick-sound and the start cue of the resume, no second start cue for the next day.
+        QCOMPARE(app->sound.played, (std::vector<std::string>{FakeFileNames().taskStartCue, FakeFileNames().clickCue}));
+    }
+
+    // The machine slept through a daily suspend's moment (the lid closed before it): it is not run on
+    // waking, and not lost either; a one-off task is cancelled as a shutdown would be.
+    void sleepTaskMissedWhileAsleep_data() {
+        QTest::addColumn<QString>("daily");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("daily") << "1" << true << "10:00:00 PM";
+        QTest::newRow("one-off") << "0" << false << "< cancelled... >";
+    }
+    void sleepTaskMissedWhileAsleep() {
+        QFETCH(QString, daily);
+        QFETCH(bool, running);
+        QFETCH(QString, status);
+        app->clock.Set(2026, 12, 16, 21, 0, 0);
+        app->settings.values = {{"sd_daily", daily.toStdString()},
+                                {"sd_task", "4"},
+                                {"sd_poweroff", "1"},
+                                {"sd_force", "0"},
+                                {"sd_time", "10:00:00 PM"}};
+        app->power.answer = PowerAnswer::Accepted;
+        Create();
+        if (!main->CountdownRunning()) StartTask(4, 3'600'000);  // not resumed: the same task for today only
+        Tick();
+        app->clock.now.ms += 10 * 3'600'000;  // asleep from 21:00 until 7:00
+        app->clock.boottimeMs += 10 * 3'600'000;
+        Tick();
+        QVERIFY(app->power.requests.empty());
+        QCOMPARE(main->CountdownRunning(), running);
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), status);
+        if (running) {
+            QCOMPARE(main->ForTest().dueDateLabel->text(), QStringLiteral("12/17/2026"));
+            QCOMPARE(main->ForTest().remainingLabel->text(), QString());
+            Tick();
+            QCOMPARE(main->ForTest().remainingLabel->text(), QStringLiteral("14 hour(s)  59 minute(s)  57 second(s)"));
+        }
+        QVERIFY(app->settings.writes.empty());
+    }
+
+    // The system answers only once the machine is back, after the user has set another task: that
+    // task stays as it is.
+    void lateSleepAnswerLeavesANewTaskAlone() {
+        Create();
+        app->power.hold = true;
+        StartTask(4, 1400);
+        Tick();
+        QCOMPARE(app->power.requests.size(), 1u);
+        StartTask(2, 60'000);
+        app->power.Answer(PowerAnswer::Accepted);
+        QVERIFY(main->CountdownRunning());
+        QCOMPARE(app->ctx->task.action, 2);
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("< cancelled >"));  // as the tick left it
     }
 
     void lateErrorDoesNotCancelANewTask() {
