@@ -16,9 +16,12 @@
 #include "platform/linux/LogindPowerService.h"
 
 using vesperon::LogindPowerService;
+using vesperon::PowerAction;
 using vesperon::PowerAnswer;
+using vesperon::PowerRequest;
 
 Q_DECLARE_METATYPE(PowerAnswer)
+Q_DECLARE_METATYPE(PowerRequest)
 
 namespace {
 
@@ -87,9 +90,14 @@ struct Outcome {
     qint64 largestGapMs = 0;  // longest stretch the event loop did not run a 50 ms timer
 };
 
+// The request a flag word of the first three actions stands for.
+PowerRequest Flags(std::uint32_t flags) { return *vesperon::RequestForFlags(flags); }
+const PowerRequest kSuspend{PowerAction::Suspend, false};
+const PowerRequest kHibernate{PowerAction::Hibernate, false};
+
 // Runs one request with a service that is dropped at once (the request must live on alone), a 50 ms
 // timer ticking throughout, and a little grace after the answer to catch a second one.
-Outcome RunRequest(std::uint32_t flags, int timeoutMs = kTimeoutMs) {
+Outcome RunRequest(PowerRequest request, int timeoutMs = kTimeoutMs) {
     Outcome outcome;
     QElapsedTimer clock;
     qint64 lastTick = 0;
@@ -110,7 +118,7 @@ Outcome RunRequest(std::uint32_t flags, int timeoutMs = kTimeoutMs) {
     bool returned = false;
     {
         LogindPowerService service(timeoutMs);
-        service.Request(*vesperon::RequestForFlags(flags), [&](PowerAnswer answer) {
+        service.Request(request, [&](PowerAnswer answer) {
             if (outcome.answers.isEmpty()) outcome.elapsedMs = clock.elapsed();
             outcome.answers.append(answer);
             outcome.answeredInsideRequest = outcome.answeredInsideRequest || !returned;
@@ -164,6 +172,7 @@ private:
 private slots:
     void initTestCase() {
         qRegisterMetaType<PowerAnswer>();
+        qRegisterMetaType<PowerRequest>();
         if (!mockPhase_) return;
         QVERIFY2(system_.isConnected(), "the private bus is not there");
         QVERIFY2(system_.interface()->isServiceRegistered(kLogind), "the mock logind is not on the private bus");
@@ -172,9 +181,9 @@ private slots:
     // Every test starts from a logind that allows everything and knows our session as "c7".
     void init() {
         if (!mockPhase_) return;
-        for (const char* ask : {"CanPowerOff", "CanReboot", "CanHalt"})
+        for (const char* ask : {"CanPowerOff", "CanReboot", "CanHalt", "CanSuspend", "CanHibernate"})
             QVERIFY(logind_.AddMethod(kManager, QLatin1String(ask), {}, QStringLiteral("s"), QStringLiteral("ret = 'yes'")));
-        for (const char* act : {"PowerOff", "Reboot", "Halt"})
+        for (const char* act : {"PowerOff", "Reboot", "Halt", "Suspend", "Hibernate"})
             QVERIFY(logind_.AddMethod(kManager, QLatin1String(act), QStringLiteral("b"), {}, {}));
         QVERIFY(logind_.AddMethod(kManager, QStringLiteral("TerminateSession"), QStringLiteral("s"), {}, {}));
         QVERIFY(logind_.AddMethod(kManager, QStringLiteral("GetSessionByPID"), QStringLiteral("u"), QStringLiteral("o"),
@@ -183,22 +192,24 @@ private slots:
         logind_.Invoke(QStringLiteral("ClearCalls"));
     }
 
-    void eachFlagWordAsksThenActs_data() {
-        QTest::addColumn<uint>("flags");
+    void eachRequestAsksThenActs_data() {
+        QTest::addColumn<PowerRequest>("request");
         QTest::addColumn<QString>("ask");
         QTest::addColumn<QString>("act");
-        QTest::newRow("1 shutdown") << 1u << "CanHalt" << "Halt";
-        QTest::newRow("5 shutdown, forced") << 5u << "CanHalt" << "Halt";
-        QTest::newRow("9 power off") << 9u << "CanPowerOff" << "PowerOff";
-        QTest::newRow("13 power off, forced") << 13u << "CanPowerOff" << "PowerOff";
-        QTest::newRow("2 reboot") << 2u << "CanReboot" << "Reboot";
-        QTest::newRow("6 reboot, forced") << 6u << "CanReboot" << "Reboot";
+        QTest::newRow("1 shutdown") << Flags(1) << "CanHalt" << "Halt";
+        QTest::newRow("5 shutdown, forced") << Flags(5) << "CanHalt" << "Halt";
+        QTest::newRow("9 power off") << Flags(9) << "CanPowerOff" << "PowerOff";
+        QTest::newRow("13 power off, forced") << Flags(13) << "CanPowerOff" << "PowerOff";
+        QTest::newRow("2 reboot") << Flags(2) << "CanReboot" << "Reboot";
+        QTest::newRow("6 reboot, forced") << Flags(6) << "CanReboot" << "Reboot";
+        QTest::newRow("suspend") << kSuspend << "CanSuspend" << "Suspend";
+        QTest::newRow("hibernate") << kHibernate << "CanHibernate" << "Hibernate";
     }
-    void eachFlagWordAsksThenActs() {
-        QFETCH(uint, flags);
+    void eachRequestAsksThenActs() {
+        QFETCH(PowerRequest, request);
         QFETCH(QString, ask);
         QFETCH(QString, act);
-        VerifyOneAnswer(RunRequest(flags), PowerAnswer::Accepted);
+        VerifyOneAnswer(RunRequest(request), PowerAnswer::Accepted);
         const QList<Call> calls = logind_.Calls();
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls[0].method, ask);
@@ -208,80 +219,92 @@ private slots:
     }
 
     void onlyYesLetsTheRequestThrough_data() {
-        QTest::addColumn<uint>("flags");
+        QTest::addColumn<PowerRequest>("request");
         QTest::addColumn<QString>("ask");
         QTest::addColumn<QString>("code");
         QTest::addColumn<PowerAnswer>("answer");
         const PowerAnswer refused = PowerAnswer::Refused;
-        QTest::newRow("9 no") << 9u << "CanPowerOff" << "ret = 'no'" << refused;
-        QTest::newRow("9 challenge") << 9u << "CanPowerOff" << "ret = 'challenge'" << refused;
-        QTest::newRow("9 na") << 9u << "CanPowerOff" << "ret = 'na'" << refused;
-        QTest::newRow("9 YES") << 9u << "CanPowerOff" << "ret = 'YES'" << refused;
-        QTest::newRow("1 no") << 1u << "CanHalt" << "ret = 'no'" << refused;
-        QTest::newRow("5 challenge") << 5u << "CanHalt" << "ret = 'challenge'" << refused;
-        QTest::newRow("2 na") << 2u << "CanReboot" << "ret = 'na'" << refused;
-        QTest::newRow("6 empty") << 6u << "CanReboot" << "ret = ''" << refused;
-        QTest::newRow("13 error reply")
-            << 13u << "CanPowerOff"
-            << "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.AccessDenied')" << refused;
+        const QString accessDenied =
+            QStringLiteral("raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.AccessDenied')");
+        QTest::newRow("9 no") << Flags(9) << "CanPowerOff" << "ret = 'no'" << refused;
+        QTest::newRow("9 challenge") << Flags(9) << "CanPowerOff" << "ret = 'challenge'" << refused;
+        QTest::newRow("9 na") << Flags(9) << "CanPowerOff" << "ret = 'na'" << refused;
+        QTest::newRow("9 YES") << Flags(9) << "CanPowerOff" << "ret = 'YES'" << refused;
+        QTest::newRow("1 no") << Flags(1) << "CanHalt" << "ret = 'no'" << refused;
+        QTest::newRow("5 challenge") << Flags(5) << "CanHalt" << "ret = 'challenge'" << refused;
+        QTest::newRow("2 na") << Flags(2) << "CanReboot" << "ret = 'na'" << refused;
+        QTest::newRow("6 empty") << Flags(6) << "CanReboot" << "ret = ''" << refused;
+        QTest::newRow("13 error reply") << Flags(13) << "CanPowerOff" << accessDenied << refused;
+        for (const auto& [request, ask] : {std::pair{kSuspend, "CanSuspend"}, std::pair{kHibernate, "CanHibernate"}}) {
+            for (const char* answer : {"no", "challenge", "na", "YES", ""}) {
+                QTest::addRow("%s %s", ask, answer)
+                    << request << ask << QStringLiteral("ret = '%1'").arg(QLatin1String(answer)) << refused;
+            }
+            QTest::addRow("%s error reply", ask) << request << ask << accessDenied << refused;
+        }
     }
     void onlyYesLetsTheRequestThrough() {
-        QFETCH(uint, flags);
+        QFETCH(PowerRequest, request);
         QFETCH(QString, ask);
         QFETCH(QString, code);
         QFETCH(PowerAnswer, answer);
         QVERIFY(logind_.AddMethod(kManager, ask, {}, QStringLiteral("s"), code));
-        VerifyOneAnswer(RunRequest(flags), answer);
+        VerifyOneAnswer(RunRequest(request), answer);
         QCOMPARE(logind_.Methods(), QStringList{ask});  // asked, nothing requested
     }
 
     void errorReplyToTheRequestIsARefusal_data() {
-        QTest::addColumn<uint>("flags");
+        QTest::addColumn<PowerRequest>("request");
         QTest::addColumn<QString>("act");
         QTest::addColumn<QString>("signature");
-        QTest::newRow("9 power off denied") << 9u << "PowerOff" << "b";
-        QTest::newRow("1 halt denied") << 1u << "Halt" << "b";
-        QTest::newRow("2 reboot denied") << 2u << "Reboot" << "b";
-        QTest::newRow("4 terminate denied") << 4u << "TerminateSession" << "s";
+        QTest::newRow("9 power off denied") << Flags(9) << "PowerOff" << "b";
+        QTest::newRow("1 halt denied") << Flags(1) << "Halt" << "b";
+        QTest::newRow("2 reboot denied") << Flags(2) << "Reboot" << "b";
+        QTest::newRow("4 terminate denied") << Flags(4) << "TerminateSession" << "s";
+        QTest::newRow("suspend denied") << kSuspend << "Suspend" << "b";
+        QTest::newRow("hibernate denied") << kHibernate << "Hibernate" << "b";
     }
     void errorReplyToTheRequestIsARefusal() {
-        QFETCH(uint, flags);
+        QFETCH(PowerRequest, request);
         QFETCH(QString, act);
         QFETCH(QString, signature);
         QVERIFY(logind_.AddMethod(kManager, act, signature, {},
                                   QStringLiteral("raise dbus.exceptions.DBusException('Interactive authentication "
                                                  "required.', name='org.freedesktop.DBus.Error.InteractiveAuthorizationRequired')")));
-        VerifyOneAnswer(RunRequest(flags), PowerAnswer::Refused);
+        VerifyOneAnswer(RunRequest(request), PowerAnswer::Refused);
         QVERIFY(logind_.Methods().contains(act));
     }
 
     void replyOfTheWrongFormIsAnError_data() {
-        QTest::addColumn<uint>("flags");
+        QTest::addColumn<PowerRequest>("request");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("code");
-        QTest::newRow("CanReboot gives a number") << 2u << "CanReboot" << "" << "u" << "ret = 1";
-        QTest::newRow("CanPowerOff gives nothing") << 9u << "CanPowerOff" << "" << "" << "";
-        QTest::newRow("GetSessionByPID gives a string") << 4u << "GetSessionByPID" << "u" << "s" << "ret = 'c7'";
+        QTest::newRow("CanReboot gives a number") << Flags(2) << "CanReboot" << "" << "u" << "ret = 1";
+        QTest::newRow("CanPowerOff gives nothing") << Flags(9) << "CanPowerOff" << "" << "" << "";
+        QTest::newRow("GetSessionByPID gives a string") << Flags(4) << "GetSessionByPID" << "u" << "s" << "ret = 'c7'";
+        QTest::newRow("CanSuspend gives a boolean") << kSuspend << "CanSuspend" << "" << "b" << "ret = True";
+        QTest::newRow("CanHibernate gives two strings") << kHibernate << "CanHibernate" << "" << "ss"
+                                                        << "ret = ('yes', 'yes')";
     }
     void replyOfTheWrongFormIsAnError() {
-        QFETCH(uint, flags);
+        QFETCH(PowerRequest, request);
         QFETCH(QString, method);
         QFETCH(QString, in);
         QFETCH(QString, out);
         QFETCH(QString, code);
         QVERIFY(logind_.AddMethod(kManager, method, in, out, code));
-        VerifyOneAnswer(RunRequest(flags), PowerAnswer::Error);
+        VerifyOneAnswer(RunRequest(request), PowerAnswer::Error);
         const QStringList methods = logind_.Methods();
-        for (const char* act : {"PowerOff", "Reboot", "Halt", "TerminateSession"})
+        for (const char* act : {"PowerOff", "Reboot", "Halt", "TerminateSession", "Suspend", "Hibernate"})
             QVERIFY2(!methods.contains(QLatin1String(act)), act);
     }
 
     void lateAnswerIsARefusalAndNeverBlocks() {
         QVERIFY(logind_.AddMethod(kManager, QStringLiteral("CanPowerOff"), {}, QStringLiteral("s"),
                                   QStringLiteral("import time; time.sleep(2.5); ret = 'yes'")));
-        const Outcome outcome = RunRequest(13);
+        const Outcome outcome = RunRequest(Flags(13));
         qInfo("late answer: refused after %lld ms, largest event-loop gap %lld ms", outcome.elapsedMs,
               outcome.largestGapMs);
         VerifyOneAnswer(outcome, PowerAnswer::Refused);
@@ -295,7 +318,7 @@ private slots:
     }
 
     void forcedLogOffTerminatesOurSession() {
-        VerifyOneAnswer(RunRequest(4), PowerAnswer::Accepted);
+        VerifyOneAnswer(RunRequest(Flags(4)), PowerAnswer::Accepted);
         const QList<Call> calls = logind_.Calls();
         QStringList methods;
         for (const Call& call : calls) methods.append(call.method);
@@ -306,7 +329,7 @@ private slots:
     }
 
     void plainLogOffWithoutSessionManagerGoesToLogind() {
-        VerifyOneAnswer(RunRequest(0), PowerAnswer::Accepted);
+        VerifyOneAnswer(RunRequest(Flags(0)), PowerAnswer::Accepted);
         const QList<Call> calls = logind_.Calls();
         QCOMPARE(calls.constLast().method, QStringLiteral("TerminateSession"));
         QCOMPARE(calls.constLast().args, QVariantList{QStringLiteral("c7")});
@@ -325,7 +348,7 @@ private slots:
                                   QStringLiteral("raise dbus.exceptions.DBusException('PID does not belong to any "
                                                  "known session', name='org.freedesktop.login1.NoSessionForPID')")));
         if (!environment.isEmpty()) qputenv("XDG_SESSION_ID", environment.toUtf8());
-        VerifyOneAnswer(RunRequest(4), answer);
+        VerifyOneAnswer(RunRequest(Flags(4)), answer);
         const QList<Call> calls = logind_.Calls();
         if (environment.isEmpty()) {
             QCOMPARE(logind_.Methods(), QStringList{QStringLiteral("GetSessionByPID")});
@@ -368,7 +391,7 @@ private slots:
         const MockControl control(session_, service, path);
         QVERIFY(control.AddMethod(interface, method, signature, {}, {}));
 
-        VerifyOneAnswer(RunRequest(0), PowerAnswer::Accepted);
+        VerifyOneAnswer(RunRequest(Flags(0)), PowerAnswer::Accepted);
         QTRY_COMPARE(control.Calls().size(), 1);
         const Call call = control.Calls().constFirst();
         QCOMPARE(call.method, method);
@@ -376,7 +399,7 @@ private slots:
         QVERIFY(logind_.Calls().isEmpty());
 
         // Forced, the session manager is passed by.
-        VerifyOneAnswer(RunRequest(4), PowerAnswer::Accepted);
+        VerifyOneAnswer(RunRequest(Flags(4)), PowerAnswer::Accepted);
         QCOMPARE(control.Calls().size(), 1);
         QCOMPARE(logind_.Calls().constLast().method, QStringLiteral("TerminateSession"));
         Stop(manager);
@@ -395,7 +418,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(session_.interface()->isServiceRegistered(gnome), 10000);
         const MockControl control(session_, gnome, QStringLiteral("/org/gnome/SessionManager"));
         QVERIFY(control.AddMethod(gnome, QStringLiteral("Logout"), QStringLiteral("u"), {}, code));
-        const Outcome outcome = RunRequest(0);
+        const Outcome outcome = RunRequest(Flags(0));
         VerifyOneAnswer(outcome, PowerAnswer::Accepted);
         QVERIFY(outcome.largestGapMs < 500);
         QCOMPARE(logind_.Calls().constLast().method, QStringLiteral("TerminateSession"));
@@ -405,13 +428,15 @@ private slots:
 
     // Run by power.sh once the mock is gone, and again with no bus at all.
     void noLogindIsARefusalWithinTheTimeout_data() {
-        QTest::addColumn<uint>("flags");
-        for (uint flags : {0u, 1u, 2u, 4u, 5u, 6u, 9u, 13u}) QTest::addRow("%u", flags) << flags;
+        QTest::addColumn<PowerRequest>("request");
+        for (uint flags : {0u, 1u, 2u, 4u, 5u, 6u, 9u, 13u}) QTest::addRow("%u", flags) << Flags(flags);
+        QTest::newRow("suspend") << kSuspend;
+        QTest::newRow("hibernate") << kHibernate;
     }
     void noLogindIsARefusalWithinTheTimeout() {
         if (mockPhase_ || silentPhase_) QSKIP("power.sh runs this once the mock logind is gone");
-        QFETCH(uint, flags);
-        const Outcome outcome = RunRequest(flags);
+        QFETCH(PowerRequest, request);
+        const Outcome outcome = RunRequest(request);
         VerifyOneAnswer(outcome, PowerAnswer::Refused);
         QVERIFY2(outcome.elapsedMs < kTimeoutMs, qPrintable(QString::number(outcome.elapsedMs)));
         QVERIFY(outcome.largestGapMs < 500);
@@ -421,8 +446,8 @@ private slots:
     void silentBusIsARefusalWithoutStallingTheGuiThread_data() { noLogindIsARefusalWithinTheTimeout_data(); }
     void silentBusIsARefusalWithoutStallingTheGuiThread() {
         if (!silentPhase_) QSKIP("power.sh runs this with silent buses");
-        QFETCH(uint, flags);
-        const Outcome outcome = RunRequest(flags);
+        QFETCH(PowerRequest, request);
+        const Outcome outcome = RunRequest(request);
         VerifyOneAnswer(outcome, PowerAnswer::Refused);
         // A log-off waits for both buses, each half a call's time; scheduling slack on top.
         QVERIFY2(outcome.elapsedMs < kTimeoutMs + 250, qPrintable(QString::number(outcome.elapsedMs)));

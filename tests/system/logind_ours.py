@@ -2,6 +2,8 @@
 service also asks for (Halt, CanHalt, GetSessionByPID) and one session of our own.
 
 Parameters beyond the stock template's: "CanHalt" (default "yes"), "SessionId" (default "c7").
+The stock template already has Suspend and Hibernate, and answers CanSuspend and CanHibernate
+with its parameters of those names (default "yes"): -p '{"CanSuspend": "na"}'.
 '''
 
 # The stock template's D-Bus methods (ListSessions, AddSession, ...) are picked up by name from

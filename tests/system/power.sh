@@ -89,6 +89,8 @@ logind=org.freedesktop.login1.Manager
 check_wire "$work/system.monitor" $logind PowerOff "boolean false"
 check_wire "$work/system.monitor" $logind Reboot "boolean false"
 check_wire "$work/system.monitor" $logind Halt "boolean false"
+check_wire "$work/system.monitor" $logind Suspend "boolean false"
+check_wire "$work/system.monitor" $logind Hibernate "boolean false"
 check_wire "$work/system.monitor" $logind GetSessionByPID "uint32 [0-9]+"
 check_wire "$work/system.monitor" $logind TerminateSession 'string "c[79]"'
 check_wire "$work/session.monitor" org.gnome.SessionManager Logout "uint32 1"
@@ -97,5 +99,6 @@ check_wire "$work/session.monitor" org.xfce.Session.Manager Logout "boolean fals
 check_wire "$work/session.monitor" org.kde.KSMServerInterface logout "int32 0"
 
 echo "== calls the mock logind received (excerpt)"
-grep -E ' (Can[A-Za-z]+|PowerOff|Reboot|Halt|GetSessionByPID|TerminateSession)( |$)' "$work/calls.log" | head -n 40
+grep -E ' (Can[A-Za-z]+|PowerOff|Reboot|Halt|Suspend|Hibernate|GetSessionByPID|TerminateSession)( |$)' "$work/calls.log" |
+    head -n 60
 exit $status
