@@ -71,7 +71,8 @@ bool ControlService::Schedule(const QString& action, const QString& at, const QS
                               bool force, bool powerOff, QString& message) {
     const std::optional<TaskAction> chosen = ActionFromName(action.toStdString());
     if (!chosen) {
-        message = QStringLiteral("\"%1\" is not an action: use shutdown, reboot or logoff.").arg(action);
+        message =
+            QStringLiteral("\"%1\" is not an action: use shutdown, reboot, logoff, suspend or hibernate.").arg(action);
         return false;
     }
     const ScheduleRequest request{*chosen, at.toStdString(), day.toStdString(), in.toStdString(), force, powerOff};
@@ -90,7 +91,8 @@ bool ControlService::ScheduleAfterProcess(const QString& action, uint pid, bool 
                                           QString& message) {
     const std::optional<TaskAction> chosen = ActionFromName(action.toStdString());
     if (!chosen) {
-        message = QStringLiteral("\"%1\" is not an action: use shutdown, reboot or logoff.").arg(action);
+        message =
+            QStringLiteral("\"%1\" is not an action: use shutdown, reboot, logoff, suspend or hibernate.").arg(action);
         return false;
     }
     const auto plan = PlanAfterProcess({*chosen, static_cast<std::int64_t>(pid), force, powerOff},

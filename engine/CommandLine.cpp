@@ -11,8 +11,8 @@
 namespace vesperon {
 namespace {
 
-enum Opt { kShutdown, kReboot, kLogoff, kForce, kNoPowerOff, kAt, kDay, kIn, kAfterPid, kCancel, kStatus, kJson,
-           kHelp, kVersion, kOptCount };
+enum Opt { kShutdown, kReboot, kLogoff, kSuspend, kHibernate, kForce, kNoPowerOff, kAt, kDay, kIn, kAfterPid,
+           kCancel, kStatus, kJson, kHelp, kVersion, kOptCount };
 
 struct OptionSpec {
     std::string_view name;
@@ -20,7 +20,8 @@ struct OptionSpec {
 };
 
 constexpr std::array<OptionSpec, kOptCount> kOptions = {{
-    {"--shutdown", false}, {"--reboot", false}, {"--logoff", false}, {"--force", false}, {"--no-power-off", false},
+    {"--shutdown", false}, {"--reboot", false}, {"--logoff", false}, {"--suspend", false}, {"--hibernate", false},
+    {"--force", false}, {"--no-power-off", false},
     {"--at", true}, {"--day", true}, {"--in", true}, {"--after-pid", true}, {"--cancel", false},
     {"--status", false}, {"--json", false}, {"--help", false}, {"--version", false},
 }};
@@ -33,6 +34,8 @@ constexpr std::int64_t kSecondsPerHour = 3'600;
 
 // The dialog's text when a due moment cannot be written in the locale and read back.
 const char kCheckInput[] = "Please check your input.";
+const char kChooseOneAction[] = "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate.";
+const char kActionOptions[] = "--shutdown, --reboot, --logoff, --suspend or --hibernate";
 
 CommandRefusal Refuse(std::string message) { return {std::move(message), kExitRefused}; }
 
@@ -263,18 +266,17 @@ std::optional<CommandRefusal> CheckPid(std::int64_t pid) {
     return std::nullopt;
 }
 
-std::optional<CommandRefusal> CheckAction(TaskAction action, bool powerOff) {
-    if (action != kActionShutdown && action != kActionReboot && action != kActionLogOff) {
-        return Refuse("Choose one action: --shutdown, --reboot or --logoff.");
-    }
-    // The dialog offers "Turn power off" for a shutdown only.
+std::optional<CommandRefusal> CheckAction(TaskAction action, bool force, bool powerOff) {
+    if (!IsKnownAction(action)) return Refuse(kChooseOneAction);
+    // The dialog offers "Turn power off" for a shutdown only, and "Force shutdown" for no sleep.
     if (!powerOff && action != kActionShutdown) return Refuse("--no-power-off goes with --shutdown only.");
+    if (force && IsSleepAction(action)) return Refuse("--force goes with --shutdown, --reboot or --logoff only.");
     return std::nullopt;
 }
 
 // Everything about a request that does not depend on the present moment.
 std::optional<CommandRefusal> CheckRequest(const ScheduleRequest& request, const LocaleInfo& locale) {
-    if (auto refusal = CheckAction(request.action, request.powerOff)) return refusal;
+    if (auto refusal = CheckAction(request.action, request.force, request.powerOff)) return refusal;
     if (!request.at.empty() && !request.in.empty()) return Refuse("Choose one moment: --at, --in or --after-pid.");
     if (request.at.empty() && request.in.empty()) {
         return Refuse("A task needs a moment: --at TIME, --in DURATION or --after-pid PID.");
@@ -329,6 +331,8 @@ std::optional<TaskAction> ActionFromName(std::string_view name) {
     if (name == "shutdown") return kActionShutdown;
     if (name == "reboot") return kActionReboot;
     if (name == "logoff") return kActionLogOff;
+    if (name == "suspend") return kActionSuspend;
+    if (name == "hibernate") return kActionHibernate;
     return std::nullopt;
 }
 
@@ -337,6 +341,8 @@ std::string_view ActionName(TaskAction action) {
     case kActionShutdown: return "shutdown";
     case kActionReboot: return "reboot";
     case kActionLogOff: return "logoff";
+    case kActionSuspend: return "suspend";
+    case kActionHibernate: return "hibernate";
     default: return {};
     }
 }
@@ -398,14 +404,27 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
         if (!other.empty()) return Refuse("--status takes no other option than --json (not " + other + ").");
     }
     if (has(kJson) && !has(kStatus)) return Refuse("--json goes with --status only.");
-    const int actions = has(kShutdown) + has(kReboot) + has(kLogoff);
-    if (actions > 1) return Refuse("Choose one action: --shutdown, --reboot or --logoff.");
+    constexpr std::array<std::pair<Opt, TaskAction>, 5> kActionOpts = {{{kShutdown, kActionShutdown},
+                                                                        {kReboot, kActionReboot},
+                                                                        {kLogoff, kActionLogOff},
+                                                                        {kSuspend, kActionSuspend},
+                                                                        {kHibernate, kActionHibernate}}};
+    int actions = 0;
+    Opt actionOpt = kShutdown;
+    TaskAction action = kActionShutdown;
+    for (const auto& [opt, value] : kActionOpts) {
+        if (!has(opt)) continue;
+        ++actions;
+        actionOpt = opt;
+        action = value;
+    }
+    if (actions > 1) return Refuse(kChooseOneAction);
     if (has(kAt) + has(kIn) + has(kAfterPid) > 1) return Refuse("Choose one moment: --at, --in or --after-pid.");
     if (has(kDay) && !has(kAt)) return Refuse("--day goes with --at only.");
     if (actions == 0) {
         for (Opt o : seen) {
             if (o == kAt || o == kIn || o == kAfterPid || o == kForce || o == kNoPowerOff) {
-                return Refuse(std::string(kOptions[o].name) + " needs an action: --shutdown, --reboot or --logoff.");
+                return Refuse(std::string(kOptions[o].name) + " needs an action: " + kActionOptions + ".");
             }
         }
     }
@@ -419,14 +438,13 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
         return command;
     }
 
-    const TaskAction action = has(kShutdown) ? kActionShutdown : has(kReboot) ? kActionReboot : kActionLogOff;
-    const std::string_view actionOption = kOptions[has(kShutdown) ? kShutdown : has(kReboot) ? kReboot : kLogoff].name;
+    const std::string_view actionOption = kOptions[actionOpt].name;
     if (!has(kAt) && !has(kIn) && !has(kAfterPid)) {
         return Refuse(std::string(actionOption) + " needs a moment: --at TIME, --in DURATION or --after-pid PID.");
     }
     const bool force = has(kForce);
     const bool powerOff = !has(kNoPowerOff);
-    if (auto refusal = CheckAction(action, powerOff)) return *refusal;
+    if (auto refusal = CheckAction(action, force, powerOff)) return *refusal;
 
     if (has(kAfterPid)) {
         const auto pid = ReadPid(*values[kAfterPid]);
@@ -486,7 +504,7 @@ void AdoptSchedule(const PlannedSchedule& plan, TaskState& task) {
 
 std::variant<AfterProcessTask, CommandRefusal> PlanAfterProcess(const AfterProcessRequest& request,
                                                                 const ProcessLookup& lookup, std::int64_t ownPid) {
-    if (auto refusal = CheckAction(request.action, request.powerOff)) return *refusal;
+    if (auto refusal = CheckAction(request.action, request.force, request.powerOff)) return *refusal;
     if (auto refusal = CheckPid(request.pid)) return *refusal;
     if (request.pid == ownPid) {
         return Refuse("--after-pid: " + std::to_string(request.pid) +

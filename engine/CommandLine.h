@@ -65,7 +65,7 @@ struct CommandRefusal {
 std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::string>& args,
                                                        const LocaleInfo& locale);
 
-// "shutdown", "reboot", "logoff" and back; nothing or empty for anything else.
+// "shutdown", "reboot", "logoff", "suspend", "hibernate" and back; nothing or empty for anything else.
 std::optional<TaskAction> ActionFromName(std::string_view name);
 std::string_view ActionName(TaskAction action);
 

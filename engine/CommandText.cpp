@@ -36,7 +36,7 @@ std::string StatusLines(const TaskStatus& status, DateTime now, const LocaleInfo
         out += "Time left: " + std::to_string(kWarningSeconds) + " second(s) after the process ends\n";
     }
     out += "Every day: " + YesNo(status.daily) + "\n";
-    out += "Force:     " + YesNo(status.force) + "\n";
+    if (!IsSleepAction(status.action)) out += "Force:     " + YesNo(status.force) + "\n";
     if (status.action == kActionShutdown) out += "Power off: " + YesNo(status.powerOff) + "\n";
     return out;
 }
@@ -174,8 +174,11 @@ std::string HelpText(const LocaleInfo& locale) {
         locale.amDesignator.empty() ? "6" + sep + "00" : "6" + sep + "00 " + locale.amDesignator;
     return "Usage: vesperon {--shutdown | --reboot | --logoff} [--force] [--no-power-off]\n"
            "                (--at TIME [--day DAY] | --in DURATION | --after-pid PID)\n"
+           "   or: vesperon {--suspend | --hibernate}\n"
+           "                (--at TIME [--day DAY] | --in DURATION | --after-pid PID)\n"
            "   or: vesperon --cancel | --status [--json] | --help | --version\n"
-           "Shut the computer down, restart it or log off at a chosen moment.\n"
+           "Shut the computer down, restart it, log off, suspend or hibernate at a chosen\n"
+           "moment.\n"
            "Without options Vesperon starts in the tray. A task goes to the Vesperon that\n"
            "runs (or starts one with it) and replaces the task counting down there.\n"
            "\n"
@@ -183,6 +186,9 @@ std::string HelpText(const LocaleInfo& locale) {
            "  --shutdown          shut the computer down\n"
            "  --reboot            restart the computer\n"
            "  --logoff            end the session\n"
+           "  --suspend           suspend the computer to memory; Vesperon goes on\n"
+           "                      running, and an everyday task comes again the next day\n"
+           "  --hibernate         hibernate the computer to disk; as with --suspend\n"
            "  --force             force it: a log-off ends the session without asking\n"
            "                      programs to save their work (a shutdown or restart is\n"
            "                      the same either way)\n"
@@ -219,6 +225,7 @@ std::string HelpText(const LocaleInfo& locale) {
            "  vesperon --reboot --at '" + morning + "' --day sunday\n"
            "  vesperon --shutdown --in 1h30m\n"
            "  vesperon --logoff --force --after-pid 4242\n"
+           "  vesperon --suspend --in 45m\n"
            "  vesperon --status --json\n"
            "  vesperon --cancel\n";
 }

@@ -35,6 +35,10 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
     waiting.afterProcess = "make";
     TaskStatus ended = waiting;  // the process has ended: the warning runs
     ended.due = At(2026, 12, 31, 23, 30, 30);
+    TaskStatus suspendDaily = Counting(kActionSuspend, At(2027, 1, 1, 1, 0, 0));
+    suspendDaily.daily = true;
+    suspendDaily.force = true;  // left in the settings by an earlier task: it means nothing here
+    TaskStatus hibernate = Counting(kActionHibernate, At(2026, 12, 31, 23, 45, 0));
     struct Case {
         const char* why;
         const TaskStatus* status;
@@ -90,6 +94,22 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
          R"({"action":"logoff","force":false,"powerOff":true,"due":"2026-12-31T23:30:30",)"
          R"("dueText":"11:30:30 PM, 12/31/2026","remainingSeconds":30,"daily":false,"afterPid":4242,)"
          R"("afterProcess":"make"})"},
+        {"daily suspend", &suspendDaily, &kEn,
+         "Task:      Suspend\n"
+         "Due:       1:00:00 AM, 01/01/2027\n"
+         "Time left: 1 hour(s)  30 minute(s)  0 second(s)\n"
+         "Every day: yes\n",
+         R"({"action":"suspend","force":true,"powerOff":true,"due":"2027-01-01T01:00:00",)"
+         R"("dueText":"1:00:00 AM, 01/01/2027","remainingSeconds":5400,"daily":true,"afterPid":null,)"
+         R"("afterProcess":null})"},
+        {"hibernate", &hibernate, &kDe,
+         "Task:      Hibernate\n"
+         "Due:       23:45:00, 12/31/2026\n"
+         "Time left: 0 hour(s)  15 minute(s)  0 second(s)\n"
+         "Every day: no\n",
+         R"({"action":"hibernate","force":false,"powerOff":true,"due":"2026-12-31T23:45:00",)"
+         R"("dueText":"23:45:00, 12/31/2026","remainingSeconds":900,"daily":false,"afterPid":null,)"
+         R"("afterProcess":null})"},
     };
     for (const Case& c : cases) {
         const CommandOutput text = StatusReport(*c.status, false, now, *c.locale);
@@ -175,8 +195,9 @@ TEST(IsoLocalText, DatesTimesAndMilliseconds) {
 }
 
 TEST(HelpText, NamesEveryOptionInTheLocalesWay) {
-    const char* const options[] = {"--shutdown", "--reboot", "--logoff", "--force", "--no-power-off", "--at", "--day",
-                                   "--in", "--after-pid", "--cancel", "--status", "--json", "--help", "--version"};
+    const char* const options[] = {"--shutdown",     "--reboot", "--logoff", "--suspend", "--hibernate", "--force",
+                                   "--no-power-off", "--at",     "--day",    "--in",      "--after-pid", "--cancel",
+                                   "--status",       "--json",   "--help",   "--version"};
     struct Case {
         const LocaleInfo* locale;
         const char* example;
@@ -209,6 +230,22 @@ TEST(ParseIsoLocalText, ReadsWhatIsoLocalTextWrites) {
                             "2026-12-16T22:3a:00", "+026-12-16T22:30:00"}) {
         EXPECT_FALSE(ParseIsoLocalText(bad)) << bad;
     }
+}
+
+// The names the command line, D-Bus and the status share, both ways.
+TEST(ActionName, EveryActionAndBack) {
+    const std::pair<TaskAction, const char*> names[] = {{kActionShutdown, "shutdown"},
+                                                        {kActionReboot, "reboot"},
+                                                        {kActionLogOff, "logoff"},
+                                                        {kActionSuspend, "suspend"},
+                                                        {kActionHibernate, "hibernate"}};
+    for (const auto& [action, name] : names) {
+        EXPECT_EQ(ActionName(action), name);
+        EXPECT_EQ(ActionFromName(name), action) << name;
+    }
+    for (TaskAction action : {-1, 0, 6}) EXPECT_EQ(ActionName(action), "") << action;
+    for (const char* name : {"", "Suspend", "sleep", "hybrid-sleep", "none"})
+        EXPECT_FALSE(ActionFromName(name)) << name;
 }
 
 }  // namespace

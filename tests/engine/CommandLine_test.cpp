@@ -65,7 +65,8 @@ TEST(ParseCommandLine, RefusesBadCommandLinesWithOneMessage) {
          "Unknown option \"--" + std::string(38, 'a') + "...\" (vesperon --help lists the options)."},
         {{"--shutdown", "--at", "22:30", "--day", "to\x7f" "day"}, "The value of --day holds a control character."},
         {{"--reboot", "--after-pid", longValue}, "The value of --after-pid is longer than 64 characters."},
-        {{"--shutdown", "--reboot", "--in", "5m"}, "Choose one action: --shutdown, --reboot or --logoff."},
+        {{"--shutdown", "--reboot", "--in", "5m"},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
         {{"--shutdown", "--at", "22:30", "--in", "5m"}, "Choose one moment: --at, --in or --after-pid."},
         {{"--logoff", "--in", "5m", "--after-pid", "42"}, "Choose one moment: --at, --in or --after-pid."},
         {{"--shutdown", "--in", "5m", "--day", "today"}, "--day goes with --at only."},
@@ -73,11 +74,18 @@ TEST(ParseCommandLine, RefusesBadCommandLinesWithOneMessage) {
         {{"--shutdown", "--cancel"}, "--cancel takes no other option (not --shutdown)."},
         {{"--status", "--at", "22:30"}, "--status takes no other option than --json (not --at)."},
         {{"--json"}, "--json goes with --status only."},
-        {{"--at", "22:30"}, "--at needs an action: --shutdown, --reboot or --logoff."},
-        {{"--force"}, "--force needs an action: --shutdown, --reboot or --logoff."},
+        {{"--at", "22:30"}, "--at needs an action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+        {{"--force"}, "--force needs an action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
         {{"--shutdown"}, "--shutdown needs a moment: --at TIME, --in DURATION or --after-pid PID."},
         {{"--logoff", "--force"}, "--logoff needs a moment: --at TIME, --in DURATION or --after-pid PID."},
         {{"--reboot", "--no-power-off", "--in", "5m"}, "--no-power-off goes with --shutdown only."},
+        {{"--suspend", "--no-power-off", "--in", "5m"}, "--no-power-off goes with --shutdown only."},
+        {{"--hibernate", "--force", "--in", "5m"}, "--force goes with --shutdown, --reboot or --logoff only."},
+        {{"--suspend", "--hibernate", "--in", "5m"},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+        {{"--logoff", "--suspend", "--in", "5m"},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+        {{"--hibernate"}, "--hibernate needs a moment: --at TIME, --in DURATION or --after-pid PID."},
         {{"--shutdown", "--after-pid", "0"}, "--after-pid: PID 0 is not a process; give the PID of a running process."},
         {{"--shutdown", "--after-pid=-5"},
          "--after-pid: \"-5\" is negative; a PID is a whole number from 1 to 4194304."},
@@ -166,6 +174,11 @@ TEST(ParseCommandLine, ReadsWhatItAccepts) {
          {kActionLogOff, 4242, true, true}, false},
         {{"--shutdown", "--after-pid=4194304", "--no-power-off"}, CommandKind::AfterProcess, {},
          {kActionShutdown, 4194304, false, false}, false},
+        {{"--suspend", "--in", "45m"}, CommandKind::Schedule, {kActionSuspend, "", "", "45m", false, true}, {}, false},
+        {{"--at", "6:30", "--day", "everyday", "--hibernate"},
+         CommandKind::Schedule, {kActionHibernate, "6:30", "everyday", "", false, true}, {}, false},
+        {{"--hibernate", "--after-pid", "4242"}, CommandKind::AfterProcess, {}, {kActionHibernate, 4242, false, true},
+         false},
     };
     for (const Case& c : cases) {
         const auto r = ParseCommandLine(c.args, kEn);
@@ -366,8 +379,14 @@ TEST(PlanSchedule, RefusesRequestsTheCommandLineCannotMake) {
         const char* message;
     };
     const Case cases[] = {
-        {{kActionNone, "22:30", "", "", false, true}, "Choose one action: --shutdown, --reboot or --logoff."},
-        {{7, "22:30", "", "", false, true}, "Choose one action: --shutdown, --reboot or --logoff."},
+        {{kActionNone, "22:30", "", "", false, true},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+        {{6, "22:30", "", "", false, true},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+        {{-1, "22:30", "", "", false, true},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+        {{kActionSuspend, "", "", "5m", true, true}, "--force goes with --shutdown, --reboot or --logoff only."},
+        {{kActionHibernate, "", "", "5m", false, false}, "--no-power-off goes with --shutdown only."},
         {{kActionShutdown, "", "", "", false, true},
          "A task needs a moment: --at TIME, --in DURATION or --after-pid PID."},
         {{kActionShutdown, "22:30", "", "5m", false, true}, "Choose one moment: --at, --in or --after-pid."},
@@ -481,7 +500,12 @@ TEST(PlanAfterProcess, ThePidMustBeAnotherRunningProcess) {
         {{kActionShutdown, 4294967295, false, true}, nullptr,
          "--after-pid: \"4294967295\" is past the largest PID, 4194304."},
         {{kActionLogOff, 4242, false, false}, nullptr, "--no-power-off goes with --shutdown only."},
-        {{kActionNone, 4242, false, true}, nullptr, "Choose one action: --shutdown, --reboot or --logoff."},
+        {{kActionSuspend, 4242, false, true}, "make", nullptr},
+        {{kActionHibernate, 4242, true, true}, nullptr, "--force goes with --shutdown, --reboot or --logoff only."},
+        {{6, 4242, false, true}, nullptr,
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+        {{kActionNone, 4242, false, true}, nullptr,
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
     };
     for (const Case& c : cases) {
         const auto r = PlanAfterProcess(c.request, lookup, own);
