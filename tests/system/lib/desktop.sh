@@ -296,7 +296,7 @@ desktop_start() {  # <logind template>
     desktop_start_bus "$1"
 }
 
-desktop_write_daily_task() {  # <due epoch> [action: 1 shutdown, 2 reboot, 3 log off]
+desktop_write_daily_task() {  # <due epoch> [action: 1 shutdown, 2 reboot, 3 log off, 4 suspend, 5 hibernate]
     local dir=${XDG_CONFIG_HOME:?}/Vesperon
     mkdir -p "$dir"
     cat >"$dir/registry.reg" <<EOF
