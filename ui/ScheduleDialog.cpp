@@ -1,5 +1,6 @@
 #include "ui/ScheduleDialog.h"
 
+#include <array>
 #include <variant>
 
 #include <QButtonGroup>
@@ -26,7 +27,11 @@ namespace vesperon::ui {
 namespace {
 
 constexpr int kWidth = 299;
-constexpr int kHeight = 297;
+// The action radios stand 24 pixels apart; suspend and hibernate, below the classic three, make the
+// action frame and the dialog taller by two of those rows.
+constexpr int kActionRowStep = 24;
+constexpr int kSleepRows = 2 * kActionRowStep;
+constexpr int kHeight = 297 + kSleepRows;
 constexpr int kTitleHeight = 21;
 constexpr int kExitLeft = 278;
 constexpr QPoint kDesignPosition{370, 196};
@@ -136,13 +141,17 @@ void ScheduleDialog::CreateControls() {
     ui_.clockLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     SetTextColour(ui_.clockLabel, ColorFromBGR(colour::kSilver));
 
-    ui_.actionFrame = MakeFrame(ui_.body, "Shape4", {8, 168, 137, 97});
+    ui_.actionFrame = MakeFrame(ui_.body, "Shape4", {8, 168, 137, 97 + kSleepRows});
     ui_.actionTab = MakeTab(ui_.body, "Shape3", {16, 160, 89, 17});
     ui_.actionCaption = MakeCaption(ui_.body, "Label7", {24, 161}, QStringLiteral("Action  to take"), sans);
-    ui_.actionPanel = MakeControl<QWidget>(ui_.body, "Panel2", {24, 182, 113, 73});
+    ui_.actionPanel = MakeControl<QWidget>(ui_.body, "Panel2", {24, 182, 113, 73 + kSleepRows});
     ui_.shutdownRadio = MakeRadio(ui_.actionPanel, "radioActionShutdown", {0, -4, 100, 33}, QStringLiteral("Shutdown"));
     ui_.rebootRadio = MakeRadio(ui_.actionPanel, "radioActionReboot", {0, 24, 100, 25}, QStringLiteral("Reboot"));
     ui_.logOffRadio = MakeRadio(ui_.actionPanel, "radioActionLogOff", {0, 48, 100, 25}, QStringLiteral("Log Off"));
+    ui_.suspendRadio =
+        MakeRadio(ui_.actionPanel, "radioActionSuspend", {0, 48 + kActionRowStep, 100, 25}, QStringLiteral("Suspend"));
+    ui_.hibernateRadio = MakeRadio(ui_.actionPanel, "radioActionHibernate", {0, 48 + 2 * kActionRowStep, 100, 25},
+                                   QStringLiteral("Hibernate"));
     ui_.flagsFrame = MakeFrame(ui_.body, "Shape5", {144, 168, 145, 57});
     ui_.powerOffBox = MakeControl<QCheckBox>(ui_.body, "chkPowerOff", {160, 176, 97, 17});
     ui_.powerOffBox->setText(QStringLiteral("Turn power off"));
@@ -174,12 +183,13 @@ void ScheduleDialog::CreateControls() {
     ui_.titleLabel->raise();
     ui_.closeButton->raise();
 
-    // The two mode radios and the three action radios are separate choices; each set is one tab stop.
+    // The two mode radios and the five action radios are separate choices; each set is one tab stop,
+    // and the arrow keys move within it.
     auto* modeGroup = new QButtonGroup(this);
     modeGroup->addButton(ui_.atClockTimeRadio);
     modeGroup->addButton(ui_.afterDelayRadio);
     auto* actionGroup = new QButtonGroup(this);
-    for (QRadioButton* radio : {ui_.shutdownRadio, ui_.rebootRadio, ui_.logOffRadio}) actionGroup->addButton(radio);
+    for (QRadioButton* radio : ActionRadios()) actionGroup->addButton(radio);
 
     setTabOrder(ui_.afterDelayRadio, ui_.atClockTimeRadio);
     setTabOrder(ui_.atClockTimeRadio, ui_.hourEdit);
@@ -191,15 +201,17 @@ void ScheduleDialog::CreateControls() {
     setTabOrder(ui_.delayUnitCombo, ui_.shutdownRadio);
     setTabOrder(ui_.shutdownRadio, ui_.rebootRadio);
     setTabOrder(ui_.rebootRadio, ui_.logOffRadio);
-    setTabOrder(ui_.logOffRadio, ui_.powerOffBox);
+    setTabOrder(ui_.logOffRadio, ui_.suspendRadio);
+    setTabOrder(ui_.suspendRadio, ui_.hibernateRadio);
+    setTabOrder(ui_.hibernateRadio, ui_.powerOffBox);
     setTabOrder(ui_.powerOffBox, ui_.forceBox);
 
     connect(ui_.atClockTimeRadio, &QRadioButton::toggled, this, [this](bool on) { if (on) UseClockTime(); });
     connect(ui_.afterDelayRadio, &QRadioButton::toggled, this, [this](bool on) { if (on) UseDelay(); });
-    const std::pair<QRadioButton*, TaskAction> actions[] = {
-        {ui_.shutdownRadio, kActionShutdown}, {ui_.rebootRadio, kActionReboot}, {ui_.logOffRadio, kActionLogOff}};
-    for (const auto& [radio, action] : actions) {
-        connect(radio, &QRadioButton::toggled, this, [this, action](bool on) {
+    const std::array<QRadioButton*, 5> radios = ActionRadios();
+    for (std::size_t i = 0; i < radios.size(); ++i) {
+        const TaskAction action = kActionShutdown + static_cast<TaskAction>(i);
+        connect(radios[i], &QRadioButton::toggled, this, [this, action](bool on) {
             if (on) ActionChosen(action);
         });
     }
@@ -256,11 +268,9 @@ void ScheduleDialog::PrepareToAppear() {
     }
     ui_.forceBox->setChecked(ctx_.task.force);
     ui_.powerOffBox->setChecked(ctx_.task.powerOff);
-    switch (ctx_.task.action) {
-    case kActionShutdown: ui_.shutdownRadio->setChecked(true); break;
-    case kActionReboot: ui_.rebootRadio->setChecked(true); break;
-    case kActionLogOff: ui_.logOffRadio->setChecked(true); break;
-    default: break;
+    // Any other action leaves the radios as they were.
+    if (IsKnownAction(ctx_.task.action)) {
+        ActionRadios()[static_cast<std::size_t>(ctx_.task.action - kActionShutdown)]->setChecked(true);
     }
     ui_.designatorCombo->clear();
     ui_.designatorCombo->addItem(QString::fromStdString(ctx_.locale.amDesignator));
@@ -284,10 +294,16 @@ void ScheduleDialog::UseDelay() {
     ui_.delayUnitCombo->setEnabled(true);
 }
 
-// "Turn power off" means something only for a shutdown; a disabled box keeps its tick.
+// "Turn power off" means something only for a shutdown, "Force shutdown" nothing for a sleep; a
+// disabled box keeps its tick.
 void ScheduleDialog::ActionChosen(TaskAction action) {
     ui_.powerOffBox->setEnabled(action == kActionShutdown);
-    if (action == kActionShutdown) ui_.forceBox->setEnabled(true);
+    ui_.forceBox->setEnabled(!IsSleepAction(action));
+}
+
+// In the order of their action numbers, 1 to 5.
+std::array<QRadioButton*, 5> ScheduleDialog::ActionRadios() const {
+    return {ui_.shutdownRadio, ui_.rebootRadio, ui_.logOffRadio, ui_.suspendRadio, ui_.hibernateRadio};
 }
 
 void ScheduleDialog::ShowClock() {
@@ -308,10 +324,11 @@ ScheduleInputs ScheduleDialog::Inputs() const {
     in.unit = static_cast<DelayUnit>(std::max(0, ui_.delayUnitCombo->currentIndex()));
     in.force = ui_.forceBox->isChecked();
     in.powerOff = ui_.powerOffBox->isChecked();
-    in.checkedAction = ui_.shutdownRadio->isChecked() ? kActionShutdown
-                       : ui_.rebootRadio->isChecked() ? kActionReboot
-                       : ui_.logOffRadio->isChecked() ? kActionLogOff
-                                                        : kActionNone;
+    in.checkedAction = kActionNone;
+    const std::array<QRadioButton*, 5> radios = ActionRadios();
+    for (std::size_t i = 0; i < radios.size(); ++i) {
+        if (radios[i]->isChecked()) in.checkedAction = kActionShutdown + static_cast<TaskAction>(i);
+    }
     return in;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "engine/DateTime.h"
@@ -63,6 +64,8 @@ public:
         QRadioButton* shutdownRadio = nullptr;  // radioActionShutdown
         QRadioButton* rebootRadio = nullptr;   // radioActionReboot
         QRadioButton* logOffRadio = nullptr;   // radioActionLogOff
+        QRadioButton* suspendRadio = nullptr;  // radioActionSuspend
+        QRadioButton* hibernateRadio = nullptr;  // radioActionHibernate
         Shape* flagsFrame = nullptr;           // Shape5
         QCheckBox* powerOffBox = nullptr;      // chkPowerOff
         QCheckBox* forceBox = nullptr;         // chkForce
@@ -93,6 +96,7 @@ private:
     void UseClockTime();
     void UseDelay();
     void ActionChosen(TaskAction action);
+    std::array<QRadioButton*, 5> ActionRadios() const;
     bool TakeKey(QKeyEvent* event);
     ScheduleInputs Inputs() const;
 
