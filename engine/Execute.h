@@ -44,8 +44,8 @@ std::optional<PowerRequest> RequestForTask(const TaskState& task);
 
 enum class PowerAnswer { Accepted, Refused, Error };
 
-// Asks the system to shut down, restart, log off, suspend or hibernate. Answers come later, so the caller's thread
-// never waits on the system.
+// Asks the system to shut down, restart, log off, suspend or hibernate. Answers come later, so the
+// caller's thread never waits on the system.
 class PowerService {
 public:
     using Callback = std::function<void(PowerAnswer)>;
