@@ -69,8 +69,8 @@ Notice WarningNotice(TaskAction action, const std::string& dueText) {
     return notice;
 }
 
-std::string WarningText(TaskAction action, int tag) {
-    if (tag % 4 == 0) return {};
+std::string WarningText(TaskAction action, int beat) {
+    if (beat % 4 == 0) return {};
     return "This computer is " + WarningPhrase(action) + "\n\r" + "Click Cancel to abort.";
 }
 
@@ -95,7 +95,7 @@ TickSteps DecideTick(const TickInput& in) {
     const std::int32_t measured = RemainingSeconds(in.due, in.now);
     steps.remaining = measured;
     steps.sample = {measured, in.now.ms, in.monotonicMs, in.boottimeMs};
-    steps.tag = in.tag;
+    steps.beat = in.beat;
 
     std::int32_t r = measured;
     if (r < 0 && LateTickCarriesOut(in)) {
@@ -109,14 +109,14 @@ TickSteps DecideTick(const TickInput& in) {
     }
     if (r == 0) {
         steps.execute = true;
-        steps.tag = 0;  // the countdown stops
+        steps.beat = 0;  // the countdown stops
     } else if (r < 0) {
         steps.cancelMissed = true;
-        steps.tag = 0;
+        steps.beat = 0;
     } else {
-        if (steps.tag <= 2) {
-            steps.tag += 1;
-            steps.blinkerVisible = steps.tag < 2;
+        if (steps.beat <= 2) {
+            steps.beat += 1;
+            steps.blinkerVisible = steps.beat < 2;
         }
         steps.trayIcon = r % 2 != 0 ? TrayIconChoice::AppIcon : TrayIconChoice::LiveIcon;
         steps.undoWarning = r > kWarningSeconds && (in.warningPanelShown || !in.titleInTitleColour);
@@ -125,15 +125,15 @@ TickSteps DecideTick(const TickInput& in) {
 }
 
 std::optional<WarningSteps> DecideWarning(bool warningOption, bool shapeWarningInTitleColour, TaskAction action,
-                                          int tag) {
+                                          int beat) {
     if (!warningOption) return std::nullopt;
-    return WarningSteps{shapeWarningInTitleColour, WarningText(action, tag)};
+    return WarningSteps{shapeWarningInTitleColour, WarningText(action, beat)};
 }
 
 TickOutcome ApplyTick(CountdownDisplay& display, DateTime due, DateTime now, std::int64_t monotonicMs,
                       std::int64_t boottimeMs, bool warningOption, TaskAction action) {
     const TickSteps steps = DecideTick(
-        {due, now, monotonicMs, boottimeMs, display.previous, display.tag, display.warningShown, !display.warningFlashed});
+        {due, now, monotonicMs, boottimeMs, display.previous, display.beat, display.warningShown, !display.warningFlashed});
     display.previous = steps.sample;
     TickOutcome outcome;
     outcome.remaining = steps.remaining;
@@ -141,7 +141,7 @@ TickOutcome ApplyTick(CountdownDisplay& display, DateTime due, DateTime now, std
     outcome.bringForward = steps.bringForward;
     if (steps.warningStep) {
         // The warning's rhythm follows the counter as it was before this tick.
-        if (const auto warning = DecideWarning(warningOption, !display.warningFlashed, action, display.tag)) {
+        if (const auto warning = DecideWarning(warningOption, !display.warningFlashed, action, display.beat)) {
             outcome.warningStarted = !display.warningShown;
             display.warningShown = true;
             display.warningFlashed = warning->flashToWarning;
@@ -154,7 +154,7 @@ TickOutcome ApplyTick(CountdownDisplay& display, DateTime due, DateTime now, std
         display = {};
         return outcome;
     }
-    display.tag = steps.tag;
+    display.beat = steps.beat;
     if (steps.blinkerVisible) display.blinkerVisible = *steps.blinkerVisible;
     if (steps.trayIcon != TrayIconChoice::Unchanged) display.trayIcon = steps.trayIcon;
     if (steps.undoWarning) {

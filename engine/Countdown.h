@@ -32,9 +32,9 @@ std::string WarningPhrase(TaskAction action);
 // is back: "< suspended >", "< hibernated >"; empty for any other action.
 std::string SleptStatus(TaskAction action);
 
-// The warning label's text for the tick counter's value: empty when it is a multiple of 4 (the
+// The warning label's text for the beat: empty when it is a multiple of 4 (the
 // first tick of a countdown), else the phrase and the hint to cancel.
-std::string WarningText(TaskAction action, int tag);
+std::string WarningText(TaskAction action, int beat);
 
 // The desktop notification that goes out with the warning, for users who cannot see the window:
 // the phrase, and the due moment as the window shows it ("10:30:00 PM, 12/16/2026").
@@ -54,7 +54,7 @@ struct TickInput {
     std::int64_t monotonicMs = 0;
     std::int64_t boottimeMs = 0;
     std::optional<TickSample> previous;  // the previous tick of this countdown, if any
-    int tag = 0;                         // the tick counter before this tick
+    int beat = 0;                         // the tick counter before this tick
     bool warningPanelShown = false;
     bool titleInTitleColour = true;
 };
@@ -70,7 +70,7 @@ struct TickSteps {
     bool execute = false;        // zero: stop the countdown and carry the task out
     bool lateTick = false;       // ... reached through a late tick that skipped zero
     bool cancelMissed = false;   // the due moment has gone by: cancel with "< cancelled... >"
-    int tag = 0;                 // the tick counter after this tick
+    int beat = 0;                 // the tick counter after this tick
     std::optional<bool> blinkerVisible;  // set while the counter still counts
     TrayIconChoice trayIcon = TrayIconChoice::Unchanged;
     bool undoWarning = false;    // above 30 seconds again: warning display back to rest
@@ -94,12 +94,12 @@ struct WarningSteps {
     std::string text;
 };
 std::optional<WarningSteps> DecideWarning(bool warningOption, bool shapeWarningInTitleColour, TaskAction action,
-                                          int tag);
+                                          int beat);
 
 // What a running countdown shows, carried from tick to tick: the window draws it and never reads
 // it back from its widgets.
 struct CountdownDisplay {
-    int tag = 0;                          // the tick counter (blinker and warning rhythm)
+    int beat = 0;                          // the blinker and warning rhythm: 0 to 3, a step a tick
     std::optional<TickSample> previous;   // the last tick of this countdown
     bool blinkerVisible = true;
     TrayIconChoice trayIcon = TrayIconChoice::AppIcon;

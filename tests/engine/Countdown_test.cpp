@@ -136,7 +136,7 @@ TEST_F(CountdownRun, TaskAdoptedTwentySecondsBeforeRunsAtZero) {
     EXPECT_TRUE(display.shown.warningShown);
     EXPECT_EQ(display.shown.warningText, "") << "the first tick's warning text is empty";
     EXPECT_TRUE(display.shown.blinkerVisible);
-    EXPECT_EQ(display.shown.tag, 1);
+    EXPECT_EQ(display.shown.beat, 1);
     TickAfter(1000);
     EXPECT_EQ(display.shown.warningText, "This computer is Shutting down!\n\rClick Cancel to abort.");
     EXPECT_FALSE(display.shown.blinkerVisible) << "hidden from the second tick on";
@@ -145,7 +145,7 @@ TEST_F(CountdownRun, TaskAdoptedTwentySecondsBeforeRunsAtZero) {
     EXPECT_EQ(display.broughtForward, 0) << "R never equals 30";
     EXPECT_EQ(display.remainders.back(), 0);
     EXPECT_EQ(display.remainders.size(), 20u);
-    EXPECT_EQ(display.shown.tag, 0);
+    EXPECT_EQ(display.shown.beat, 0);
     EXPECT_FALSE(display.running);
 }
 
@@ -156,7 +156,7 @@ TEST_F(CountdownRun, TheWarningFlashesEveryTickAndTheCounterStopsAtThree) {
         flashes.push_back(display.shown.warningFlashed);
     }
     EXPECT_EQ(flashes, (std::vector<bool>{true, false, true, false, true, false}));
-    EXPECT_EQ(display.shown.tag, 3);
+    EXPECT_EQ(display.shown.beat, 3);
 }
 
 TEST_F(CountdownRun, WithTheWarningOffNothingFlashesButTheTaskRuns) {
@@ -276,7 +276,7 @@ TEST(DecideTick, LateTickIsTreatedAsZero) {
     EXPECT_FALSE(s.cancelMissed);
     EXPECT_EQ(s.remaining, -1);
     EXPECT_EQ(s.timeLeftText, "0 hour(s)  0 minute(s)  0 second(s)");
-    EXPECT_EQ(s.tag, 0);
+    EXPECT_EQ(s.beat, 0);
 }
 
 }  // namespace

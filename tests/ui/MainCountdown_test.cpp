@@ -91,7 +91,7 @@ private slots:
         Create();
         Adopt(9, 0, 1, &ScheduleDialog::Controls::rebootRadio, true);
         QVERIFY(main->CountdownRunning());
-        QCOMPARE(main->CountdownForTest().tag, 0);
+        QCOMPARE(main->CountdownForTest().beat, 0);
         QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("9:00:00 PM"));
         QCOMPARE(main->ForTest().dueDateLabel->text(), QStringLiteral("12/16/2026"));
         QCOMPARE(main->ForTest().dueDateLabel->toolTip(), QStringLiteral("December 16, 2026"));
@@ -503,9 +503,9 @@ private slots:
         QVERIFY(appKey != liveKey);
         QCOMPARE(keys, (QList<qint64>{appKey, liveKey, appKey, liveKey}));  // 99, 98, 97, 96 left
         QVERIFY(main->ForTest().blinker->isHidden());
-        QCOMPARE(main->CountdownForTest().tag, 3);
+        QCOMPARE(main->CountdownForTest().beat, 3);
         Adopt(11, 0, 1, &ScheduleDialog::Controls::shutdownRadio);
-        QCOMPARE(main->CountdownForTest().tag, 0);
+        QCOMPARE(main->CountdownForTest().beat, 0);
         QVERIFY(!main->ForTest().blinker->isHidden());
         Tick();
         QVERIFY(!main->ForTest().blinker->isHidden());
