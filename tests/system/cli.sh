@@ -112,7 +112,8 @@ if desktop_wait $((due + 6 - $(date +%s))) desktop_called PowerOff; then
 else
     fail "no PowerOff by the due moment"
 fi
-code=$(program_exit_code 5) || fail "the instance still runs after its request"
+program_await_exit 5 || fail "the instance still runs after its request"
+code=$program_code
 [ "${code:-1}" = 0 ] || fail "the instance ended with $code"
 grep -q 'string "carried-out"' "$desktop_work/signals.log" || fail "TaskChanged carried-out not signalled"
 expect 3 'not running' --status
@@ -139,7 +140,8 @@ if desktop_wait 40 desktop_called Reboot; then
 else
     fail "no Reboot after the process ended"
 fi
-code=$(program_exit_code 5) || fail "the instance still runs after its request"
+program_await_exit 5 || fail "the instance still runs after its request"
+code=$program_code
 [ "${code:-1}" = 0 ] || fail "the after-pid instance ended with $code"
 
 [ "$failures" -eq 0 ] && echo PASS

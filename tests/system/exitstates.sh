@@ -81,7 +81,8 @@ run_case() {  # <tray|none> <state>
     line=$(desktop_calls_since_mark | grep -m 1 '^[0-9.]* PowerOff ')
     asked=${line%% *}
     check "PowerOff asked interactively: $line" [ "${line#* PowerOff }" = False ]
-    if code=$(program_exit_code 2); then
+    if program_await_exit 2; then
+        code=$program_code
         echo "ended $(awk -v a="$asked" -v b="$(desktop_now)" 'BEGIN { printf "%.2f", b - a }') s after the request, code $code"
         check "exit code $code" [ "$code" = 0 ]
     else

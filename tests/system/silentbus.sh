@@ -44,6 +44,7 @@ echo "the program answers after the refused request"
 sleep 0.5
 program_open_menu
 program_menu_choose "$program_menu" 3
-code=$(program_exit_code 5) || program_fail "Exit did not end the program"
+program_await_exit 5 || program_fail "Exit did not end the program"
+code=$program_code
 [ "$code" = 0 ] || program_fail "exit code $code"
 echo PASS

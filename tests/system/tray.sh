@@ -26,7 +26,8 @@ echo "double click shows the main window"
 sleep 0.5
 program_open_menu
 program_menu_choose "$program_menu" 3
-code=$(program_exit_code 5) || program_fail "Exit from the tray menu did not end the program"
+program_await_exit 5 || program_fail "Exit from the tray menu did not end the program"
+code=$program_code
 [ "$code" -eq 0 ] || program_fail "the program ended with $code"
 echo "menu Exit ends the program"
 desktop_stop_all

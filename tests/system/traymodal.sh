@@ -100,9 +100,10 @@ for case in ${VESPERON_TRAYMODAL_CASES:-none schedule options about shortcuts re
     # Exit from the menu ends the program at once: code 0, nothing of it left.
     program_open_menu
     program_menu_choose "$program_menu" 3
-    if ! code=$(program_exit_code 2); then
+    if ! program_await_exit 2; then
         program_fail "$case: still running 2 s after Exit"
     fi
+    code=$program_code
     [ "$code" = 0 ] || { echo "FAIL: $case: exit code $code"; failures=$((failures + 1)); }
     desktop_visible_window "$program_title" "" >/dev/null && { echo "FAIL: $case: a window is still shown"; failures=$((failures + 1)); }
     program_has_icon && { echo "FAIL: $case: the tray icon is still there"; failures=$((failures + 1)); }

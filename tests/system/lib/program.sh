@@ -10,7 +10,7 @@
 #   program_open_menu                    right-clicks the icon; sets program_menu to the menu's id
 #   program_menu_states <menu id>        prints the enabled state of each item: "on off on"
 #   program_menu_choose <menu id> <n>    clicks the n-th item (1 Restore, 2 Minimize, 3 Exit)
-#   program_exit_code <seconds>          waits for the program to end; prints its exit code
+#   program_await_exit <seconds>         waits for the program to end; sets program_code to its exit code
 #   program_leftovers                    prints the program's temporary folders left behind
 #
 # Bash only; every wait is bounded.
@@ -104,10 +104,13 @@ program_menu_choose() {  # <menu id> <item: 1 Restore, 2 Minimize, 3 Exit>
     desktop_click_in "$1" $((w / 2)) "$row" || program_fail "the tray menu went away before the click"
 }
 
-program_exit_code() {  # <seconds>
+# Not inside $(...): only this shell can reap the program, and a subshell's wait returns -1 when
+# it finds the program ended but not yet reaped.
+program_await_exit() {  # <seconds>
+    program_code=
     desktop_wait "$1" desktop_ended "$program_pid" || return 1
     wait "$program_pid"
-    echo $?
+    program_code=$?
 }
 
 program_leftovers() { find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'vesperon*' ! -name 'vesperon-test.*' 2>/dev/null; }
