@@ -188,10 +188,12 @@ desktop_start_xvfb() {  # the X server alone; exports DISPLAY. Needs desktop_wor
     # Xvfb picks a free display itself and writes its number once it accepts clients, so parallel
     # runs never collide; should a server still report a display it cannot serve (one just ended
     # by the previous test may still be tearing down), it is checked and the start tried again.
+    # -noreset: the check's client leaving would otherwise reset the server just as the next
+    # program connects.
     local attempt xvfb
     for attempt in 1 2 3; do
         : >"$desktop_work/display"
-        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$desktop_work/display" \
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$desktop_work/display" \
             >"$desktop_work/xvfb.log" 2>&1 &
         xvfb=$!
         desktop_track "$xvfb"
