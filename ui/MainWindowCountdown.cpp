@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -14,6 +15,7 @@
 #include "ui/ScheduleDialog.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/ReadOut.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
 
@@ -101,6 +103,7 @@ void MainWindow::ShowAdoptedTask() {
     c.clockDateLabel->setToolTip(QString::fromStdString(LongDateText(ctx_.clock.Now().DateOnly(), ctx_.locale)));
     RealignLabels();
     c.titleBar->SetBrush(ColorFromBGR(colour::kTitle));
+    MoveFocusOutOf(c.warningPanel);
     c.warningPanel->hide();
     c.logoPanel->show();
     c.blinker->show();
@@ -191,7 +194,30 @@ void MainWindow::DrawCountdown() {
     c.titleBar->SetBrush(look);
     // The text breaks its lines with LF CR; a label draws a lone CR as a blank, so only the LF is shown.
     c.warningLabel->setText(QString::fromStdString(countdown_.warningText).remove(QLatin1Char('\r')));
+    const bool appearing = countdown_.warningShown && c.warningPanel->isHidden();
+    if (!countdown_.warningShown) MoveFocusOutOf(c.warningPanel);
     c.warningPanel->setVisible(countdown_.warningShown);  // over the logo, which stays beneath
+    if (appearing) PresentWarning();
+}
+
+// A control about to be hidden would hand the focus to the next one in the Tab order, lit as if
+// the user had pressed Tab; the task line, which tells what became of the task, takes it instead.
+void MainWindow::MoveFocusOutOf(QWidget* panel) {
+    if (panel->isAncestorOf(focusWidget())) ui_.taskLine->setFocus(Qt::OtherFocusReason);
+}
+
+// The drawn text blinks; the warning is named by the whole of it, once.
+void MainWindow::PresentWarning() {
+    const Controls& c = ui_;
+    const QString text =
+        QString::fromStdString(WarningText(ctx_.task.action, 1)).replace(QStringLiteral("\n\r"), QStringLiteral(" "));
+    c.warningPanel->setAccessibleName(text);
+    c.cancelLink->setFocus(Qt::OtherFocusReason);
+    c.cancelLink->ShowFocus();
+    // Screen readers on Linux hear the alert panel coming into view and the focus landing in it;
+    // the event is for the platforms whose bridges pass alerts on.
+    QAccessibleEvent alert(c.warningPanel, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void MainWindow::CarryOutTask() {
@@ -226,6 +252,8 @@ bool MainWindow::CancelTask() {
 
 void MainWindow::EndTask(const QString& status) {
     const Controls& c = ui_;
+    MoveFocusOutOf(c.warningPanel);
+    MoveFocusOutOf(c.statusPanel);
     StopCountdown();
     waitingFor_.reset();
     ctx_.processes.StopWatching();
