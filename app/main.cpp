@@ -177,14 +177,14 @@ int main(int argc, char* argv[]) {
                                  locale, embedded.Names(), executable, vesperon::ui::FindHelpFile());
     ctx.returnFreedMemory = vesperon::ReturnFreedMemory;
 
-    // Created once, in this order: the others read the main window while they are made.
+    // Created once, in this order: each dialog belongs to the window it is opened from.
     vesperon::ui::MainWindow main(ctx);
-    vesperon::ui::OptionsDialog options(ctx, main);
-    vesperon::ui::ScheduleDialog schedule(ctx, main);
+    vesperon::ui::OptionsDialog options(ctx, &main);
+    vesperon::ui::ScheduleDialog schedule(ctx, &main);
     vesperon::ui::SplashWindow splash(ctx);
-    vesperon::ui::AboutWindow about(ctx, main);
-    vesperon::ui::ReadMeWindow readMe(ctx, main);
-    vesperon::ui::ShortcutsDialog shortcuts(ctx, main);
+    vesperon::ui::AboutWindow about(ctx, &main);
+    vesperon::ui::ReadMeWindow readMe(ctx, &main);
+    vesperon::ui::ShortcutsDialog shortcuts(ctx, &options);  // opened from the options dialog, above it
     main.WatchDialogs();
     mainWindow = &main;
 

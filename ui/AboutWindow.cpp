@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 
 #include "ui/Pictures.h"
-#include "ui/MainWindow.h"
 #include "ui/ReadMeWindow.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FlatButton.h"
@@ -49,8 +48,8 @@ QUrl FeedbackMailUrl(const QString& shownAddress, const QString& copyAddress) {
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-AboutWindow::AboutWindow(AppContext& ctx, MainWindow& main)
-    : FramelessDialog(&main, kWidth, kHeight), ctx_(ctx), main_(main) {
+AboutWindow::AboutWindow(AppContext& ctx, QWidget* parent)
+    : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmAbout"));
     ctx.windows.about = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
@@ -65,81 +64,81 @@ void AboutWindow::CreateControls() {
     const QFont linkFont = LookFont(Face::Arial, 8, true);
 
     // The border first, so everything else lies over it.
-    shapeBorder = MakeControl<Shape>(this, "shapeBorder", rect());
-    shapeBorder->SetNoBrush();
-    shapeBorder->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.border = MakeControl<Shape>(this, "shapeBorder", rect());
+    ui_.border->SetNoBrush();
+    ui_.border->SetPen(ColorFromBGR(colour::kFrame));
 
-    shapeTitleBar = MakeTitleBar(this, {0, 0, 313, kTitleHeight});
-    bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
-    Label2 = MakeLabel<QLabel>(this, "Label2", {8, 4}, QStringLiteral("About"), LookFont(Face::SansSerif, 8, true),
+    ui_.titleBar = MakeTitleBar(this, {0, 0, 313, kTitleHeight});
+    ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
+    ui_.titleLabel = MakeLabel<QLabel>(this, "Label2", {8, 4}, QStringLiteral("About"), LookFont(Face::SansSerif, 8, true),
                        colour::kWhite);
-    sbtnExit = MakeExitButton(this, {kExitLeft, 4, 17, 15});
+    ui_.closeButton = MakeExitButton(this, {kExitLeft, 4, 17, 15});
 
-    Shape1 = MakeLine(this, "Shape1", {-47, 95, 361, 1});
-    Shape4 = MakeLine(this, "Shape4", {-47, 212, 361, 1});
-    Shape3 = MakeHatch(this, "Shape3", {152, 109, 113, 52});
-    imgIcon = new QLabel(this);
-    imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    imgIcon->setAttribute(Qt::WA_TranslucentBackground);
-    imgIcon->setPixmap(pictures::AppIcon().pixmap(32, 32));
-    imgIcon->move(192, 112);
-    imgIcon->adjustSize();
+    ui_.upperRule = MakeLine(this, "Shape1", {-47, 95, 361, 1});
+    ui_.lowerRule = MakeLine(this, "Shape4", {-47, 212, 361, 1});
+    ui_.iconHatch = MakeHatch(this, "Shape3", {152, 109, 113, 52});
+    ui_.icon = new QLabel(this);
+    ui_.icon->setObjectName(QStringLiteral("imgIcon"));
+    ui_.icon->setAttribute(Qt::WA_TranslucentBackground);
+    ui_.icon->setPixmap(pictures::AppIcon().pixmap(32, 32));
+    ui_.icon->move(192, 112);
+    ui_.icon->adjustSize();
 
-    Label1 = MakeLabel<QLabel>(this, "Label1", {32, 120}, QStringLiteral("Written by"), trebuchet, colour::kTab);
-    Label3 = MakeLabel<QLabel>(this, "Label3", {32, 144}, QStringLiteral("the Vesperon developers"), trebuchet, colour::kLink);
-    Label5 = MakeLabel<QLabel>(this, "Label5", {32, 166}, QStringLiteral("(c) 2026 the Vesperon developers"), trebuchet,
+    ui_.writtenByLabel = MakeLabel<QLabel>(this, "Label1", {32, 120}, QStringLiteral("Written by"), trebuchet, colour::kTab);
+    ui_.authorsLabel = MakeLabel<QLabel>(this, "Label3", {32, 144}, QStringLiteral("the Vesperon developers"), trebuchet, colour::kLink);
+    ui_.copyrightLabel = MakeLabel<QLabel>(this, "Label5", {32, 166}, QStringLiteral("(c) 2026 the Vesperon developers"), trebuchet,
                        colour::kTab);
-    Label8 = MakeLabel<QLabel>(this, "Label8", {32, 184}, QStringLiteral("E-Mail:"), trebuchet, colour::kTab);
-    lblEmail = MakeLabel<ClickLabel>(this, "lblEmail", {72, 184}, FeedbackAddress(), trebuchet, colour::kLink);
-    lblEmail->setCursor(Qt::PointingHandCursor);
-    Label7 = MakeLabel<QLabel>(this, "Label7", {32, 224}, QStringLiteral("Free software,\nMIT licence"), trebuchet,
+    ui_.emailCaption = MakeLabel<QLabel>(this, "Label8", {32, 184}, QStringLiteral("E-Mail:"), trebuchet, colour::kTab);
+    ui_.emailLink = MakeLabel<ClickLabel>(this, "lblEmail", {72, 184}, FeedbackAddress(), trebuchet, colour::kLink);
+    ui_.emailLink->setCursor(Qt::PointingHandCursor);
+    ui_.licenceLabel = MakeLabel<QLabel>(this, "Label7", {32, 224}, QStringLiteral("Free software,\nMIT licence"), trebuchet,
                        colour::kTab);
 
-    imgReadme = MakeControl<ClickLabel>(this, "imgReadme", {160, 224, 65, 25});
-    imgReadme->SetPicture(pictures::ButtonPlate(), true);
-    imgReadme->setCursor(Qt::PointingHandCursor);
-    lblReadme = MakeLabel<ClickLabel>(this, "lblReadme", {170, 230}, QStringLiteral("read me"), linkFont, colour::kLink);
-    lblReadme->setCursor(Qt::PointingHandCursor);
-    imgOk = MakeControl<ClickLabel>(this, "imgOk", {235, 224, 52, 25});
-    imgOk->SetPicture(pictures::ButtonPlate(), true);
-    imgOk->setCursor(Qt::PointingHandCursor);
-    lblOk = MakeLabel<ClickLabel>(this, "lblOk", {256, 230}, QStringLiteral("ok"), linkFont, colour::kLink);
-    lblOk->setCursor(Qt::PointingHandCursor);
+    ui_.readMePlate = MakeControl<ClickLabel>(this, "imgReadme", {160, 224, 65, 25});
+    ui_.readMePlate->SetPicture(pictures::ButtonPlate(), true);
+    ui_.readMePlate->setCursor(Qt::PointingHandCursor);
+    ui_.readMeLink = MakeLabel<ClickLabel>(this, "lblReadme", {170, 230}, QStringLiteral("read me"), linkFont, colour::kLink);
+    ui_.readMeLink->setCursor(Qt::PointingHandCursor);
+    ui_.okPlate = MakeControl<ClickLabel>(this, "imgOk", {235, 224, 52, 25});
+    ui_.okPlate->SetPicture(pictures::ButtonPlate(), true);
+    ui_.okPlate->setCursor(Qt::PointingHandCursor);
+    ui_.okLink = MakeLabel<ClickLabel>(this, "lblOk", {256, 230}, QStringLiteral("ok"), linkFont, colour::kLink);
+    ui_.okLink->setCursor(Qt::PointingHandCursor);
 
-    panelAppLogo = MakeControl<QWidget>(this, "panelAppLogo", {55, 40, 200, 41});
-    panelAppLogo->setAutoFillBackground(true);
-    QPalette black = panelAppLogo->palette();
+    ui_.logoPanel = MakeControl<QWidget>(this, "panelAppLogo", {55, 40, 200, 41});
+    ui_.logoPanel->setAutoFillBackground(true);
+    QPalette black = ui_.logoPanel->palette();
     black.setColor(QPalette::Window, Qt::black);
-    panelAppLogo->setPalette(black);
-    Shape2 = MakeHatch(panelAppLogo, "Shape2", {0, -19, 200, 60});
-    Label6 = MakeLabel<QLabel>(panelAppLogo, "Label6", {8, 1}, QStringLiteral("VESPERON"), LookFont(Face::SansSerif, 16, true),
+    ui_.logoPanel->setPalette(black);
+    ui_.logoHatch = MakeHatch(ui_.logoPanel, "Shape2", {0, -19, 200, 60});
+    ui_.productLabel = MakeLabel<QLabel>(ui_.logoPanel, "Label6", {8, 1}, QStringLiteral("VESPERON"), LookFont(Face::SansSerif, 16, true),
                        colour::kLink);
-    Label4 = MakeLabel<QLabel>(panelAppLogo, "Label4", {128, 25}, QStringLiteral("Version 2.1"), trebuchet, colour::kTab);
+    ui_.versionLabel = MakeLabel<QLabel>(ui_.logoPanel, "Label4", {128, 25}, QStringLiteral("Version 2.1"), trebuchet, colour::kTab);
 
     // Signals to handlers.
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(sbtnExit, &FlatButton::clicked, this, &AboutWindow::sbtnExitClick);
-    for (ClickLabel* control : {imgOk, lblOk}) {
-        connect(control, &ClickLabel::clicked, this, &AboutWindow::lblOkClick);
-        connect(control, &ClickLabel::hovered, this, &AboutWindow::imgOkMouseMove);
+    connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(ui_.closeButton, &FlatButton::clicked, this, &AboutWindow::CloseWindow);
+    for (ClickLabel* control : {ui_.okPlate, ui_.okLink}) {
+        connect(control, &ClickLabel::clicked, this, &AboutWindow::Dismiss);
+        connect(control, &ClickLabel::hovered, this, &AboutWindow::HighlightOk);
     }
-    for (ClickLabel* control : {imgReadme, lblReadme}) {
-        connect(control, &ClickLabel::clicked, this, &AboutWindow::lblReadmeClick);
-        connect(control, &ClickLabel::hovered, this, &AboutWindow::lblReadmeMouseMove);
+    for (ClickLabel* control : {ui_.readMePlate, ui_.readMeLink}) {
+        connect(control, &ClickLabel::clicked, this, &AboutWindow::OpenReadMe);
+        connect(control, &ClickLabel::hovered, this, &AboutWindow::HighlightReadMe);
     }
-    connect(lblEmail, &ClickLabel::clicked, this, &AboutWindow::lblEmailClick);
-    connect(lblEmail, &ClickLabel::hovered, this, &AboutWindow::lblEmailMouseMove);
-    connect(shapeBorder, &Shape::hovered, this, &AboutWindow::FormMouseMove);
+    connect(ui_.emailLink, &ClickLabel::clicked, this, &AboutWindow::WriteFeedback);
+    connect(ui_.emailLink, &ClickLabel::hovered, this, &AboutWindow::HighlightEmail);
+    connect(ui_.border, &Shape::hovered, this, &AboutWindow::RestLinks);
 
     auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
-    drag->Watch({shapeTitleBar, Label2});
-    new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+    drag->Watch({ui_.titleBar, ui_.titleLabel});
+    new KeyPreview(this, [this](QKeyEvent* event) { return TakeKey(event); });
 }
 
-void AboutWindow::FormShow() {
+void AboutWindow::PrepareToAppear() {
     // Centred over the main window; integer halves truncate toward zero. Kept on the screen, so the
     // title strip stays within reach when the main window sits at the screen's top edge.
-    const QRect mainBox = main_.frameGeometry();
+    const QRect mainBox = parentWidget() ? parentWidget()->frameGeometry() : frameGeometry();
     const int top = mainBox.top() - (height() - mainBox.height()) / 2;
     const int left = mainBox.left() + (mainBox.width() - width()) / 2;
     MoveOnScreen(this, {left, top});
@@ -147,61 +146,61 @@ void AboutWindow::FormShow() {
 
 void AboutWindow::mouseMoveEvent(QMouseEvent* event) {
     // Moves over the window and over its plain labels, which pass them on; the links take their own.
-    FormMouseMove();
+    RestLinks();
     FramelessDialog::mouseMoveEvent(event);
 }
 
-bool AboutWindow::FormKeyDown(QKeyEvent* event) {
+bool AboutWindow::TakeKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        lblOkClick();
+        Dismiss();
         return true;
     default:
         return false;
     }
 }
 
-void AboutWindow::lblOkClick() {
+void AboutWindow::Dismiss() {
     ctx_.cues.Play(Cue::Click);
     done(kModalOk);
 }
 
-void AboutWindow::sbtnExitClick() { done(kModalOk); }
+void AboutWindow::CloseWindow() { done(kModalOk); }
 
-void AboutWindow::lblReadmeClick() {
+void AboutWindow::OpenReadMe() {
     ctx_.cues.Play(Cue::Click);
     if (ctx_.windows.readMe) ctx_.windows.readMe->exec();
 }
 
-void AboutWindow::lblEmailClick() {
+void AboutWindow::WriteFeedback() {
     // A mail client that is missing or fails is not reported.
-    QDesktopServices::openUrl(FeedbackMailUrl(lblEmail->text(), FeedbackCopyAddress()));
+    QDesktopServices::openUrl(FeedbackMailUrl(ui_.emailLink->text(), FeedbackCopyAddress()));
 }
 
-void AboutWindow::lblEmailMouseMove() {
-    QFont font = lblEmail->font();
+void AboutWindow::HighlightEmail() {
+    QFont font = ui_.emailLink->font();
     font.setBold(true);
     font.setUnderline(true);
-    lblEmail->setFont(font);
-    SetTextColour(lblEmail, ColorFromBGR(colour::kLink));
+    ui_.emailLink->setFont(font);
+    SetTextColour(ui_.emailLink, ColorFromBGR(colour::kLink));
 }
 
-void AboutWindow::FormMouseMove() {
-    QFont font = lblEmail->font();
+void AboutWindow::RestLinks() {
+    QFont font = ui_.emailLink->font();
     font.setBold(true);
     font.setUnderline(false);
-    lblEmail->setFont(font);
-    SetTextColour(lblOk, ColorFromBGR(colour::kLink));
-    SetTextColour(lblReadme, ColorFromBGR(colour::kLink));
+    ui_.emailLink->setFont(font);
+    SetTextColour(ui_.okLink, ColorFromBGR(colour::kLink));
+    SetTextColour(ui_.readMeLink, ColorFromBGR(colour::kLink));
 }
 
-void AboutWindow::imgOkMouseMove() { SetTextColour(lblOk, ColorFromBGR(colour::kHover)); }
+void AboutWindow::HighlightOk() { SetTextColour(ui_.okLink, ColorFromBGR(colour::kHover)); }
 
-void AboutWindow::lblReadmeMouseMove() {
-    SetTextColour(lblReadme, ColorFromBGR(colour::kHover));
-    SetTextColour(lblOk, ColorFromBGR(colour::kLink));
+void AboutWindow::HighlightReadMe() {
+    SetTextColour(ui_.readMeLink, ColorFromBGR(colour::kHover));
+    SetTextColour(ui_.okLink, ColorFromBGR(colour::kLink));
 }
 
 }  // namespace vesperon::ui

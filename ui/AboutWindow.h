@@ -10,8 +10,6 @@
 
 namespace vesperon::ui {
 
-class MainWindow;
-
 // The two addresses of the feedback mail, settings of the build.
 QString FeedbackAddress();
 QString FeedbackCopyAddress();
@@ -25,53 +23,58 @@ QUrl FeedbackMailUrl(const QString& shownAddress, const QString& copyAddress);
 class AboutWindow final : public FramelessDialog {
     Q_OBJECT
 public:
-    AboutWindow(AppContext& ctx, MainWindow& main);
+    // Each control's object name is given beside it.
+    struct Controls {
+        Shape* titleBar = nullptr;          // shapeTitleBar
+        Bevel* titleBevel = nullptr;        // bevelTitleBar
+        QLabel* titleLabel = nullptr;       // Label2
+        FlatButton* closeButton = nullptr;  // sbtnExit
+        Shape* border = nullptr;            // shapeBorder
+        Shape* upperRule = nullptr;         // Shape1
+        Shape* lowerRule = nullptr;         // Shape4
+        Shape* iconHatch = nullptr;         // Shape3
+        QLabel* icon = nullptr;             // imgIcon
+        QLabel* writtenByLabel = nullptr;   // Label1
+        QLabel* authorsLabel = nullptr;     // Label3
+        QLabel* copyrightLabel = nullptr;   // Label5
+        QLabel* emailCaption = nullptr;     // Label8
+        ClickLabel* emailLink = nullptr;    // lblEmail
+        QLabel* licenceLabel = nullptr;     // Label7
+        ClickLabel* readMePlate = nullptr;  // imgReadme
+        ClickLabel* readMeLink = nullptr;   // lblReadme
+        ClickLabel* okPlate = nullptr;      // imgOk
+        ClickLabel* okLink = nullptr;       // lblOk
+        QWidget* logoPanel = nullptr;       // panelAppLogo
+        Shape* logoHatch = nullptr;         // Shape2
+        QLabel* productLabel = nullptr;     // Label6
+        QLabel* versionLabel = nullptr;     // Label4
+    };
 
-    // Handlers, by the controls and events they are bound to.
-    void lblOkClick();
-    void sbtnExitClick();
-    void lblReadmeClick();
-    void lblEmailClick();
-    void lblEmailMouseMove();
-    void FormMouseMove();
-    void imgOkMouseMove();
-    void lblReadmeMouseMove();
+    // Centred over parent each time it appears.
+    AboutWindow(AppContext& ctx, QWidget* parent);
 
-    // Controls, by their names.
-    Shape* shapeTitleBar = nullptr;
-    Bevel* bevelTitleBar = nullptr;
-    QLabel* Label2 = nullptr;
-    FlatButton* sbtnExit = nullptr;
-    Shape* shapeBorder = nullptr;
-    Shape* Shape1 = nullptr;
-    Shape* Shape4 = nullptr;
-    Shape* Shape3 = nullptr;
-    QLabel* imgIcon = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label8 = nullptr;
-    ClickLabel* lblEmail = nullptr;
-    QLabel* Label7 = nullptr;
-    ClickLabel* imgReadme = nullptr;
-    ClickLabel* lblReadme = nullptr;
-    ClickLabel* imgOk = nullptr;
-    ClickLabel* lblOk = nullptr;
-    QWidget* panelAppLogo = nullptr;
-    Shape* Shape2 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label4 = nullptr;
+    Controls& ForTest() { return ui_; }
+
+    void Dismiss();        // ok, Esc or Enter
+    void CloseWindow();    // the title strip's close button
+    void OpenReadMe();
+    void WriteFeedback();  // opens the mail program on the feedback address
 
 protected:
-    void FormShow() override;
+    void PrepareToAppear() override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void CreateControls();
-    bool FormKeyDown(QKeyEvent* event);
+    bool TakeKey(QKeyEvent* event);
+    // The links light up under the pointer and rest when it leaves them.
+    void HighlightEmail();
+    void HighlightOk();
+    void HighlightReadMe();
+    void RestLinks();
 
     AppContext& ctx_;
-    MainWindow& main_;
+    Controls ui_;
 };
 
 }  // namespace vesperon::ui

@@ -8,8 +8,9 @@ namespace vesperon::ui {
 
 std::string FindHelpFile() {
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {dir + QStringLiteral("/Vesperon2.html"),
-                                     dir + QStringLiteral("/../share/vesperon/Vesperon2.html")}) {
+    const QString candidates[] = {dir + QStringLiteral("/Vesperon2.html"),
+                                  dir + QStringLiteral("/../share/vesperon/Vesperon2.html")};
+    for (const QString& candidate : candidates) {
         if (QFileInfo::exists(candidate)) return QDir::cleanPath(candidate).toStdString();
     }
     return {};

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 
-#include "ui/MainWindow.h"
 #include "ui/Pictures.h"
 #include "ui/ShortcutsDialog.h"
 #include "ui/widgets/ClickLabel.h"
@@ -45,97 +44,97 @@ QCheckBox* MakeDialogCheckBox(QWidget* parent, const char* name, const QString& 
     return box;
 }
 
-OptionsDialog::OptionsDialog(AppContext& ctx, MainWindow& main)
-    : FramelessDialog(&main, kWidth, kHeight), ctx_(ctx), main_(main) {
+OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent)
+    : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmOptions"));
     ctx.windows.options = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     move(kDesignLeft, kDesignTop);
 
-    shapeTitleBar = MakeTitleBar(this, {0, 0, 343, 23});
-    bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
-    Label2 = MakeLabel(this, "Label2", {8, 4}, QStringLiteral("Options"), LookFont(Face::SansSerif, 8, true));
-    sbtnExit = MakeExitButton(this, {257, 3, 17, 15});
+    ui_.titleBar = MakeTitleBar(this, {0, 0, 343, 23});
+    ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
+    ui_.titleLabel = MakeLabel(this, "Label2", {8, 4}, QStringLiteral("Options"), LookFont(Face::SansSerif, 8, true));
+    ui_.closeButton = MakeExitButton(this, {257, 3, 17, 15});
 
-    Panel1 = MakeDialogPanel(this, kWidth, kHeight);
-    shpBorder = MakeControl<Shape>(Panel1, "shpBorder", {206, 104, 51, 25});
-    shpBorder->SetPen(ColorFromBGR(colour::kFrame));
-    Shape1 = MakeControl<Shape>(Panel1, "Shape1", {8, 16, 265, 121});
-    Shape1->SetPen(ColorFromBGR(colour::kFrame));
-    Shape2 = MakeControl<Shape>(Panel1, "Shape2", {16, 8, 116, 17});
-    Shape2->SetBrush(ColorFromBGR(colour::kTab));
-    Shape2->SetPen(ColorFromBGR(colour::kFrame));
-    Label3 = MakeLabel(Panel1, "Label3", {24, 9}, QStringLiteral("Environment Settings"), LookFont(Face::SansSerif, 8));
-    chkSounds = MakeDialogCheckBox(Panel1, "chkSounds", QStringLiteral(" Enable sounds"), {24, 48, 217, 17});
-    chkWarning = MakeDialogCheckBox(Panel1, "chkWarning", QStringLiteral(" Enable 30-second warning on shutdown"),
+    ui_.body = MakeDialogPanel(this, kWidth, kHeight);
+    ui_.bodyBorder = MakeControl<Shape>(ui_.body, "shpBorder", {206, 104, 51, 25});
+    ui_.bodyBorder->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.settingsFrame = MakeControl<Shape>(ui_.body, "Shape1", {8, 16, 265, 121});
+    ui_.settingsFrame->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.settingsTab = MakeControl<Shape>(ui_.body, "Shape2", {16, 8, 116, 17});
+    ui_.settingsTab->SetBrush(ColorFromBGR(colour::kTab));
+    ui_.settingsTab->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.settingsCaption = MakeLabel(ui_.body, "Label3", {24, 9}, QStringLiteral("Environment Settings"), LookFont(Face::SansSerif, 8));
+    ui_.soundsBox = MakeDialogCheckBox(ui_.body, "chkSounds", QStringLiteral(" Enable sounds"), {24, 48, 217, 17});
+    ui_.warningBox = MakeDialogCheckBox(ui_.body, "chkWarning", QStringLiteral(" Enable 30-second warning on shutdown"),
                                     {24, 72, 217, 17});
-    chkAutorun = MakeDialogCheckBox(Panel1, "chkAutorun", QStringLiteral(" Load program at startup"),
+    ui_.autoLoadBox = MakeDialogCheckBox(ui_.body, "chkAutorun", QStringLiteral(" Load program at startup"),
                                     {24, 96, 217, 17});
-    for (QCheckBox* box : {chkSounds, chkWarning, chkAutorun}) box->setChecked(true);
-    setTabOrder(chkSounds, chkWarning);
-    setTabOrder(chkWarning, chkAutorun);
+    for (QCheckBox* box : {ui_.soundsBox, ui_.warningBox, ui_.autoLoadBox}) box->setChecked(true);
+    setTabOrder(ui_.soundsBox, ui_.warningBox);
+    setTabOrder(ui_.warningBox, ui_.autoLoadBox);
 
     const QFont link = LookFont(Face::Arial, 8, true);
-    imgShortcuts = MakeControl<ClickLabel>(Panel1, "imgShortcuts", {8, 150, 74, 25});
-    lblShortcuts = MakeLabel(Panel1, "lblShortcuts", {18, 156}, QStringLiteral("shortcuts"), link);
-    imgOk = MakeControl<ClickLabel>(Panel1, "imgOk", {152, 150, 57, 25});
-    lblOk = MakeLabel(Panel1, "lblOk", {176, 156}, QStringLiteral("ok"), link);
-    imgCancel = MakeControl<ClickLabel>(Panel1, "imgCancel", {216, 150, 57, 25});
-    lblCancel = MakeLabel(Panel1, "lblCancel", {226, 156}, QStringLiteral("cancel"), link);
-    Label3->raise();
-    for (QLabel* label : {lblShortcuts, lblOk, lblCancel}) label->raise();
+    ui_.shortcutsPlate = MakeControl<ClickLabel>(ui_.body, "imgShortcuts", {8, 150, 74, 25});
+    ui_.shortcutsLink = MakeLabel(ui_.body, "lblShortcuts", {18, 156}, QStringLiteral("shortcuts"), link);
+    ui_.okPlate = MakeControl<ClickLabel>(ui_.body, "imgOk", {152, 150, 57, 25});
+    ui_.okLink = MakeLabel(ui_.body, "lblOk", {176, 156}, QStringLiteral("ok"), link);
+    ui_.cancelPlate = MakeControl<ClickLabel>(ui_.body, "imgCancel", {216, 150, 57, 25});
+    ui_.cancelLink = MakeLabel(ui_.body, "lblCancel", {226, 156}, QStringLiteral("cancel"), link);
+    ui_.settingsCaption->raise();
+    for (QLabel* label : {ui_.shortcutsLink, ui_.okLink, ui_.cancelLink}) label->raise();
 
     auto* links = new LinkGroup(this);
-    links->Add(imgOk, lblOk, [this] { imgOkClick(); });
-    links->Add(imgCancel, lblCancel, [this] { imgCancelClick(); });
-    links->Add(imgShortcuts, lblShortcuts, [this] { lblShortcutsClick(); });
-    links->RestOn({Panel1, Shape1, shpBorder});
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(sbtnExit, &FlatButton::clicked, this, &OptionsDialog::sbtnExitClick);
+    links->Add(ui_.okPlate, ui_.okLink, [this] { Accept(); });
+    links->Add(ui_.cancelPlate, ui_.cancelLink, [this] { Dismiss(); });
+    links->Add(ui_.shortcutsPlate, ui_.shortcutsLink, [this] { OpenShortcuts(); });
+    links->RestOn({ui_.body, ui_.settingsFrame, ui_.bodyBorder});
+    connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(ui_.closeButton, &FlatButton::clicked, this, &OptionsDialog::CloseWindow);
 
     auto* drag = new DragStrip(this, 21, 257);
-    drag->Watch({shapeTitleBar, Label2});
-    new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
-    FormCreate();
+    drag->Watch({ui_.titleBar, ui_.titleLabel});
+    new KeyPreview(this, [this](QKeyEvent* event) { return TakeKey(event); });
+    SetDefaults();
 }
 
-void OptionsDialog::FormCreate() {
-    for (ClickLabel* image : {imgOk, imgCancel, imgShortcuts}) image->SetPicture(pictures::ButtonPlate(), true);
-    shapeTitleBar->resize(bevelTitleBar->width(), shapeTitleBar->height());
+void OptionsDialog::SetDefaults() {
+    for (ClickLabel* image : {ui_.okPlate, ui_.cancelPlate, ui_.shortcutsPlate}) image->SetPicture(pictures::ButtonPlate(), true);
+    ui_.titleBar->resize(ui_.titleBevel->width(), ui_.titleBar->height());
 }
 
-void OptionsDialog::FormShow() {
+void OptionsDialog::PrepareToAppear() {
     // The left stays where it was designed; only the top follows the main window.
-    MoveOnScreen(this, {x(), main_.y() + 30});
-    shpBorder->setGeometry(Panel1->rect());
-    shpBorder->lower();
-    chkSounds->setChecked(ctx_.options.sounds);
-    chkWarning->setChecked(ctx_.options.warning);
+    MoveOnScreen(this, {x(), (parentWidget() ? parentWidget()->y() : y()) + 30});
+    ui_.bodyBorder->setGeometry(ui_.body->rect());
+    ui_.bodyBorder->lower();
+    ui_.soundsBox->setChecked(ctx_.options.sounds);
+    ui_.warningBox->setChecked(ctx_.options.warning);
     // Always ticked: confirming the dialog writes the entry anew unless the user unticks it.
-    chkAutorun->setChecked(true);
+    ui_.autoLoadBox->setChecked(true);
 }
 
-bool OptionsDialog::FormKeyDown(QKeyEvent* event) {
-    return OkCancelKey(event, [this] { imgOkClick(); }, [this] { imgCancelClick(); });
+bool OptionsDialog::TakeKey(QKeyEvent* event) {
+    return OkCancelKey(event, [this] { Accept(); }, [this] { Dismiss(); });
 }
 
 AppOptions OptionsDialog::values() const {
-    return {chkSounds->isChecked(), chkWarning->isChecked(), chkAutorun->isChecked()};
+    return {ui_.soundsBox->isChecked(), ui_.warningBox->isChecked(), ui_.autoLoadBox->isChecked()};
 }
 
-void OptionsDialog::imgOkClick() {
+void OptionsDialog::Accept() {
     ctx_.cues.Play(Cue::Click);
     done(kModalOk);
 }
 
-void OptionsDialog::imgCancelClick() {
+void OptionsDialog::Dismiss() {
     ctx_.cues.Play(Cue::Click);
     done(kModalCancel);
 }
 
-void OptionsDialog::sbtnExitClick() { done(kModalCancel); }
+void OptionsDialog::CloseWindow() { done(kModalCancel); }
 
-void OptionsDialog::lblShortcutsClick() {
+void OptionsDialog::OpenShortcuts() {
     ctx_.cues.Play(Cue::Open);
     if (ctx_.windows.shortcuts) ctx_.windows.shortcuts->exec();
 }

@@ -10,49 +10,53 @@ class QCheckBox;
 
 namespace vesperon::ui {
 
-class MainWindow;
-
 // The options dialog: sounds, the 30-second warning, start at login, and the way to the shortcuts
-// dialog. It holds no state of its own: the main window's Options command fills and reads it.
+// dialog. It holds no state of its own: it shows the program's options and hands back values().
 class OptionsDialog final : public FramelessDialog {
     Q_OBJECT
 public:
-    OptionsDialog(AppContext& ctx, MainWindow& main);
+    // Each control's object name is given beside it.
+    struct Controls {
+        Shape* titleBar = nullptr;          // shapeTitleBar
+        Bevel* titleBevel = nullptr;        // bevelTitleBar
+        QLabel* titleLabel = nullptr;       // Label2
+        FlatButton* closeButton = nullptr;  // sbtnExit
+        QWidget* body = nullptr;            // Panel1
+        Shape* settingsFrame = nullptr;     // Shape1
+        Shape* settingsTab = nullptr;       // Shape2
+        QLabel* settingsCaption = nullptr;  // Label3
+        QCheckBox* soundsBox = nullptr;     // chkSounds
+        QCheckBox* warningBox = nullptr;    // chkWarning
+        QCheckBox* autoLoadBox = nullptr;   // chkAutorun
+        Shape* bodyBorder = nullptr;        // shpBorder
+        ClickLabel* shortcutsPlate = nullptr;  // imgShortcuts
+        ClickLabel* shortcutsLink = nullptr;   // lblShortcuts
+        ClickLabel* okPlate = nullptr;      // imgOk
+        ClickLabel* okLink = nullptr;       // lblOk
+        ClickLabel* cancelPlate = nullptr;  // imgCancel
+        ClickLabel* cancelLink = nullptr;   // lblCancel
+    };
 
+    OptionsDialog(AppContext& ctx, QWidget* parent);
+
+    // The options as the boxes show them; read after an ok.
     AppOptions values() const;
-    void imgOkClick();
-    void imgCancelClick();
-    void sbtnExitClick();
-    void lblShortcutsClick();
+    Controls& ForTest() { return ui_; }
 
-    Shape* shapeTitleBar = nullptr;
-    Bevel* bevelTitleBar = nullptr;
-    QLabel* Label2 = nullptr;
-    FlatButton* sbtnExit = nullptr;
-    QWidget* Panel1 = nullptr;
-    Shape* Shape1 = nullptr;
-    Shape* Shape2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QCheckBox* chkSounds = nullptr;
-    QCheckBox* chkWarning = nullptr;
-    QCheckBox* chkAutorun = nullptr;
-    Shape* shpBorder = nullptr;
-    ClickLabel* imgShortcuts = nullptr;
-    ClickLabel* lblShortcuts = nullptr;
-    ClickLabel* imgOk = nullptr;
-    ClickLabel* lblOk = nullptr;
-    ClickLabel* imgCancel = nullptr;
-    ClickLabel* lblCancel = nullptr;
+    void Accept();
+    void Dismiss();
+    void CloseWindow();
+    void OpenShortcuts();
 
 protected:
-    void FormShow() override;
+    void PrepareToAppear() override;
 
 private:
-    void FormCreate();
-    bool FormKeyDown(QKeyEvent* event);
+    void SetDefaults();
+    bool TakeKey(QKeyEvent* event);
 
     AppContext& ctx_;
-    MainWindow& main_;
+    Controls ui_;
 };
 
 // What the options dialog and the shortcuts dialog share: the black panel below the title strip,

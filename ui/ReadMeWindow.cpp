@@ -5,7 +5,6 @@
 #include <QPlainTextEdit>
 
 #include "ui/AboutWindow.h"
-#include "ui/MainWindow.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FramelessDialog.h"
 #include "ui/widgets/Placement.h"
@@ -47,71 +46,71 @@ QString LoadReadMe(const std::string& fileName) {
     return text;
 }
 
-ReadMeWindow::ReadMeWindow(AppContext& ctx, MainWindow& main)
-    : FramelessDialog(&main, kWidth, kHeight), ctx_(ctx), main_(main) {
+ReadMeWindow::ReadMeWindow(AppContext& ctx, QWidget* parent)
+    : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmReadMe"));
     ctx.windows.readMe = this;
     setWindowTitle(QStringLiteral("License Agreement"));
     CreateControls();
-    Memo1->setPlainText(LoadReadMe(ctx_.files.readMe));
+    ui_.textBox->setPlainText(LoadReadMe(ctx_.files.readMe));
     move(kDesignLeft, 224);
 }
 
 void ReadMeWindow::CreateControls() {
-    shapeBorder = new Shape(this);
-    shapeBorder->setObjectName(QStringLiteral("shapeBorder"));
-    shapeBorder->setGeometry(rect());
-    shapeBorder->SetNoBrush();
-    shapeBorder->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.border = new Shape(this);
+    ui_.border->setObjectName(QStringLiteral("shapeBorder"));
+    ui_.border->setGeometry(rect());
+    ui_.border->SetNoBrush();
+    ui_.border->SetPen(ColorFromBGR(colour::kFrame));
 
-    shapeTitleBar = MakeTitleBar(this, {0, 0, 457, kTitleHeight});
-    bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
-    Label2 = new QLabel(QStringLiteral("License Agreement"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(LookFont(Face::SansSerif, 8, true));
-    Label2->setAttribute(Qt::WA_TranslucentBackground);
-    SetTextColour(Label2, ColorFromBGR(colour::kWhite));
-    Label2->move(8, 4);
-    Label2->adjustSize();
-    sbtnExit = MakeExitButton(this, {kExitLeft, 3, 17, 15});
+    ui_.titleBar = MakeTitleBar(this, {0, 0, 457, kTitleHeight});
+    ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
+    ui_.titleLabel = new QLabel(QStringLiteral("License Agreement"), this);
+    ui_.titleLabel->setObjectName(QStringLiteral("Label2"));
+    ui_.titleLabel->setFont(LookFont(Face::SansSerif, 8, true));
+    ui_.titleLabel->setAttribute(Qt::WA_TranslucentBackground);
+    SetTextColour(ui_.titleLabel, ColorFromBGR(colour::kWhite));
+    ui_.titleLabel->move(8, 4);
+    ui_.titleLabel->adjustSize();
+    ui_.closeButton = MakeExitButton(this, {kExitLeft, 3, 17, 15});
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(8, 32, 398, 209);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setFont(LookFont(Face::SansSerif, 8));
+    ui_.textBox = new QPlainTextEdit(this);
+    ui_.textBox->setObjectName(QStringLiteral("Memo1"));
+    ui_.textBox->setGeometry(8, 32, 398, 209);
+    ui_.textBox->setFrameShape(QFrame::NoFrame);
+    ui_.textBox->setReadOnly(true);
+    ui_.textBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ui_.textBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui_.textBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui_.textBox->setFont(LookFont(Face::SansSerif, 8));
     // Read-only text can still be selected and copied from the keyboard.
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QPalette memoPalette = Memo1->palette();
+    ui_.textBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPalette memoPalette = ui_.textBox->palette();
     memoPalette.setColor(QPalette::Base, ColorFromBGR(colour::kSilver));
     memoPalette.setColor(QPalette::Text, QPalette().color(QPalette::Active, QPalette::WindowText));
-    Memo1->setPalette(memoPalette);
-    Memo1->setFocus();
+    ui_.textBox->setPalette(memoPalette);
+    ui_.textBox->setFocus();
 
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(sbtnExit, &FlatButton::clicked, this, &ReadMeWindow::sbtnExitClick);
+    connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(ui_.closeButton, &FlatButton::clicked, this, &ReadMeWindow::CloseWindow);
     auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
-    drag->Watch({shapeTitleBar, Label2});
-    new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+    drag->Watch({ui_.titleBar, ui_.titleLabel});
+    new KeyPreview(this, [this](QKeyEvent* event) { return TakeKey(event); });
 }
 
-void ReadMeWindow::FormShow() {
+void ReadMeWindow::PrepareToAppear() {
     // 30 pixels below the About window's top, at the fixed left; always fully on the screen.
     int top = y();
     if (ctx_.windows.about) top = ctx_.windows.about->frameGeometry().top() + kBelowAbout;
     MoveOnScreen(this, {kDesignLeft, top});
 }
 
-bool ReadMeWindow::FormKeyDown(QKeyEvent* event) {
+bool ReadMeWindow::TakeKey(QKeyEvent* event) {
     if (event->key() != Qt::Key_Escape) return false;
-    sbtnExitClick();
+    CloseWindow();
     return true;
 }
 
-void ReadMeWindow::sbtnExitClick() { done(kModalCancel); }
+void ReadMeWindow::CloseWindow() { done(kModalCancel); }
 
 }  // namespace vesperon::ui

@@ -13,8 +13,6 @@ class QPlainTextEdit;
 
 namespace vesperon::ui {
 
-class MainWindow;
-
 // The read-me text of fileName, lines ended by LF or CR LF; or, when it cannot be read, a short
 // message saying so.
 QString LoadReadMe(const std::string& fileName);
@@ -23,27 +21,30 @@ QString LoadReadMe(const std::string& fileName);
 class ReadMeWindow final : public FramelessDialog {
     Q_OBJECT
 public:
-    ReadMeWindow(AppContext& ctx, MainWindow& main);
+    // Each control's object name is given beside it.
+    struct Controls {
+        Shape* titleBar = nullptr;          // shapeTitleBar
+        Bevel* titleBevel = nullptr;        // bevelTitleBar
+        QLabel* titleLabel = nullptr;       // Label2
+        FlatButton* closeButton = nullptr;  // sbtnExit
+        Shape* border = nullptr;            // shapeBorder
+        QPlainTextEdit* textBox = nullptr;  // Memo1
+    };
 
-    void sbtnExitClick();
+    ReadMeWindow(AppContext& ctx, QWidget* parent);
 
-    // Controls, by their names.
-    Shape* shapeTitleBar = nullptr;
-    Bevel* bevelTitleBar = nullptr;
-    QLabel* Label2 = nullptr;
-    FlatButton* sbtnExit = nullptr;
-    Shape* shapeBorder = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    Controls& ForTest() { return ui_; }
+    void CloseWindow();
 
 protected:
-    void FormShow() override;
+    void PrepareToAppear() override;
 
 private:
     void CreateControls();
-    bool FormKeyDown(QKeyEvent* event);
+    bool TakeKey(QKeyEvent* event);
 
     AppContext& ctx_;
-    MainWindow& main_;
+    Controls ui_;
 };
 
 }  // namespace vesperon::ui

@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTimer>
 
 #include "ui/MessageBox.h"
-#include "ui/MainWindow.h"
 #include "ui/Pictures.h"
 #include "engine/DateTimeText.h"
 #include "ui/widgets/ClickLabel.h"
@@ -89,261 +89,260 @@ std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 }  // namespace
 
-ScheduleDialog::ScheduleDialog(AppContext& ctx, MainWindow& main)
-    : FramelessDialog(&main, kWidth, kHeight), ctx_(ctx), main_(main) {
+ScheduleDialog::ScheduleDialog(AppContext& ctx, QWidget* parent)
+    : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmSched"));
     ctx.windows.schedule = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     move(kDesignPosition);
     CreateControls();
-    FormCreate();
+    SetDefaults();
 }
 
 void ScheduleDialog::CreateControls() {
     const QFont sans = LookFont(Face::SansSerif, 8);
 
-    shapeTitleBar = MakeTitleBar(this, {0, 0, 368, 23});
-    bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
-    Label2 = MakeCaption(this, "Label2", {8, 4}, QStringLiteral("Schedule"), LookFont(Face::SansSerif, 8, true));
-    sbtnExit = MakeExitButton(this, {kExitLeft, 4, 17, 15});
+    ui_.titleBar = MakeTitleBar(this, {0, 0, 368, 23});
+    ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
+    ui_.titleLabel = MakeCaption(this, "Label2", {8, 4}, QStringLiteral("Schedule"), LookFont(Face::SansSerif, 8, true));
+    ui_.closeButton = MakeExitButton(this, {kExitLeft, 4, 17, 15});
 
-    Panel1 = MakeControl<QWidget>(this, "Panel1", {0, kTitleHeight, kWidth, kHeight - kTitleHeight});
-    Panel1->setMouseTracking(true);
-    auto* panelBevel = new Bevel(Panel1, Bevel::Kind::Box);
-    panelBevel->setGeometry(Panel1->rect());
+    ui_.body = MakeControl<QWidget>(this, "Panel1", {0, kTitleHeight, kWidth, kHeight - kTitleHeight});
+    ui_.body->setMouseTracking(true);
+    auto* panelBevel = new Bevel(ui_.body, Bevel::Kind::Box);
+    panelBevel->setGeometry(ui_.body->rect());
 
-    Shape1 = MakeFrame(Panel1, "Shape1", {8, 20, 281, 127});
-    Shape2 = MakeTab(Panel1, "Shape2", {16, 12, 105, 17});
-    Label3 = MakeCaption(Panel1, "Label3", {24, 13}, QStringLiteral("Shutdown/Log off"), sans);
-    RadioButton1 = MakeRadio(Panel1, "RadioButton1", {24, 48, 17, 25}, QString());
-    editSDHour = MakeEdit(Panel1, "editSDHour", {43, 48, 22, 21}, QStringLiteral("12"), 2);
-    editSDHour->setToolTip(QStringLiteral("hour"));
-    Label1 = MakeCaption(Panel1, "Label1", {69, 52}, QStringLiteral(":"), sans);
-    editSDMinute = MakeEdit(Panel1, "editSDMinute", {75, 48, 22, 21}, QStringLiteral("00"), 2);
-    editSDMinute->setToolTip(QStringLiteral("minute"));
-    comboAmPm = MakeList(Panel1, "comboAmPm", {106, 48, 45, 21}, {QStringLiteral("AM"), QStringLiteral("PM")});
-    comboWeekDay = MakeList(Panel1, "comboWeekDay", {160, 48, 105, 21},
+    ui_.whenFrame = MakeFrame(ui_.body, "Shape1", {8, 20, 281, 127});
+    ui_.whenTab = MakeTab(ui_.body, "Shape2", {16, 12, 105, 17});
+    ui_.whenCaption = MakeCaption(ui_.body, "Label3", {24, 13}, QStringLiteral("Shutdown/Log off"), sans);
+    ui_.atClockTimeRadio = MakeRadio(ui_.body, "RadioButton1", {24, 48, 17, 25}, QString());
+    ui_.hourEdit = MakeEdit(ui_.body, "editSDHour", {43, 48, 22, 21}, QStringLiteral("12"), 2);
+    ui_.hourEdit->setToolTip(QStringLiteral("hour"));
+    ui_.timeColon = MakeCaption(ui_.body, "Label1", {69, 52}, QStringLiteral(":"), sans);
+    ui_.minuteEdit = MakeEdit(ui_.body, "editSDMinute", {75, 48, 22, 21}, QStringLiteral("00"), 2);
+    ui_.minuteEdit->setToolTip(QStringLiteral("minute"));
+    ui_.designatorCombo = MakeList(ui_.body, "comboAmPm", {106, 48, 45, 21}, {QStringLiteral("AM"), QStringLiteral("PM")});
+    ui_.dayCombo = MakeList(ui_.body, "comboWeekDay", {160, 48, 105, 21},
                             {QStringLiteral("Today"), QStringLiteral("Tomorrow"), QStringLiteral("Everyday"),
                              QStringLiteral("on Sunday"), QStringLiteral("on Monday"), QStringLiteral("on Tuesday"),
                              QStringLiteral("on Wednesday"), QStringLiteral("on Thursday"),
                              QStringLiteral("on Friday"), QStringLiteral("on Saturday")});
-    RadioButton2 = MakeRadio(Panel1, "RadioButton2", {24, 88, 17, 25}, QString());
-    editHours = MakeEdit(Panel1, "editHours", {43, 88, 28, 21}, QStringLiteral("1"), 3);
-    comboHours = MakeList(Panel1, "comboHours", {78, 88, 73, 21},
+    ui_.afterDelayRadio = MakeRadio(ui_.body, "RadioButton2", {24, 88, 17, 25}, QString());
+    ui_.delayCountEdit = MakeEdit(ui_.body, "editHours", {43, 88, 28, 21}, QStringLiteral("1"), 3);
+    ui_.delayUnitCombo = MakeList(ui_.body, "comboHours", {78, 88, 73, 21},
                           {QStringLiteral("day(s)"), QStringLiteral("hour(s)"), QStringLiteral("minute(s)")});
-    Label4 = MakeCaption(Panel1, "Label4", {157, 92}, QStringLiteral("from now."), sans);
-    labelTime = MakeCaption(Panel1, "labelTime", {240, 124}, QString(), LookFont(Face::Arial, 8));
-    labelTime->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    SetTextColour(labelTime, ColorFromBGR(colour::kSilver));
+    ui_.fromNowLabel = MakeCaption(ui_.body, "Label4", {157, 92}, QStringLiteral("from now."), sans);
+    ui_.clockLabel = MakeCaption(ui_.body, "labelTime", {240, 124}, QString(), LookFont(Face::Arial, 8));
+    ui_.clockLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    SetTextColour(ui_.clockLabel, ColorFromBGR(colour::kSilver));
 
-    Shape4 = MakeFrame(Panel1, "Shape4", {8, 168, 137, 97});
-    Shape3 = MakeTab(Panel1, "Shape3", {16, 160, 89, 17});
-    Label7 = MakeCaption(Panel1, "Label7", {24, 161}, QStringLiteral("Action  to take"), sans);
-    Panel2 = MakeControl<QWidget>(Panel1, "Panel2", {24, 182, 113, 73});
-    radioActionShutdown = MakeRadio(Panel2, "radioActionShutdown", {0, -4, 100, 33}, QStringLiteral("Shutdown"));
-    radioActionReboot = MakeRadio(Panel2, "radioActionReboot", {0, 24, 100, 25}, QStringLiteral("Reboot"));
-    radioActionLogOff = MakeRadio(Panel2, "radioActionLogOff", {0, 48, 100, 25}, QStringLiteral("Log Off"));
-    Shape5 = MakeFrame(Panel1, "Shape5", {144, 168, 145, 57});
-    chkPowerOff = MakeControl<QCheckBox>(Panel1, "chkPowerOff", {160, 176, 97, 17});
-    chkPowerOff->setText(QStringLiteral("Turn power off"));
-    WhiteText(chkPowerOff);
-    chkForce = MakeControl<QCheckBox>(Panel1, "chkForce", {160, 200, 115, 17});
-    chkForce->setText(QStringLiteral("Force shutdown"));
-    WhiteText(chkForce);
+    ui_.actionFrame = MakeFrame(ui_.body, "Shape4", {8, 168, 137, 97});
+    ui_.actionTab = MakeTab(ui_.body, "Shape3", {16, 160, 89, 17});
+    ui_.actionCaption = MakeCaption(ui_.body, "Label7", {24, 161}, QStringLiteral("Action  to take"), sans);
+    ui_.actionPanel = MakeControl<QWidget>(ui_.body, "Panel2", {24, 182, 113, 73});
+    ui_.shutdownRadio = MakeRadio(ui_.actionPanel, "radioActionShutdown", {0, -4, 100, 33}, QStringLiteral("Shutdown"));
+    ui_.rebootRadio = MakeRadio(ui_.actionPanel, "radioActionReboot", {0, 24, 100, 25}, QStringLiteral("Reboot"));
+    ui_.logOffRadio = MakeRadio(ui_.actionPanel, "radioActionLogOff", {0, 48, 100, 25}, QStringLiteral("Log Off"));
+    ui_.flagsFrame = MakeFrame(ui_.body, "Shape5", {144, 168, 145, 57});
+    ui_.powerOffBox = MakeControl<QCheckBox>(ui_.body, "chkPowerOff", {160, 176, 97, 17});
+    ui_.powerOffBox->setText(QStringLiteral("Turn power off"));
+    WhiteText(ui_.powerOffBox);
+    ui_.forceBox = MakeControl<QCheckBox>(ui_.body, "chkForce", {160, 200, 115, 17});
+    ui_.forceBox->setText(QStringLiteral("Force shutdown"));
+    WhiteText(ui_.forceBox);
 
-    imgOk = MakeControl<ClickLabel>(Panel1, "imgOk", {168, 238, 57, 25});
-    lblOk = MakeControl<ClickLabel>(Panel1, "lblOk", {192, 242, 0, 0});
-    lblOk->setText(QStringLiteral("ok"));
-    imgCancel = MakeControl<ClickLabel>(Panel1, "imgCancel", {232, 238, 57, 25});
-    lblCancel = MakeControl<ClickLabel>(Panel1, "lblCancel", {242, 242, 0, 0});
-    lblCancel->setText(QStringLiteral("cancel"));
+    ui_.okPlate = MakeControl<ClickLabel>(ui_.body, "imgOk", {168, 238, 57, 25});
+    ui_.okLink = MakeControl<ClickLabel>(ui_.body, "lblOk", {192, 242, 0, 0});
+    ui_.okLink->setText(QStringLiteral("ok"));
+    ui_.cancelPlate = MakeControl<ClickLabel>(ui_.body, "imgCancel", {232, 238, 57, 25});
+    ui_.cancelLink = MakeControl<ClickLabel>(ui_.body, "lblCancel", {242, 242, 0, 0});
+    ui_.cancelLink->setText(QStringLiteral("cancel"));
     links_ = new LinkGroup(this);
-    links_->Add(imgOk, lblOk, [this] { imgOkClick(); });
-    links_->Add(imgCancel, lblCancel, [this] { imgCancelClick(); });
-    lblOk->adjustSize();
-    lblCancel->adjustSize();
-    links_->RestOn({Panel1, Shape1, Shape4, Shape5});
+    links_->Add(ui_.okPlate, ui_.okLink, [this] { Accept(); });
+    links_->Add(ui_.cancelPlate, ui_.cancelLink, [this] { Dismiss(); });
+    ui_.okLink->adjustSize();
+    ui_.cancelLink->adjustSize();
+    links_->RestOn({ui_.body, ui_.whenFrame, ui_.actionFrame, ui_.flagsFrame});
 
     // Labels over shapes are drawn in front of them; the frame round the panel over everything.
-    Label3->raise();
-    Label7->raise();
-    lblOk->raise();
-    lblCancel->raise();
+    ui_.whenCaption->raise();
+    ui_.actionCaption->raise();
+    ui_.okLink->raise();
+    ui_.cancelLink->raise();
     panelBevel->raise();
-    bevelTitleBar->raise();
-    Label2->raise();
-    sbtnExit->raise();
+    ui_.titleBevel->raise();
+    ui_.titleLabel->raise();
+    ui_.closeButton->raise();
 
     // The two mode radios and the three action radios are separate choices; each set is one tab stop.
     auto* modeGroup = new QButtonGroup(this);
-    modeGroup->addButton(RadioButton1);
-    modeGroup->addButton(RadioButton2);
+    modeGroup->addButton(ui_.atClockTimeRadio);
+    modeGroup->addButton(ui_.afterDelayRadio);
     auto* actionGroup = new QButtonGroup(this);
-    for (QRadioButton* radio : {radioActionShutdown, radioActionReboot, radioActionLogOff}) actionGroup->addButton(radio);
+    for (QRadioButton* radio : {ui_.shutdownRadio, ui_.rebootRadio, ui_.logOffRadio}) actionGroup->addButton(radio);
 
-    setTabOrder(RadioButton2, RadioButton1);
-    setTabOrder(RadioButton1, editSDHour);
-    setTabOrder(editSDHour, editSDMinute);
-    setTabOrder(editSDMinute, comboAmPm);
-    setTabOrder(comboAmPm, comboWeekDay);
-    setTabOrder(comboWeekDay, editHours);
-    setTabOrder(editHours, comboHours);
-    setTabOrder(comboHours, radioActionShutdown);
-    setTabOrder(radioActionShutdown, radioActionReboot);
-    setTabOrder(radioActionReboot, radioActionLogOff);
-    setTabOrder(radioActionLogOff, chkPowerOff);
-    setTabOrder(chkPowerOff, chkForce);
+    setTabOrder(ui_.afterDelayRadio, ui_.atClockTimeRadio);
+    setTabOrder(ui_.atClockTimeRadio, ui_.hourEdit);
+    setTabOrder(ui_.hourEdit, ui_.minuteEdit);
+    setTabOrder(ui_.minuteEdit, ui_.designatorCombo);
+    setTabOrder(ui_.designatorCombo, ui_.dayCombo);
+    setTabOrder(ui_.dayCombo, ui_.delayCountEdit);
+    setTabOrder(ui_.delayCountEdit, ui_.delayUnitCombo);
+    setTabOrder(ui_.delayUnitCombo, ui_.shutdownRadio);
+    setTabOrder(ui_.shutdownRadio, ui_.rebootRadio);
+    setTabOrder(ui_.rebootRadio, ui_.logOffRadio);
+    setTabOrder(ui_.logOffRadio, ui_.powerOffBox);
+    setTabOrder(ui_.powerOffBox, ui_.forceBox);
 
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
-    connect(radioActionShutdown, &QRadioButton::toggled, this,
-            [this](bool on) { if (on) radioActionShutdownClick(); });
-    connect(radioActionReboot, &QRadioButton::toggled, this, [this](bool on) { if (on) radioActionRebootClick(); });
-    connect(radioActionLogOff, &QRadioButton::toggled, this, [this](bool on) { if (on) radioActionLogOffClick(); });
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(sbtnExit, &FlatButton::clicked, this, &ScheduleDialog::sbtnExitClick);
-    connect(this, &FramelessDialog::hidden, &Timer1, &QTimer::stop);
+    connect(ui_.atClockTimeRadio, &QRadioButton::toggled, this, [this](bool on) { if (on) UseClockTime(); });
+    connect(ui_.afterDelayRadio, &QRadioButton::toggled, this, [this](bool on) { if (on) UseDelay(); });
+    const std::pair<QRadioButton*, TaskAction> actions[] = {
+        {ui_.shutdownRadio, kActionShutdown}, {ui_.rebootRadio, kActionReboot}, {ui_.logOffRadio, kActionLogOff}};
+    for (const auto& [radio, action] : actions) {
+        connect(radio, &QRadioButton::toggled, this, [this, action](bool on) {
+            if (on) ActionChosen(action);
+        });
+    }
+    connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(ui_.closeButton, &FlatButton::clicked, this, &ScheduleDialog::CloseWindow);
+    ui_.clockTimer = new QTimer(this);
+    ui_.clockTimer->setObjectName(QStringLiteral("Timer1"));
+    connect(this, &FramelessDialog::hidden, ui_.clockTimer, &QTimer::stop);
 
     auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
-    drag->Watch({shapeTitleBar, Label2});
-    new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+    drag->Watch({ui_.titleBar, ui_.titleLabel});
+    new KeyPreview(this, [this](QKeyEvent* event) { return TakeKey(event); });
 
-    Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &ScheduleDialog::Timer1Timer);
+    ui_.clockTimer->setInterval(1000);
+    connect(ui_.clockTimer, &QTimer::timeout, this, &ScheduleDialog::ShowClock);
 }
 
 // Once, at start-up.
-void ScheduleDialog::FormCreate() {
-    QPalette palette = Panel1->palette();
+void ScheduleDialog::SetDefaults() {
+    QPalette palette = ui_.body->palette();
     palette.setColor(QPalette::Window, Qt::black);
-    Panel1->setPalette(palette);
-    Panel1->setAutoFillBackground(true);
-    imgOk->SetPicture(pictures::ButtonPlate(), true);
-    imgCancel->SetPicture(pictures::ButtonPlate(), true);
-    shapeTitleBar->resize(bevelTitleBar->width(), shapeTitleBar->height());
-    RadioButton1->setChecked(true);
-    radioActionShutdown->setChecked(true);
-    chkPowerOff->setChecked(true);
-    chkForce->setChecked(false);
-    comboHours->setCurrentIndex(0);
-    comboAmPm->setCurrentIndex(0);
-    comboWeekDay->setCurrentIndex(0);
-    RadioButton1Click();
-    Timer1Timer();
+    ui_.body->setPalette(palette);
+    ui_.body->setAutoFillBackground(true);
+    ui_.okPlate->SetPicture(pictures::ButtonPlate(), true);
+    ui_.cancelPlate->SetPicture(pictures::ButtonPlate(), true);
+    ui_.titleBar->resize(ui_.titleBevel->width(), ui_.titleBar->height());
+    ui_.atClockTimeRadio->setChecked(true);
+    ui_.shutdownRadio->setChecked(true);
+    ui_.powerOffBox->setChecked(true);
+    ui_.forceBox->setChecked(false);
+    ui_.delayUnitCombo->setCurrentIndex(0);
+    ui_.designatorCombo->setCurrentIndex(0);
+    ui_.dayCombo->setCurrentIndex(0);
+    UseClockTime();
+    ShowClock();
 }
 
 void ScheduleDialog::showEvent(QShowEvent* event) {
     FramelessDialog::showEvent(event);
     // The clock line ticks only while the dialog can be seen, and is current the moment it can
     // again, after a restore from minimised too.
-    Timer1Timer();
-    Timer1.start();
+    ShowClock();
+    ui_.clockTimer->start();
 }
 
 // Before every appearance: place, focus, flags and action from the task, the designators anew.
 // The inputs keep what they held when the dialog last closed.
-void ScheduleDialog::FormShow() {
-    MoveOnScreen(this, {kDesignPosition.x(), main_.y() + kBelowMain});
-    if (editSDHour->isEnabled()) {
-        editSDHour->setFocus();
+void ScheduleDialog::PrepareToAppear() {
+    MoveOnScreen(this, {kDesignPosition.x(), (parentWidget() ? parentWidget()->y() : y()) + kBelowMain});
+    if (ui_.hourEdit->isEnabled()) {
+        ui_.hourEdit->setFocus();
     } else {
-        editHours->setFocus();
+        ui_.delayCountEdit->setFocus();
     }
-    chkForce->setChecked(ctx_.task.force);
-    chkPowerOff->setChecked(ctx_.task.powerOff);
+    ui_.forceBox->setChecked(ctx_.task.force);
+    ui_.powerOffBox->setChecked(ctx_.task.powerOff);
     switch (ctx_.task.action) {
-    case kActionShutdown: radioActionShutdown->setChecked(true); break;
-    case kActionReboot: radioActionReboot->setChecked(true); break;
-    case kActionLogOff: radioActionLogOff->setChecked(true); break;
+    case kActionShutdown: ui_.shutdownRadio->setChecked(true); break;
+    case kActionReboot: ui_.rebootRadio->setChecked(true); break;
+    case kActionLogOff: ui_.logOffRadio->setChecked(true); break;
     default: break;
     }
-    comboAmPm->clear();
-    comboAmPm->addItem(QString::fromStdString(ctx_.locale.amDesignator));
-    comboAmPm->addItem(QString::fromStdString(ctx_.locale.pmDesignator));
-    comboAmPm->setCurrentIndex(0);
+    ui_.designatorCombo->clear();
+    ui_.designatorCombo->addItem(QString::fromStdString(ctx_.locale.amDesignator));
+    ui_.designatorCombo->addItem(QString::fromStdString(ctx_.locale.pmDesignator));
+    ui_.designatorCombo->setCurrentIndex(0);
 }
 
-void ScheduleDialog::RadioButton1Click() {
-    for (QWidget* input : std::initializer_list<QWidget*>{editSDHour, editSDMinute, comboAmPm, comboWeekDay}) {
+void ScheduleDialog::UseClockTime() {
+    for (QWidget* input : std::initializer_list<QWidget*>{ui_.hourEdit, ui_.minuteEdit, ui_.designatorCombo, ui_.dayCombo}) {
         input->setEnabled(true);
     }
-    editHours->setEnabled(false);
-    comboHours->setEnabled(false);
+    ui_.delayCountEdit->setEnabled(false);
+    ui_.delayUnitCombo->setEnabled(false);
 }
 
-void ScheduleDialog::RadioButton2Click() {
-    for (QWidget* input : std::initializer_list<QWidget*>{editSDHour, editSDMinute, comboAmPm, comboWeekDay}) {
+void ScheduleDialog::UseDelay() {
+    for (QWidget* input : std::initializer_list<QWidget*>{ui_.hourEdit, ui_.minuteEdit, ui_.designatorCombo, ui_.dayCombo}) {
         input->setEnabled(false);
     }
-    editHours->setEnabled(true);
-    comboHours->setEnabled(true);
+    ui_.delayCountEdit->setEnabled(true);
+    ui_.delayUnitCombo->setEnabled(true);
 }
 
 // "Turn power off" means something only for a shutdown; a disabled box keeps its tick.
-void ScheduleDialog::radioActionShutdownClick() {
-    chkPowerOff->setEnabled(true);
-    chkForce->setEnabled(true);
+void ScheduleDialog::ActionChosen(TaskAction action) {
+    ui_.powerOffBox->setEnabled(action == kActionShutdown);
+    if (action == kActionShutdown) ui_.forceBox->setEnabled(true);
 }
 
-void ScheduleDialog::radioActionRebootClick() { chkPowerOff->setEnabled(false); }
-
-void ScheduleDialog::radioActionLogOffClick() { chkPowerOff->setEnabled(false); }
-
-void ScheduleDialog::Timer1Timer() {
-    labelTime->setText(QString::fromStdString(FormatDateTime(kClockPicture, ctx_.clock.Now(), ctx_.locale)));
-    labelTime->adjustSize();
-    labelTime->move(kClockRightEdge - labelTime->width(), labelTime->y());
+void ScheduleDialog::ShowClock() {
+    ui_.clockLabel->setText(QString::fromStdString(FormatDateTime(kClockPicture, ctx_.clock.Now(), ctx_.locale)));
+    ui_.clockLabel->adjustSize();
+    ui_.clockLabel->move(kClockRightEdge - ui_.clockLabel->width(), ui_.clockLabel->y());
 }
 
 ScheduleInputs ScheduleDialog::Inputs() const {
     ScheduleInputs in;
-    in.atTimeMode = RadioButton1->isChecked();
-    in.hourText = Text(editSDHour);
-    in.minuteText = Text(editSDMinute);
-    in.designatorText = comboAmPm->currentText().toStdString();
-    in.dayChoice = static_cast<DayChoice>(std::max(0, comboWeekDay->currentIndex()));
-    in.dayListEnabled = comboWeekDay->isEnabled();
-    in.countText = Text(editHours);
-    in.unit = static_cast<DelayUnit>(std::max(0, comboHours->currentIndex()));
-    in.force = chkForce->isChecked();
-    in.powerOff = chkPowerOff->isChecked();
-    in.checkedAction = radioActionShutdown->isChecked() ? kActionShutdown
-                       : radioActionReboot->isChecked() ? kActionReboot
-                       : radioActionLogOff->isChecked() ? kActionLogOff
+    in.atTimeMode = ui_.atClockTimeRadio->isChecked();
+    in.hourText = Text(ui_.hourEdit);
+    in.minuteText = Text(ui_.minuteEdit);
+    in.designatorText = ui_.designatorCombo->currentText().toStdString();
+    in.dayChoice = static_cast<DayChoice>(std::max(0, ui_.dayCombo->currentIndex()));
+    in.dayListEnabled = ui_.dayCombo->isEnabled();
+    in.countText = Text(ui_.delayCountEdit);
+    in.unit = static_cast<DelayUnit>(std::max(0, ui_.delayUnitCombo->currentIndex()));
+    in.force = ui_.forceBox->isChecked();
+    in.powerOff = ui_.powerOffBox->isChecked();
+    in.checkedAction = ui_.shutdownRadio->isChecked() ? kActionShutdown
+                       : ui_.rebootRadio->isChecked() ? kActionReboot
+                       : ui_.logOffRadio->isChecked() ? kActionLogOff
                                                         : kActionNone;
     return in;
 }
 
-void ScheduleDialog::imgOkClick() {
+void ScheduleDialog::Accept() {
     const ScheduleInputs inputs = Inputs();
     const auto computed = ComputeSchedule(inputs, ctx_.clock.Now(), ctx_.locale);
     if (const auto* refusal = std::get_if<Refusal>(&computed)) {
         ShowMessage(this, QMessageBox::Warning, QString::fromStdString(refusal->message),
                     QStringLiteral("scheduleRefusal"));
-        if (refusal->focus == FocusTarget::Hour) editSDHour->setFocus();
-        if (refusal->focus == FocusTarget::DelayCount) editHours->setFocus();
+        if (refusal->focus == FocusTarget::Hour) ui_.hourEdit->setFocus();
+        if (refusal->focus == FocusTarget::DelayCount) ui_.delayCountEdit->setFocus();
         return;
     }
     const ScheduledTask& task = std::get<ScheduledTask>(computed);
-    if (inputs.atTimeMode) timeText = task.timeText;
-    scheduledTime = task.scheduledTime;
-    scheduledDate = task.scheduledDate;
     // A failed write is reported by the main window once this dialog has closed.
-    TaskStored = StoreTask(inputs, task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.task);
-    chosen_ = {task.scheduledTime, task.scheduledDate, inputs.force, inputs.powerOff, TaskStored,
-               inputs.atTimeMode && inputs.dayListEnabled && inputs.dayChoice == DayChoice::Everyday};
+    const bool stored = StoreTask(inputs, task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.task);
+    chosen_ = {task.scheduledTime, task.scheduledDate, inputs.force, inputs.powerOff, stored,
+               inputs.atTimeMode && inputs.dayListEnabled && inputs.dayChoice == DayChoice::Everyday,
+               inputs.atTimeMode ? task.timeText : std::string()};
     done(kModalOk);
 }
 
-void ScheduleDialog::imgCancelClick() {
+void ScheduleDialog::Dismiss() {
     ctx_.cues.Play(Cue::Click);
     done(kModalCancel);
 }
 
-void ScheduleDialog::sbtnExitClick() { done(kModalCancel); }
+void ScheduleDialog::CloseWindow() { done(kModalCancel); }
 
-bool ScheduleDialog::FormKeyDown(QKeyEvent* event) {
-    return OkCancelKey(event, [this] { imgOkClick(); }, [this] { imgCancelClick(); });
+bool ScheduleDialog::TakeKey(QKeyEvent* event) {
+    return OkCancelKey(event, [this] { Accept(); }, [this] { Dismiss(); });
 }
 
 }  // namespace vesperon::ui

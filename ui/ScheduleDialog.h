@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <QTimer>
-
 #include "engine/DateTime.h"
 #include "engine/Task.h"
 #include "ui/AppContext.h"
@@ -17,10 +15,9 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
+class QTimer;
 
 namespace vesperon::ui {
-
-class MainWindow;
 
 // What the user chose, after an ok.
 struct ScheduleChoice {
@@ -28,82 +25,79 @@ struct ScheduleChoice {
     DateTime dueDate;
     bool force = false;
     bool powerOff = true;
-    bool stored = true;  // false when the task could not be written to the settings
-    bool daily = false;  // "Everyday": it comes back at every start
+    bool stored = true;    // false when the task could not be written to the settings
+    bool daily = false;    // "Everyday": it comes back at every start
+    std::string timeText;  // the time as assembled from the inputs; empty for a delay
 };
 
-// The schedule dialog: when the task falls due, what it does and its two flags. Shown modally by
-// the main window's "Schedule" command; "ok" computes and stores the task and closes with ok.
+// The schedule dialog: when the task falls due, what it does and its two flags. Its ok computes
+// and stores the task and closes with ok; Chosen() then says what was chosen.
 class ScheduleDialog final : public FramelessDialog {
     Q_OBJECT
 public:
-    ScheduleDialog(AppContext& ctx, MainWindow& main);
+    // Each control's object name is given beside it.
+    struct Controls {
+        Shape* titleBar = nullptr;             // shapeTitleBar
+        Bevel* titleBevel = nullptr;           // bevelTitleBar
+        QLabel* titleLabel = nullptr;          // Label2
+        FlatButton* closeButton = nullptr;     // sbtnExit
+        QWidget* body = nullptr;               // Panel1
+        Shape* whenFrame = nullptr;            // Shape1
+        Shape* whenTab = nullptr;              // Shape2
+        QLabel* whenCaption = nullptr;         // Label3
+        QRadioButton* atClockTimeRadio = nullptr;  // RadioButton1
+        QLineEdit* hourEdit = nullptr;         // editSDHour
+        QLabel* timeColon = nullptr;           // Label1
+        QLineEdit* minuteEdit = nullptr;       // editSDMinute
+        QComboBox* designatorCombo = nullptr;  // comboAmPm
+        QComboBox* dayCombo = nullptr;         // comboWeekDay
+        QRadioButton* afterDelayRadio = nullptr;  // RadioButton2
+        QLineEdit* delayCountEdit = nullptr;   // editHours
+        QComboBox* delayUnitCombo = nullptr;   // comboHours
+        QLabel* fromNowLabel = nullptr;        // Label4
+        QLabel* clockLabel = nullptr;          // labelTime
+        Shape* actionFrame = nullptr;          // Shape4
+        Shape* actionTab = nullptr;            // Shape3
+        QLabel* actionCaption = nullptr;       // Label7
+        QWidget* actionPanel = nullptr;        // Panel2
+        QRadioButton* shutdownRadio = nullptr;  // radioActionShutdown
+        QRadioButton* rebootRadio = nullptr;   // radioActionReboot
+        QRadioButton* logOffRadio = nullptr;   // radioActionLogOff
+        Shape* flagsFrame = nullptr;           // Shape5
+        QCheckBox* powerOffBox = nullptr;      // chkPowerOff
+        QCheckBox* forceBox = nullptr;         // chkForce
+        ClickLabel* okPlate = nullptr;         // imgOk
+        ClickLabel* okLink = nullptr;          // lblOk
+        ClickLabel* cancelPlate = nullptr;     // imgCancel
+        ClickLabel* cancelLink = nullptr;      // lblCancel
+        QTimer* clockTimer = nullptr;          // Timer1: the clock line, while the dialog shows
+    };
 
-    // Result fields, read by the main window after ok; kept between showings.
-    std::string timeText;
-    DateTime scheduledTime;
-    DateTime scheduledDate;
-    bool TaskStored = true;  // false when the last accepted task could not be written to the settings
+    ScheduleDialog(AppContext& ctx, QWidget* parent);
 
     const ScheduleChoice& Chosen() const { return chosen_; }
-    void imgOkClick();
-    void imgCancelClick();
-    void sbtnExitClick();
-    void Timer1Timer();
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void radioActionShutdownClick();
-    void radioActionRebootClick();
-    void radioActionLogOffClick();
+    Controls& ForTest() { return ui_; }
 
-    // Controls, by their names.
-    Shape* shapeTitleBar = nullptr;
-    Bevel* bevelTitleBar = nullptr;
-    QLabel* Label2 = nullptr;
-    FlatButton* sbtnExit = nullptr;
-    QWidget* Panel1 = nullptr;
-    Shape* Shape1 = nullptr;
-    Shape* Shape2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QLineEdit* editSDHour = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* editSDMinute = nullptr;
-    QComboBox* comboAmPm = nullptr;
-    QComboBox* comboWeekDay = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QLineEdit* editHours = nullptr;
-    QComboBox* comboHours = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* labelTime = nullptr;
-    Shape* Shape4 = nullptr;
-    Shape* Shape3 = nullptr;
-    QLabel* Label7 = nullptr;
-    QWidget* Panel2 = nullptr;
-    QRadioButton* radioActionShutdown = nullptr;
-    QRadioButton* radioActionReboot = nullptr;
-    QRadioButton* radioActionLogOff = nullptr;
-    Shape* Shape5 = nullptr;
-    QCheckBox* chkPowerOff = nullptr;
-    QCheckBox* chkForce = nullptr;
-    ClickLabel* imgOk = nullptr;
-    ClickLabel* lblOk = nullptr;
-    ClickLabel* imgCancel = nullptr;
-    ClickLabel* lblCancel = nullptr;
-    QTimer Timer1;
+    void Accept();       // ok: refuses the inputs with a message, or stores the task and closes
+    void Dismiss();      // cancel: closes with the click cue
+    void CloseWindow();  // the title strip's close button
+    void ShowClock();
 
 protected:
-    void FormShow() override;
+    void PrepareToAppear() override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
-    void FormCreate();
-    bool FormKeyDown(QKeyEvent* event);
+    void SetDefaults();
+    void UseClockTime();
+    void UseDelay();
+    void ActionChosen(TaskAction action);
+    bool TakeKey(QKeyEvent* event);
     ScheduleInputs Inputs() const;
 
     AppContext& ctx_;
-    MainWindow& main_;
+    Controls ui_;
     LinkGroup* links_ = nullptr;
     ScheduleChoice chosen_;
 };

@@ -6,7 +6,6 @@
 
 #include "ui/Pictures.h"
 #include "ui/MessageBox.h"
-#include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FlatButton.h"
@@ -35,79 +34,76 @@ QByteArray IconPng() {
 
 }  // namespace
 
-ShortcutsDialog::ShortcutsDialog(AppContext& ctx, MainWindow& main)
-    // Shown from the options dialog, so it belongs to that one and stays above it.
-    : FramelessDialog(ctx.windows.options ? static_cast<QWidget*>(ctx.windows.options) : &main, kWidth,
-                      kHeight),
-      ctx_(ctx), main_(main) {
+ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
+    : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmShortcuts"));
     ctx.windows.shortcuts = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     move(448, 202);
 
-    shapeTitleBar = MakeTitleBar(this, {-51, 0, 290, 24});
-    bevelTitleBar = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
-    Label2 = MakeLabel(this, "Label2", {7, 5}, QStringLiteral("Create shortcuts"), LookFont(Face::SansSerif, 8, true));
-    sbtnExit = MakeExitButton(this, {218, 3, 17, 15});
+    ui_.titleBar = MakeTitleBar(this, {-51, 0, 290, 24});
+    ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
+    ui_.titleLabel = MakeLabel(this, "Label2", {7, 5}, QStringLiteral("Create shortcuts"), LookFont(Face::SansSerif, 8, true));
+    ui_.closeButton = MakeExitButton(this, {218, 3, 17, 15});
 
-    Panel1 = MakeDialogPanel(this, kWidth, kHeight);
-    shpBorder = MakeControl<Shape>(Panel1, "shpBorder", {6, 128, 51, 25});
-    shpBorder->SetPen(ColorFromBGR(colour::kFrame));
-    shpBorder->hide();
-    Shape1 = MakeControl<Shape>(Panel1, "Shape1", {8, 16, 225, 105});
-    Shape1->SetPen(ColorFromBGR(colour::kFrame));
-    Shape2 = MakeControl<Shape>(Panel1, "Shape2", {16, 8, 105, 17});
-    Shape2->SetBrush(ColorFromBGR(colour::kTab));
-    Shape2->SetPen(ColorFromBGR(colour::kFrame));
-    Label3 = MakeLabel(Panel1, "Label3", {24, 9}, QStringLiteral("Choose Locations"), LookFont(Face::SansSerif, 8));
-    chkShortcut_1 = MakeDialogCheckBox(Panel1, "chkShortcut_1", QStringLiteral("Desktop"), {24, 48, 81, 17});
-    chkShortcut_2 = MakeDialogCheckBox(Panel1, "chkShortcut_2", QStringLiteral("Start Menu"), {24, 80, 81, 17});
-    chkShortcut_3 = MakeDialogCheckBox(Panel1, "chkShortcut_3", QStringLiteral("Favorites"), {120, 48, 105, 17});
-    chkShortcut_4 = MakeDialogCheckBox(Panel1, "chkShortcut_4", QStringLiteral("My Documents"), {120, 80, 105, 17});
-    setTabOrder(chkShortcut_1, chkShortcut_2);
-    setTabOrder(chkShortcut_2, chkShortcut_3);
-    setTabOrder(chkShortcut_3, chkShortcut_4);
+    ui_.body = MakeDialogPanel(this, kWidth, kHeight);
+    ui_.bodyBorder = MakeControl<Shape>(ui_.body, "shpBorder", {6, 128, 51, 25});
+    ui_.bodyBorder->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.bodyBorder->hide();
+    ui_.locationsFrame = MakeControl<Shape>(ui_.body, "Shape1", {8, 16, 225, 105});
+    ui_.locationsFrame->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.locationsTab = MakeControl<Shape>(ui_.body, "Shape2", {16, 8, 105, 17});
+    ui_.locationsTab->SetBrush(ColorFromBGR(colour::kTab));
+    ui_.locationsTab->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.locationsCaption = MakeLabel(ui_.body, "Label3", {24, 9}, QStringLiteral("Choose Locations"), LookFont(Face::SansSerif, 8));
+    ui_.desktopBox = MakeDialogCheckBox(ui_.body, "chkShortcut_1", QStringLiteral("Desktop"), {24, 48, 81, 17});
+    ui_.menuBox = MakeDialogCheckBox(ui_.body, "chkShortcut_2", QStringLiteral("Start Menu"), {24, 80, 81, 17});
+    ui_.favoritesBox = MakeDialogCheckBox(ui_.body, "chkShortcut_3", QStringLiteral("Favorites"), {120, 48, 105, 17});
+    ui_.documentsBox = MakeDialogCheckBox(ui_.body, "chkShortcut_4", QStringLiteral("My Documents"), {120, 80, 105, 17});
+    setTabOrder(ui_.desktopBox, ui_.menuBox);
+    setTabOrder(ui_.menuBox, ui_.favoritesBox);
+    setTabOrder(ui_.favoritesBox, ui_.documentsBox);
     locations_ = {{
-        {chkShortcut_1, "Desktop", "Vesperon.desktop", "No Desktop folder on this system"},
-        {chkShortcut_2, "Start Menu", "Vesperon  2.1.desktop", "No applications menu folder on this system"},
-        {chkShortcut_3, "Favorites", "Vesperon 2.1.desktop", "No Favorites folder on this system"},
-        {chkShortcut_4, "Personal", "Vesperon 2.1.desktop", "No documents folder on this system"},
+        {ui_.desktopBox, "Desktop", "Vesperon.desktop", "No Desktop folder on this system"},
+        {ui_.menuBox, "Start Menu", "Vesperon  2.1.desktop", "No applications menu folder on this system"},
+        {ui_.favoritesBox, "Favorites", "Vesperon 2.1.desktop", "No Favorites folder on this system"},
+        {ui_.documentsBox, "Personal", "Vesperon 2.1.desktop", "No documents folder on this system"},
     }};
 
     const QFont link = LookFont(Face::Arial, 8, true);
-    imgOk = MakeControl<ClickLabel>(Panel1, "imgOk", {111, 128, 60, 25});
-    lblOk = MakeLabel(Panel1, "lblOk", {124, 132}, QStringLiteral("create"), link);
-    imgCancel = MakeControl<ClickLabel>(Panel1, "imgCancel", {176, 128, 57, 25});
-    lblCancel = MakeLabel(Panel1, "lblCancel", {186, 132}, QStringLiteral("cancel"), link);
-    Label3->raise();
-    lblOk->raise();
-    lblCancel->raise();
+    ui_.createPlate = MakeControl<ClickLabel>(ui_.body, "imgOk", {111, 128, 60, 25});
+    ui_.createLink = MakeLabel(ui_.body, "lblOk", {124, 132}, QStringLiteral("create"), link);
+    ui_.cancelPlate = MakeControl<ClickLabel>(ui_.body, "imgCancel", {176, 128, 57, 25});
+    ui_.cancelLink = MakeLabel(ui_.body, "lblCancel", {186, 132}, QStringLiteral("cancel"), link);
+    ui_.locationsCaption->raise();
+    ui_.createLink->raise();
+    ui_.cancelLink->raise();
 
     // The pictures take no click here, and only the panel itself rests the links.
     auto* links = new LinkGroup(this);
-    links->Add(imgOk, lblOk, nullptr);
-    links->Add(imgCancel, lblCancel, nullptr);
-    links->RestOn({Panel1});
-    connect(lblOk, &ClickLabel::pressed, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(lblOk, &ClickLabel::clicked, this, &ShortcutsDialog::lblOkClick);
-    connect(lblCancel, &ClickLabel::pressed, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(lblCancel, &ClickLabel::clicked, this, &ShortcutsDialog::lblCancelClick);
-    connect(sbtnExit, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(sbtnExit, &FlatButton::clicked, this, &ShortcutsDialog::sbtnExitClick);
+    links->Add(ui_.createPlate, ui_.createLink, nullptr);
+    links->Add(ui_.cancelPlate, ui_.cancelLink, nullptr);
+    links->RestOn({ui_.body});
+    connect(ui_.createLink, &ClickLabel::pressed, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(ui_.createLink, &ClickLabel::clicked, this, &ShortcutsDialog::CreateLaunchers);
+    connect(ui_.cancelLink, &ClickLabel::pressed, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(ui_.cancelLink, &ClickLabel::clicked, this, &ShortcutsDialog::Dismiss);
+    connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
+    connect(ui_.closeButton, &FlatButton::clicked, this, &ShortcutsDialog::CloseWindow);
 
     auto* drag = new DragStrip(this, 21, 218);
-    drag->Watch({shapeTitleBar, Label2});
-    FormCreate();
+    drag->Watch({ui_.titleBar, ui_.titleLabel});
+    SetDefaults();
 }
 
-void ShortcutsDialog::FormCreate() {
-    for (ClickLabel* image : {imgOk, imgCancel}) image->SetPicture(pictures::ButtonPlate(), true);
-    shpBorder->setGeometry(Panel1->rect());
-    shpBorder->show();
-    shpBorder->lower();
+void ShortcutsDialog::SetDefaults() {
+    for (ClickLabel* image : {ui_.createPlate, ui_.cancelPlate}) image->SetPicture(pictures::ButtonPlate(), true);
+    ui_.bodyBorder->setGeometry(ui_.body->rect());
+    ui_.bodyBorder->show();
+    ui_.bodyBorder->lower();
 }
 
-void ShortcutsDialog::FormShow() {
+void ShortcutsDialog::PrepareToAppear() {
     if (const QWidget* options = ctx_.windows.options) MoveOnScreen(this, {options->x() + 45, options->y() + 50});
     // A location with no folder here can take no launcher; its box says why.
     for (const Location& location : locations_) {
@@ -118,7 +114,7 @@ void ShortcutsDialog::FormShow() {
     }
 }
 
-void ShortcutsDialog::lblOkClick() {
+void ShortcutsDialog::CreateLaunchers() {
     QStringList failures;
     for (const Location& location : locations_) {
         if (!location.box->isChecked()) continue;
@@ -143,8 +139,8 @@ void ShortcutsDialog::lblOkClick() {
     done(kModalCancel);
 }
 
-void ShortcutsDialog::lblCancelClick() { sbtnExitClick(); }
+void ShortcutsDialog::Dismiss() { CloseWindow(); }
 
-void ShortcutsDialog::sbtnExitClick() { done(kModalCancel); }
+void ShortcutsDialog::CloseWindow() { done(kModalCancel); }
 
 }  // namespace vesperon::ui

@@ -13,18 +13,31 @@ class QCheckBox;
 
 namespace vesperon::ui {
 
-class MainWindow;
-
 // The shortcuts dialog: launchers for the program on the desktop, in the applications menu and in
 // the documents folder. The ticks are its only state and last for the run.
 class ShortcutsDialog final : public FramelessDialog {
     Q_OBJECT
 public:
-    ShortcutsDialog(AppContext& ctx, MainWindow& main);
-
-    void lblOkClick();
-    void lblCancelClick();
-    void sbtnExitClick();
+    // Each control's object name is given beside it.
+    struct Controls {
+        Shape* titleBar = nullptr;           // shapeTitleBar
+        Bevel* titleBevel = nullptr;         // bevelTitleBar
+        QLabel* titleLabel = nullptr;        // Label2
+        FlatButton* closeButton = nullptr;   // sbtnExit
+        QWidget* body = nullptr;             // Panel1
+        Shape* locationsFrame = nullptr;     // Shape1
+        Shape* locationsTab = nullptr;       // Shape2
+        QLabel* locationsCaption = nullptr;  // Label3
+        QCheckBox* desktopBox = nullptr;     // chkShortcut_1
+        QCheckBox* menuBox = nullptr;        // chkShortcut_2
+        QCheckBox* favoritesBox = nullptr;   // chkShortcut_3
+        QCheckBox* documentsBox = nullptr;   // chkShortcut_4
+        Shape* bodyBorder = nullptr;         // shpBorder
+        ClickLabel* createPlate = nullptr;   // imgOk
+        ClickLabel* createLink = nullptr;    // lblOk
+        ClickLabel* cancelPlate = nullptr;   // imgCancel
+        ClickLabel* cancelLink = nullptr;    // lblCancel
+    };
 
     // One location: its box, the shell folder name it stands for, the launcher's file name.
     struct Location {
@@ -33,34 +46,25 @@ public:
         const char* fileName;
         const char* missingText;
     };
-    const std::array<Location, 4>& Locations() const { return locations_; }
 
-    Shape* shapeTitleBar = nullptr;
-    Bevel* bevelTitleBar = nullptr;
-    QLabel* Label2 = nullptr;
-    FlatButton* sbtnExit = nullptr;
-    QWidget* Panel1 = nullptr;
-    Shape* Shape1 = nullptr;
-    Shape* Shape2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QCheckBox* chkShortcut_1 = nullptr;
-    QCheckBox* chkShortcut_2 = nullptr;
-    QCheckBox* chkShortcut_3 = nullptr;
-    QCheckBox* chkShortcut_4 = nullptr;
-    Shape* shpBorder = nullptr;
-    ClickLabel* imgOk = nullptr;
-    ClickLabel* lblOk = nullptr;
-    ClickLabel* imgCancel = nullptr;
-    ClickLabel* lblCancel = nullptr;
+    // Shown from the options dialog, so it belongs to that one and stays above it.
+    ShortcutsDialog(AppContext& ctx, QWidget* parent);
+
+    const std::array<Location, 4>& Locations() const { return locations_; }
+    Controls& ForTest() { return ui_; }
+
+    void CreateLaunchers();  // "create": makes the ticked ones, or says which could not be made
+    void Dismiss();
+    void CloseWindow();
 
 protected:
-    void FormShow() override;
+    void PrepareToAppear() override;
 
 private:
-    void FormCreate();
+    void SetDefaults();
 
     AppContext& ctx_;
-    MainWindow& main_;
+    Controls ui_;
     std::array<Location, 4> locations_{};
 };
 

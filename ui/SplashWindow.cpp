@@ -17,50 +17,50 @@ SplashWindow::SplashWindow(AppContext& ctx)
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     setFixedSize(224, 161);
     setCursor(Qt::WaitCursor);  // the hourglass; every control inherits it
-    FormCreate();
+    CreateControls();
 }
 
-void SplashWindow::FormCreate() {
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, 224, 161);
-    Panel1->setAutoFillBackground(true);
-    QPalette black = Panel1->palette();
+void SplashWindow::CreateControls() {
+    ui_.body = new QWidget(this);
+    ui_.body->setObjectName(QStringLiteral("Panel1"));
+    ui_.body->setGeometry(0, 0, 224, 161);
+    ui_.body->setAutoFillBackground(true);
+    QPalette black = ui_.body->palette();
     black.setColor(QPalette::Window, Qt::black);
-    Panel1->setPalette(black);
+    ui_.body->setPalette(black);
 
-    Shape1 = new Shape(Panel1);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(0, 0, 224, 161);
-    Shape1->SetNoBrush();
-    Shape1->SetPen(ColorFromBGR(colour::kSplashFrame), 2);
+    ui_.frame = new Shape(ui_.body);
+    ui_.frame->setObjectName(QStringLiteral("Shape1"));
+    ui_.frame->setGeometry(0, 0, 224, 161);
+    ui_.frame->SetNoBrush();
+    ui_.frame->SetPen(ColorFromBGR(colour::kSplashFrame), 2);
 
-    Image2 = new QLabel(Panel1);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(16, 8, 198, 127);
-    Image2->setScaledContents(true);
-    Image2->setPixmap(pictures::Splash());
+    ui_.picture = new QLabel(ui_.body);
+    ui_.picture->setObjectName(QStringLiteral("Image2"));
+    ui_.picture->setGeometry(16, 8, 198, 127);
+    ui_.picture->setScaledContents(true);
+    ui_.picture->setPixmap(pictures::Splash());
 
-    Shape3 = new Shape(Panel1);
-    Shape3->setObjectName(QStringLiteral("Shape3"));
-    Shape3->setGeometry(16, 80, 81, 65);
-    Shape3->SetBrush(ColorFromBGR(colour::kHatch), Qt::CrossPattern);
-    Shape3->SetNoPen();
+    ui_.iconHatch = new Shape(ui_.body);
+    ui_.iconHatch->setObjectName(QStringLiteral("Shape3"));
+    ui_.iconHatch->setGeometry(16, 80, 81, 65);
+    ui_.iconHatch->SetBrush(ColorFromBGR(colour::kHatch), Qt::CrossPattern);
+    ui_.iconHatch->SetNoPen();
 
-    imgIcon = new QLabel(Panel1);
-    imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    imgIcon->setGeometry(39, 100, 32, 32);
-    imgIcon->setAlignment(Qt::AlignCenter);
-    imgIcon->setAttribute(Qt::WA_TranslucentBackground);
-    imgIcon->setPixmap(pictures::AppIcon().pixmap(32, 32));
+    ui_.icon = new QLabel(ui_.body);
+    ui_.icon->setObjectName(QStringLiteral("imgIcon"));
+    ui_.icon->setGeometry(39, 100, 32, 32);
+    ui_.icon->setAlignment(Qt::AlignCenter);
+    ui_.icon->setAttribute(Qt::WA_TranslucentBackground);
+    ui_.icon->setPixmap(pictures::AppIcon().pixmap(32, 32));
 
-    Label1 = new QLabel(QStringLiteral("\u00A9 2026 Vesperon"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(LookFont(Face::Tahoma, 8));
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
-    SetTextColour(Label1, ColorFromBGR(colour::kSilver));
-    Label1->move(94, 136);
-    Label1->adjustSize();
+    ui_.copyrightLabel = new QLabel(QStringLiteral("\u00A9 2026 Vesperon"), ui_.body);
+    ui_.copyrightLabel->setObjectName(QStringLiteral("Label1"));
+    ui_.copyrightLabel->setFont(LookFont(Face::Tahoma, 8));
+    ui_.copyrightLabel->setAttribute(Qt::WA_TranslucentBackground);
+    SetTextColour(ui_.copyrightLabel, ColorFromBGR(colour::kSilver));
+    ui_.copyrightLabel->move(94, 136);
+    ui_.copyrightLabel->adjustSize();
 }
 
 void SplashWindow::showEvent(QShowEvent* event) {

@@ -16,19 +16,25 @@ class SplashWindow final : public QWidget {
 public:
     explicit SplashWindow(AppContext& ctx);
 
-    // Controls, by their names.
-    QWidget* Panel1 = nullptr;
-    Shape* Shape1 = nullptr;
-    QLabel* Image2 = nullptr;
-    Shape* Shape3 = nullptr;
-    QLabel* imgIcon = nullptr;
-    QLabel* Label1 = nullptr;
+    // Each control's object name is given beside it.
+    struct Controls {
+        QWidget* body = nullptr;        // Panel1
+        Shape* frame = nullptr;         // Shape1
+        QLabel* picture = nullptr;      // Image2
+        Shape* iconHatch = nullptr;     // Shape3
+        QLabel* icon = nullptr;         // imgIcon
+        QLabel* copyrightLabel = nullptr;  // Label1
+    };
+
+    const Controls& ForTest() const { return ui_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate();
+    void CreateControls();
+
+    Controls ui_;
 };
 
 }  // namespace vesperon::ui

@@ -76,10 +76,10 @@ private slots:
     void exitButtonCuesOnPressAndClosesOk() {
         auto* about = app->about.get();
         OpenActive(about);
-        QTest::mousePress(about->sbtnExit, Qt::LeftButton);
+        QTest::mousePress(about->ForTest().closeButton, Qt::LeftButton);
         QCOMPARE(app->sound.played, std::vector<std::string>{"/cues/click.wav"});
         QVERIFY(about->isVisible());
-        QTest::mouseRelease(about->sbtnExit, Qt::LeftButton);
+        QTest::mouseRelease(about->ForTest().closeButton, Qt::LeftButton);
         QVERIFY(!about->isVisible());
         QCOMPARE(about->result(), vesperon::ui::kModalOk);
         QCOMPARE(app->sound.played.size(), size_t{1});  // the click adds none
@@ -87,7 +87,7 @@ private slots:
 
     void okLinkPictureAndLabelClose() {
         auto* about = app->about.get();
-        for (QWidget* control : {static_cast<QWidget*>(about->imgOk), static_cast<QWidget*>(about->lblOk)}) {
+        for (QWidget* control : {static_cast<QWidget*>(about->ForTest().okPlate), static_cast<QWidget*>(about->ForTest().okLink)}) {
             app->sound.played.clear();
             OpenActive(about);
             QTest::mouseClick(control, Qt::LeftButton);
@@ -124,40 +124,40 @@ private slots:
     void linkHoverColours() {
         auto* about = app->about.get();
         OpenActive(about);
-        QCOMPARE(TextColour(about->lblOk), kLink);
-        QCOMPARE(TextColour(about->lblReadme), kLink);
+        QCOMPARE(TextColour(about->ForTest().okLink), kLink);
+        QCOMPARE(TextColour(about->ForTest().readMeLink), kLink);
 
-        QTest::mouseMove(about->lblReadme);
-        QTRY_COMPARE(TextColour(about->lblReadme), kHover);
-        QCOMPARE(TextColour(about->lblOk), kLink);
+        QTest::mouseMove(about->ForTest().readMeLink);
+        QTRY_COMPARE(TextColour(about->ForTest().readMeLink), kHover);
+        QCOMPARE(TextColour(about->ForTest().okLink), kLink);
 
         // Over "ok" the other link keeps its colour.
-        QTest::mouseMove(about->imgOk, {5, 5});
-        QTRY_COMPARE(TextColour(about->lblOk), kHover);
-        QCOMPARE(TextColour(about->lblReadme), kHover);
+        QTest::mouseMove(about->ForTest().okPlate, {5, 5});
+        QTRY_COMPARE(TextColour(about->ForTest().okLink), kHover);
+        QCOMPARE(TextColour(about->ForTest().readMeLink), kHover);
 
-        QTest::mouseMove(about->imgReadme, {5, 5});
-        QTRY_COMPARE(TextColour(about->lblOk), kLink);
-        QCOMPARE(TextColour(about->lblReadme), kHover);
+        QTest::mouseMove(about->ForTest().readMePlate, {5, 5});
+        QTRY_COMPARE(TextColour(about->ForTest().okLink), kLink);
+        QCOMPARE(TextColour(about->ForTest().readMeLink), kHover);
 
         // The window's own background puts both at rest.
         QTest::mouseMove(about, {4, 100});
-        QTRY_COMPARE(TextColour(about->lblReadme), kLink);
-        QCOMPARE(TextColour(about->lblOk), kLink);
+        QTRY_COMPARE(TextColour(about->ForTest().readMeLink), kLink);
+        QCOMPARE(TextColour(about->ForTest().okLink), kLink);
     }
 
     void mailLabelUnderlinedOnlyUnderThePointer() {
         auto* about = app->about.get();
         OpenActive(about);
-        QCOMPARE(about->lblEmail->text(), vesperon::ui::FeedbackAddress());
-        QVERIFY(!about->lblEmail->font().underline());
-        QTest::mouseMove(about->lblEmail, {3, 3});
-        QTRY_VERIFY(about->lblEmail->font().underline());
-        QVERIFY(about->lblEmail->font().bold());
-        QCOMPARE(TextColour(about->lblEmail), kLink);
+        QCOMPARE(about->ForTest().emailLink->text(), vesperon::ui::FeedbackAddress());
+        QVERIFY(!about->ForTest().emailLink->font().underline());
+        QTest::mouseMove(about->ForTest().emailLink, {3, 3});
+        QTRY_VERIFY(about->ForTest().emailLink->font().underline());
+        QVERIFY(about->ForTest().emailLink->font().bold());
+        QCOMPARE(TextColour(about->ForTest().emailLink), kLink);
         QTest::mouseMove(about, {4, 100});
-        QTRY_VERIFY(!about->lblEmail->font().underline());
-        QVERIFY(about->lblEmail->font().bold());
+        QTRY_VERIFY(!about->ForTest().emailLink->font().underline());
+        QVERIFY(about->ForTest().emailLink->font().bold());
     }
 
     void readMeOpensOverAboutAndReturnsToIt() {
@@ -175,9 +175,9 @@ private slots:
             cuesWhenShown = app->sound.played.size();
             aboutOpenBeneath = about->isVisible();
             app->main->ForTest().liveSpot->show();
-            readMe->sbtnExitClick();
+            readMe->CloseWindow();
         });
-        QTest::mouseClick(about->lblReadme, Qt::LeftButton);  // returns when the read-me has closed
+        QTest::mouseClick(about->ForTest().readMeLink, Qt::LeftButton);  // returns when the read-me has closed
         QVERIFY(shown);
         QCOMPARE(readMeAt, QPoint(307, about->y() + 30));
         QCOMPARE(cuesWhenShown, size_t{1});  // the link's click cue
@@ -237,7 +237,7 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
         auto* about = app->about.get();
         OpenActive(about);
-        QTest::mouseClick(about->lblEmail, Qt::LeftButton);
+        QTest::mouseClick(about->ForTest().emailLink, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         QCOMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first(),
@@ -266,24 +266,24 @@ private slots:
     void controlsWhereTheyBelong() {
         auto* about = app->about.get();
         QCOMPARE(about->size(), QSize(297, 263));
-        QCOMPARE(about->shapeBorder->geometry(), QRect(0, 0, 297, 263));
-        QCOMPARE(about->sbtnExit->geometry(), QRect(276, 4, 17, 15));
-        QCOMPARE(about->sbtnExit->text(), QStringLiteral("x"));
-        QCOMPARE(about->imgReadme->geometry(), QRect(160, 224, 65, 25));
-        QCOMPARE(about->imgOk->geometry(), QRect(235, 224, 52, 25));
-        QCOMPARE(about->lblOk->pos(), QPoint(256, 230));
-        QCOMPARE(about->lblReadme->text(), QStringLiteral("read me"));
-        QCOMPARE(about->panelAppLogo->geometry(), QRect(55, 40, 200, 41));
-        QCOMPARE(about->Label6->text(), QStringLiteral("VESPERON"));
-        QCOMPARE(about->Label4->text(), QStringLiteral("Version 2.1"));
-        QCOMPARE(about->Shape3->BrushColour(), ColorFromBGR(colour::kHatch));
-        QVERIFY(!about->imgIcon->pixmap().isNull());
-        QVERIFY(!about->imgOk->pixmap().isNull());
+        QCOMPARE(about->ForTest().border->geometry(), QRect(0, 0, 297, 263));
+        QCOMPARE(about->ForTest().closeButton->geometry(), QRect(276, 4, 17, 15));
+        QCOMPARE(about->ForTest().closeButton->text(), QStringLiteral("x"));
+        QCOMPARE(about->ForTest().readMePlate->geometry(), QRect(160, 224, 65, 25));
+        QCOMPARE(about->ForTest().okPlate->geometry(), QRect(235, 224, 52, 25));
+        QCOMPARE(about->ForTest().okLink->pos(), QPoint(256, 230));
+        QCOMPARE(about->ForTest().readMeLink->text(), QStringLiteral("read me"));
+        QCOMPARE(about->ForTest().logoPanel->geometry(), QRect(55, 40, 200, 41));
+        QCOMPARE(about->ForTest().productLabel->text(), QStringLiteral("VESPERON"));
+        QCOMPARE(about->ForTest().versionLabel->text(), QStringLiteral("Version 2.1"));
+        QCOMPARE(about->ForTest().iconHatch->BrushColour(), ColorFromBGR(colour::kHatch));
+        QVERIFY(!about->ForTest().icon->pixmap().isNull());
+        QVERIFY(!about->ForTest().okPlate->pixmap().isNull());
         // Texts that share a row do not run into each other or out of the window.
-        QVERIFY(about->Label8->geometry().right() < about->lblEmail->x());
-        QVERIFY(about->lblEmail->geometry().right() < 297);
-        QVERIFY(about->Label7->geometry().right() < about->imgReadme->x());
-        QVERIFY(about->Label4->geometry().right() < about->panelAppLogo->width());
+        QVERIFY(about->ForTest().emailCaption->geometry().right() < about->ForTest().emailLink->x());
+        QVERIFY(about->ForTest().emailLink->geometry().right() < 297);
+        QVERIFY(about->ForTest().licenceLabel->geometry().right() < about->ForTest().readMePlate->x());
+        QVERIFY(about->ForTest().versionLabel->geometry().right() < about->ForTest().logoPanel->width());
     }
 
 private:

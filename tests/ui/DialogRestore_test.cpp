@@ -30,20 +30,20 @@ private slots:
         vesperon::ui::ScheduleDialog* sched = app->schedule.get();
         sched->show();
         QVERIFY(QTest::qWaitForWindowExposed(sched));
-        QVERIFY(sched->Timer1.isActive());
-        QCOMPARE(sched->labelTime->text(), QStringLiteral("Date: 02:05:33 PM   Wednesday,  December 16, 2026"));
-        sched->editSDHour->setText(QStringLiteral("7"));
+        QVERIFY(sched->ForTest().clockTimer->isActive());
+        QCOMPARE(sched->ForTest().clockLabel->text(), QStringLiteral("Date: 02:05:33 PM   Wednesday,  December 16, 2026"));
+        sched->ForTest().hourEdit->setText(QStringLiteral("7"));
 
         Minimise(sched);
-        QVERIFY(!sched->Timer1.isActive());
+        QVERIFY(!sched->ForTest().clockTimer->isActive());
         app->clock.Advance(61'000);
         Restore(sched);
-        QVERIFY(sched->Timer1.isActive());
-        QCOMPARE(sched->labelTime->text(), QStringLiteral("Date: 02:06:34 PM   Wednesday,  December 16, 2026"));
-        QCOMPARE(sched->editSDHour->text(), QStringLiteral("7"));  // a restore is not a new appearance
+        QVERIFY(sched->ForTest().clockTimer->isActive());
+        QCOMPARE(sched->ForTest().clockLabel->text(), QStringLiteral("Date: 02:06:34 PM   Wednesday,  December 16, 2026"));
+        QCOMPARE(sched->ForTest().hourEdit->text(), QStringLiteral("7"));  // a restore is not a new appearance
 
         sched->hide();
-        QVERIFY(!sched->Timer1.isActive());
+        QVERIFY(!sched->ForTest().clockTimer->isActive());
     }
 
     void optionsKeepUnconfirmedTicksThroughARestore() {
@@ -51,14 +51,14 @@ private slots:
         const QPoint designed = options->pos();
         options->show();
         QVERIFY(QTest::qWaitForWindowExposed(options));
-        QVERIFY(options->chkSounds->isChecked());
-        options->chkSounds->setChecked(false);
-        options->chkAutorun->setChecked(false);
+        QVERIFY(options->ForTest().soundsBox->isChecked());
+        options->ForTest().soundsBox->setChecked(false);
+        options->ForTest().autoLoadBox->setChecked(false);
         Minimise(options);
         options->move(designed + QPoint(40, 40));  // where the user left it
         Restore(options);
-        QVERIFY(!options->chkSounds->isChecked());
-        QVERIFY(!options->chkAutorun->isChecked());
+        QVERIFY(!options->ForTest().soundsBox->isChecked());
+        QVERIFY(!options->ForTest().autoLoadBox->isChecked());
         QCOMPARE(options->pos(), designed + QPoint(40, 40));
     }
 };

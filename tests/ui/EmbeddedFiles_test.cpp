@@ -66,7 +66,8 @@ void RunAsNobody(const QString& testCase) {
     QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                QFileDevice::ExeOther));
     for (const QString& sub : {QStringLiteral("tmp"), QStringLiteral("runtime")}) QVERIFY(QDir(folder).mkdir(sub));
-    for (const QString& path : {folder, folder + QStringLiteral("/tmp"), folder + QStringLiteral("/runtime")}) {
+    const QString paths[] = {folder, folder + QStringLiteral("/tmp"), folder + QStringLiteral("/runtime")};
+    for (const QString& path : paths) {
         QVERIFY(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nogroup->gr_gid) == 0);
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0700) == 0);
     }

@@ -45,16 +45,16 @@ class MainCountdownTest : public QObject {
     static int ExitCodeOf(std::function<void()> step) { return RunEventLoop(std::move(step), 300, 99); }
 
     // Accepts the schedule dialog with an exact time today and the given action.
-    void Adopt(int hour, int minute, int designator, QRadioButton* ScheduleDialog::*action, bool force = false) {
+    void Adopt(int hour, int minute, int designator, QRadioButton* ScheduleDialog::Controls::*action, bool force = false) {
         WhenModal<ScheduleDialog>([=](ScheduleDialog* s) {
-            s->RadioButton1->setChecked(true);
-            s->editSDHour->setText(QString::number(hour));
-            s->editSDMinute->setText(QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0')));
-            s->comboAmPm->setCurrentIndex(designator);
-            s->comboWeekDay->setCurrentIndex(0);
-            (s->*action)->click();
-            s->chkForce->setChecked(force);
-            emit s->lblOk->clicked();
+            s->ForTest().atClockTimeRadio->setChecked(true);
+            s->ForTest().hourEdit->setText(QString::number(hour));
+            s->ForTest().minuteEdit->setText(QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0')));
+            s->ForTest().designatorCombo->setCurrentIndex(designator);
+            s->ForTest().dayCombo->setCurrentIndex(0);
+            (s->ForTest().*action)->click();
+            s->ForTest().forceBox->setChecked(force);
+            emit s->ForTest().okLink->clicked();
         });
         main->OpenSchedule();
     }
@@ -88,7 +88,7 @@ private slots:
 
     void adoptingATaskShowsItAndStartsTheCountdown() {
         Create();
-        Adopt(9, 0, 1, &ScheduleDialog::radioActionReboot, true);
+        Adopt(9, 0, 1, &ScheduleDialog::Controls::rebootRadio, true);
         QVERIFY(main->CountdownRunning());
         QCOMPARE(main->CountdownForTest().tag, 0);
         QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("9:00:00 PM"));
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(app->sound.played, (std::vector<std::string>{FakeFileNames().openCue, FakeFileNames().taskStartCue}));
 
         // A cancelled dialog leaves the running countdown alone.
-        WhenModal<ScheduleDialog>([](ScheduleDialog* s) { emit s->lblCancel->clicked(); });
+        WhenModal<ScheduleDialog>([](ScheduleDialog* s) { emit s->ForTest().cancelLink->clicked(); });
         main->OpenSchedule();
         QVERIFY(main->CountdownRunning());
         QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("9:00:00 PM"));
@@ -119,7 +119,7 @@ private slots:
     void taskAdoptedTwentySecondsBeforeRunsAtZero() {
         app->clock.Set(2026, 12, 16, 14, 5, 40);
         Create();
-        Adopt(2, 6, 1, &ScheduleDialog::radioActionShutdown);
+        Adopt(2, 6, 1, &ScheduleDialog::Controls::shutdownRadio);
         Tick();
         QCOMPARE(main->ForTest().remainingLabel->text(), QStringLiteral("0 hour(s)  0 minute(s)  19 second(s)"));
         QCOMPARE(main->ForTest().clockTimeLabel->text(), QStringLiteral("2:05:41 PM"));
@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(main->ForTest().cancelTaskAction->text(), QStringLiteral("cancel Shutdown"));
         QVERIFY(!main->ForTest().cancelTaskAction->isEnabled());  // no task counts down
 
-        Adopt(9, 0, 1, &ScheduleDialog::radioActionLogOff);
+        Adopt(9, 0, 1, &ScheduleDialog::Controls::logOffRadio);
         emit main->ForTest().clockDateLabel->doubleClicked();
         QCOMPARE(main->ForTest().cancelTaskAction->text(), QStringLiteral("cancel Log Off"));
         QVERIFY(main->ForTest().cancelTaskAction->isEnabled());
@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(keys, (QList<qint64>{appKey, liveKey, appKey, liveKey}));  // 99, 98, 97, 96 left
         QVERIFY(main->ForTest().blinker->isHidden());
         QCOMPARE(main->CountdownForTest().tag, 3);
-        Adopt(11, 0, 1, &ScheduleDialog::radioActionShutdown);
+        Adopt(11, 0, 1, &ScheduleDialog::Controls::shutdownRadio);
         QCOMPARE(main->CountdownForTest().tag, 0);
         QVERIFY(!main->ForTest().blinker->isHidden());
         Tick();
@@ -418,9 +418,9 @@ private slots:
         QVERIFY(app->settings.writes.empty());
         // The schedule dialog shows the resumed action and flags.
         app->schedule->show();
-        QVERIFY(app->schedule->radioActionReboot->isChecked());
-        QVERIFY(app->schedule->chkForce->isChecked());
-        QVERIFY(!app->schedule->chkPowerOff->isChecked());
+        QVERIFY(app->schedule->ForTest().rebootRadio->isChecked());
+        QVERIFY(app->schedule->ForTest().forceBox->isChecked());
+        QVERIFY(!app->schedule->ForTest().powerOffBox->isChecked());
     }
 
     void resumeWithAnUnknownActionKeepsTheCaption() {

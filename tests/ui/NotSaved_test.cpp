@@ -90,13 +90,13 @@ private slots:
         main->Restore();
         BoxCatcher boxes(sched, main);
         WhenModal<ScheduleDialog>([](ScheduleDialog* s) {
-            s->RadioButton1->setChecked(true);
-            s->editSDHour->setText(QStringLiteral("9"));
-            s->editSDMinute->setText(QStringLiteral("00"));
-            s->comboAmPm->setCurrentIndex(1);
-            s->comboWeekDay->setCurrentIndex(2);  // Everyday
-            s->radioActionReboot->click();
-            QTest::keyClick(s->editSDMinute, Qt::Key_Return);
+            s->ForTest().atClockTimeRadio->setChecked(true);
+            s->ForTest().hourEdit->setText(QStringLiteral("9"));
+            s->ForTest().minuteEdit->setText(QStringLiteral("00"));
+            s->ForTest().designatorCombo->setCurrentIndex(1);
+            s->ForTest().dayCombo->setCurrentIndex(2);  // Everyday
+            s->ForTest().rebootRadio->click();
+            QTest::keyClick(s->ForTest().minuteEdit, Qt::Key_Return);
         });
         main->OpenSchedule();
 
@@ -148,9 +148,9 @@ private slots:
         main->Restore();
         BoxCatcher boxes(options, main);
         WhenModal<OptionsDialog>([](OptionsDialog* o) {
-            o->chkSounds->setChecked(false);
-            o->chkWarning->setChecked(false);
-            QTest::keyClick(o->chkSounds, Qt::Key_Return);
+            o->ForTest().soundsBox->setChecked(false);
+            o->ForTest().warningBox->setChecked(false);
+            QTest::keyClick(o->ForTest().soundsBox, Qt::Key_Return);
         });
         main->OpenOptions();
 

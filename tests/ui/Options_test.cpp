@@ -22,13 +22,13 @@ enum class Close { Ok, OkLabel, Enter, Cancel, CancelLabel, Esc, ExitButton };
 
 void CloseBy(OptionsDialog* dialog, Close how) {
     switch (how) {
-    case Close::Ok: QTest::mouseClick(dialog->imgOk, Qt::LeftButton); break;
-    case Close::OkLabel: QTest::mouseClick(dialog->lblOk, Qt::LeftButton); break;
-    case Close::Enter: QTest::keyClick(dialog->chkSounds, Qt::Key_Return); break;
-    case Close::Cancel: QTest::mouseClick(dialog->imgCancel, Qt::LeftButton); break;
-    case Close::CancelLabel: QTest::mouseClick(dialog->lblCancel, Qt::LeftButton); break;
-    case Close::Esc: QTest::keyClick(dialog->chkWarning, Qt::Key_Escape); break;
-    case Close::ExitButton: QTest::mouseClick(dialog->sbtnExit, Qt::LeftButton); break;
+    case Close::Ok: QTest::mouseClick(dialog->ForTest().okPlate, Qt::LeftButton); break;
+    case Close::OkLabel: QTest::mouseClick(dialog->ForTest().okLink, Qt::LeftButton); break;
+    case Close::Enter: QTest::keyClick(dialog->ForTest().soundsBox, Qt::Key_Return); break;
+    case Close::Cancel: QTest::mouseClick(dialog->ForTest().cancelPlate, Qt::LeftButton); break;
+    case Close::CancelLabel: QTest::mouseClick(dialog->ForTest().cancelLink, Qt::LeftButton); break;
+    case Close::Esc: QTest::keyClick(dialog->ForTest().warningBox, Qt::Key_Escape); break;
+    case Close::ExitButton: QTest::mouseClick(dialog->ForTest().closeButton, Qt::LeftButton); break;
     }
 }
 
@@ -81,15 +81,15 @@ private slots:
         app->main->move(100, 70);
         app->ctx->options = {sounds, warning, autoLoad};
         RunOptions([&] {
-            QCOMPARE(dialog->chkSounds->isChecked(), sounds);
-            QCOMPARE(dialog->chkWarning->isChecked(), warning);
-            QVERIFY(dialog->chkAutorun->isChecked());  // whatever AutoLoad holds
+            QCOMPARE(dialog->ForTest().soundsBox->isChecked(), sounds);
+            QCOMPARE(dialog->ForTest().warningBox->isChecked(), warning);
+            QVERIFY(dialog->ForTest().autoLoadBox->isChecked());  // whatever AutoLoad holds
             QCOMPARE(dialog->pos(), QPoint(365, 100));
             QCOMPARE(dialog->size(), QSize(279, 205));
-            QCOMPARE(dialog->shpBorder->geometry(), dialog->Panel1->rect());
-            QCOMPARE(dialog->chkSounds->text(), QStringLiteral(" Enable sounds"));
-            QCOMPARE(dialog->chkWarning->text(), QStringLiteral(" Enable 30-second warning on shutdown"));
-            QCOMPARE(dialog->chkAutorun->text(), QStringLiteral(" Load program at startup"));
+            QCOMPARE(dialog->ForTest().bodyBorder->geometry(), dialog->ForTest().body->rect());
+            QCOMPARE(dialog->ForTest().soundsBox->text(), QStringLiteral(" Enable sounds"));
+            QCOMPARE(dialog->ForTest().warningBox->text(), QStringLiteral(" Enable 30-second warning on shutdown"));
+            QCOMPARE(dialog->ForTest().autoLoadBox->text(), QStringLiteral(" Load program at startup"));
         });
         // The command plays the open cue first; with sounds off nothing plays.
         if (sounds) {
@@ -117,9 +117,9 @@ private slots:
         dialog = app->options.get();
         app->main->Restore();
         RunOptions([&] {
-            dialog->chkSounds->setChecked(false);
-            dialog->chkWarning->setChecked(true);
-            dialog->chkAutorun->setChecked(false);
+            dialog->ForTest().soundsBox->setChecked(false);
+            dialog->ForTest().warningBox->setChecked(true);
+            dialog->ForTest().autoLoadBox->setChecked(false);
             CloseBy(dialog, Close(how));
         });
         const auto& played = app->sound.played;
@@ -168,8 +168,8 @@ private slots:
         dialog = app->options.get();
         app->main->Restore();
         RunOptions([&] {
-            dialog->chkAutorun->setChecked(ticked);
-            dialog->imgOkClick();
+            dialog->ForTest().autoLoadBox->setChecked(ticked);
+            dialog->Accept();
         });
         QStringList actual;
         for (const std::string& step : app->autostart.log) actual << QString::fromStdString(step);
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(app->autostart.user, entryAfter);
         QCOMPARE(app->settings.writes.back(), (std::pair<std::string, std::string>{"opt_autoload", ticked ? "1" : "0"}));
         // Opened again, the box is ticked again.
-        RunOptions([&] { QVERIFY(dialog->chkAutorun->isChecked()); });
+        RunOptions([&] { QVERIFY(dialog->ForTest().autoLoadBox->isChecked()); });
     }
 
     // A write that fails is reported; when the program's own path is why (not UTF-8: Qt gives an
@@ -207,7 +207,7 @@ private slots:
                 message = box->text();
                 box->accept();
             });
-            dialog->imgOkClick();
+            dialog->Accept();
         });
         app->main->OpenOptions();
         QVERIFY2(message.startsWith(QStringLiteral("Vesperon could not be set to start at login: ")), qPrintable(message));
@@ -221,14 +221,14 @@ private slots:
         const QColor rest = ColorFromBGR(colour::kLink);
         const QColor lit = ColorFromBGR(colour::kHover);
         dialog->show();
-        QTest::mouseMove(dialog->imgOk, QPoint(5, 5));
-        QTRY_COMPARE(TextColour(dialog->lblOk), lit);
-        QTest::mouseMove(dialog->lblShortcuts, QPoint(2, 2));
-        QTRY_COMPARE(TextColour(dialog->lblShortcuts), lit);
-        QCOMPARE(TextColour(dialog->lblOk), rest);
-        QTest::mouseMove(dialog->Shape1, QPoint(100, 60));
-        QTRY_COMPARE(TextColour(dialog->lblShortcuts), rest);
-        QCOMPARE(TextColour(dialog->lblCancel), rest);
+        QTest::mouseMove(dialog->ForTest().okPlate, QPoint(5, 5));
+        QTRY_COMPARE(TextColour(dialog->ForTest().okLink), lit);
+        QTest::mouseMove(dialog->ForTest().shortcutsLink, QPoint(2, 2));
+        QTRY_COMPARE(TextColour(dialog->ForTest().shortcutsLink), lit);
+        QCOMPARE(TextColour(dialog->ForTest().okLink), rest);
+        QTest::mouseMove(dialog->ForTest().settingsFrame, QPoint(100, 60));
+        QTRY_COMPARE(TextColour(dialog->ForTest().shortcutsLink), rest);
+        QCOMPARE(TextColour(dialog->ForTest().cancelLink), rest);
         dialog->hide();
     }
 
@@ -242,11 +242,11 @@ private slots:
                 auto* shortcuts = app->shortcuts.get();
                 shortcutsShown = QTest::qWaitForWindowExposed(shortcuts);
                 QCOMPARE(shortcuts->pos(), dialog->pos() + QPoint(45, 50));
-                shortcuts->sbtnExitClick();
+                shortcuts->CloseWindow();
             });
-            QTest::mouseClick(dialog->lblShortcuts, Qt::LeftButton);
+            QTest::mouseClick(dialog->ForTest().shortcutsLink, Qt::LeftButton);
             QVERIFY(dialog->isVisible());  // back to the still open options dialog
-            dialog->imgOkClick();
+            dialog->Accept();
         });
         QVERIFY(shortcutsShown);
         QCOMPARE(app->sound.played,
@@ -261,7 +261,7 @@ private slots:
         main->Restore();
         emit main->ForTest().menuLabels[2 - 1]->hovered();
         QVERIFY(main->ForTest().liveSpot->isVisible());
-        RunOptions([&] { dialog->imgCancelClick(); });
+        RunOptions([&] { dialog->Dismiss(); });
         QVERIFY(!main->ForTest().liveSpot->isVisible());
         QCOMPARE(TextColour(main->ForTest().menuLabels[1]), ColorFromBGR(colour::kLink));
     }

@@ -44,7 +44,7 @@ private slots:
     void cleanup() { app.reset(); }
 
     void memoHoldsTheFileLinesReadOnly() {
-        QPlainTextEdit* memo = app->readMe->Memo1;
+        QPlainTextEdit* memo = app->readMe->ForTest().textBox;
         QCOMPARE(memo->toPlainText(), QStringLiteral("Vesperon 2.1\n\nRelease notes\nsecond line"));
         QCOMPARE(memo->document()->blockCount(), 4);
         QVERIFY(memo->isReadOnly());
@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->frameShape(), QFrame::NoFrame);
-        QCOMPARE(app->readMe->Label2->text(), QStringLiteral("License Agreement"));
+        QCOMPARE(app->readMe->ForTest().titleLabel->text(), QStringLiteral("License Agreement"));
         QCOMPARE(app->readMe->size(), QSize(413, 254));
     }
 
@@ -64,7 +64,7 @@ private slots:
         app.reset();
         app = std::make_unique<TestApp>();
         app->Create(vesperon::LocaleInfo::English(), carried.Names());
-        QPlainTextEdit* memo = app->readMe->Memo1;
+        QPlainTextEdit* memo = app->readMe->ForTest().textBox;
         QVERIFY(memo->toPlainText().startsWith(QStringLiteral("Vesperon 2.1 - Release Notes\n")));
         QVERIFY(memo->toPlainText().contains(QStringLiteral("UNINSTALLING")));
         QVERIFY(!memo->toPlainText().contains(QLatin1Char('\r')));
@@ -89,16 +89,16 @@ private slots:
         app.reset();
         app = std::make_unique<TestApp>();
         app->Create();  // its read-me name points nowhere
-        QVERIFY(app->readMe->Memo1->toPlainText().startsWith(QStringLiteral("The release notes could not be loaded")));
+        QVERIFY(app->readMe->ForTest().textBox->toPlainText().startsWith(QStringLiteral("The release notes could not be loaded")));
     }
 
     void escClosesAsCancelWithoutACue() {
         auto* readMe = app->readMe.get();
         OpenActive(readMe);
         QTest::keyClick(readMe, Qt::Key_Return);
-        QTest::keyClick(readMe->Memo1, Qt::Key_Enter);
+        QTest::keyClick(readMe->ForTest().textBox, Qt::Key_Enter);
         QVERIFY(readMe->isVisible());  // Enter does nothing
-        QTest::keyClick(readMe->Memo1, Qt::Key_Escape);
+        QTest::keyClick(readMe->ForTest().textBox, Qt::Key_Escape);
         QVERIFY(!readMe->isVisible());
         QCOMPARE(readMe->result(), vesperon::ui::kModalCancel);
         QVERIFY(app->sound.played.empty());
@@ -107,7 +107,7 @@ private slots:
     void exitButtonCuesOnPressAndClosesAsCancel() {
         auto* readMe = app->readMe.get();
         OpenActive(readMe);
-        QTest::mouseClick(readMe->sbtnExit, Qt::LeftButton);
+        QTest::mouseClick(readMe->ForTest().closeButton, Qt::LeftButton);
         QVERIFY(!readMe->isVisible());
         QCOMPARE(readMe->result(), vesperon::ui::kModalCancel);
         QCOMPARE(app->sound.played, std::vector<std::string>{"/cues/click.wav"});
@@ -118,7 +118,7 @@ private slots:
         emit app->main->ForTest().menuLabels[2 - 1]->hovered();
         QVERIFY(app->main->ForTest().liveSpot->isVisible());
         OpenActive(app->readMe.get());
-        app->readMe->sbtnExitClick();
+        app->readMe->CloseWindow();
         QVERIFY(!app->main->ForTest().liveSpot->isVisible());
         QCOMPARE(vesperon::ui::TextColour(app->main->ForTest().menuLabels[1]), vesperon::ui::ColorFromBGR(27865));
     }
@@ -138,7 +138,7 @@ private slots:
         app->about->move(200, aboutTop);
         OpenActive(app->readMe.get());
         QCOMPARE(app->readMe->pos(), expected);
-        app->readMe->sbtnExitClick();
+        app->readMe->CloseWindow();
     }
 
     void titleStripDrags_data() {
@@ -167,11 +167,11 @@ private slots:
         app->Create(vesperon::LocaleInfo::English(), files);
         auto* readMe = app->readMe.get();
         OpenActive(readMe);
-        readMe->Memo1->verticalScrollBar()->setValue(50);
-        readMe->sbtnExitClick();
+        readMe->ForTest().textBox->verticalScrollBar()->setValue(50);
+        readMe->CloseWindow();
         OpenActive(readMe);
-        QCOMPARE(readMe->Memo1->verticalScrollBar()->value(), 50);
-        QCOMPARE(readMe->Memo1->document()->blockCount(), 200);
+        QCOMPARE(readMe->ForTest().textBox->verticalScrollBar()->value(), 50);
+        QCOMPARE(readMe->ForTest().textBox->document()->blockCount(), 200);
     }
 
 private:

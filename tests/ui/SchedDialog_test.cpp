@@ -31,11 +31,11 @@ class SchedDialogTest : public QObject {
     }
 
     void SetAtTime(const QString& hour, const QString& minute, int designator, int day) {
-        sched->RadioButton1->setChecked(true);
-        sched->editSDHour->setText(hour);
-        sched->editSDMinute->setText(minute);
-        sched->comboAmPm->setCurrentIndex(designator);
-        sched->comboWeekDay->setCurrentIndex(day);
+        sched->ForTest().atClockTimeRadio->setChecked(true);
+        sched->ForTest().hourEdit->setText(hour);
+        sched->ForTest().minuteEdit->setText(minute);
+        sched->ForTest().designatorCombo->setCurrentIndex(designator);
+        sched->ForTest().dayCombo->setCurrentIndex(day);
     }
 
 private slots:
@@ -56,33 +56,33 @@ private slots:
         ShowDialog();
         QCOMPARE(sched->size(), QSize(299, 297));
         QCOMPARE(sched->pos(), QPoint(370, 230));
-        QVERIFY(sched->radioActionShutdown->isChecked());
-        QVERIFY(sched->chkPowerOff->isChecked());
-        QVERIFY(sched->chkPowerOff->isEnabled());
-        QVERIFY(!sched->chkForce->isChecked());
-        QVERIFY(sched->chkForce->isEnabled());
-        QVERIFY(sched->RadioButton1->isChecked());
-        QCOMPARE(sched->editSDHour->text(), QStringLiteral("12"));
-        QCOMPARE(sched->editSDMinute->text(), QStringLiteral("00"));
-        QCOMPARE(sched->comboAmPm->currentText(), QStringLiteral("AM"));
-        QCOMPARE(sched->comboWeekDay->currentText(), QStringLiteral("Today"));
-        QCOMPARE(sched->comboWeekDay->count(), 10);
-        QCOMPARE(sched->comboWeekDay->itemText(9), QStringLiteral("on Saturday"));
-        QCOMPARE(sched->editHours->text(), QStringLiteral("1"));
-        QCOMPARE(sched->comboHours->currentText(), QStringLiteral("day(s)"));
-        QVERIFY(!sched->editHours->isEnabled());
-        QVERIFY(!sched->comboHours->isEnabled());
-        QCOMPARE(sched->editSDHour->maxLength(), 2);
-        QCOMPARE(sched->editHours->maxLength(), 3);
-        QCOMPARE(sched->focusWidget(), sched->editSDHour);
-        QCOMPARE(sched->editSDHour->geometry(), QRect(43, 48, 22, 21));
-        QCOMPARE(sched->Panel1->geometry(), QRect(0, 21, 299, 276));
-        QCOMPARE(sched->shapeTitleBar->width(), 299);
-        QCOMPARE(sched->Shape2->BrushColour(), vesperon::ui::ColorFromBGR(colour::kTab));
-        QCOMPARE(sched->Shape2->BrushColour(), QColor(183, 91, 0));
-        QCOMPARE(sched->labelTime->text(), QStringLiteral("Date: 02:05:33 PM   Wednesday,  December 16, 2026"));
-        QCOMPARE(sched->labelTime->geometry().right() + 1, 284);
-        QCOMPARE(sched->sbtnExit->text(), QStringLiteral("x"));
+        QVERIFY(sched->ForTest().shutdownRadio->isChecked());
+        QVERIFY(sched->ForTest().powerOffBox->isChecked());
+        QVERIFY(sched->ForTest().powerOffBox->isEnabled());
+        QVERIFY(!sched->ForTest().forceBox->isChecked());
+        QVERIFY(sched->ForTest().forceBox->isEnabled());
+        QVERIFY(sched->ForTest().atClockTimeRadio->isChecked());
+        QCOMPARE(sched->ForTest().hourEdit->text(), QStringLiteral("12"));
+        QCOMPARE(sched->ForTest().minuteEdit->text(), QStringLiteral("00"));
+        QCOMPARE(sched->ForTest().designatorCombo->currentText(), QStringLiteral("AM"));
+        QCOMPARE(sched->ForTest().dayCombo->currentText(), QStringLiteral("Today"));
+        QCOMPARE(sched->ForTest().dayCombo->count(), 10);
+        QCOMPARE(sched->ForTest().dayCombo->itemText(9), QStringLiteral("on Saturday"));
+        QCOMPARE(sched->ForTest().delayCountEdit->text(), QStringLiteral("1"));
+        QCOMPARE(sched->ForTest().delayUnitCombo->currentText(), QStringLiteral("day(s)"));
+        QVERIFY(!sched->ForTest().delayCountEdit->isEnabled());
+        QVERIFY(!sched->ForTest().delayUnitCombo->isEnabled());
+        QCOMPARE(sched->ForTest().hourEdit->maxLength(), 2);
+        QCOMPARE(sched->ForTest().delayCountEdit->maxLength(), 3);
+        QCOMPARE(sched->focusWidget(), sched->ForTest().hourEdit);
+        QCOMPARE(sched->ForTest().hourEdit->geometry(), QRect(43, 48, 22, 21));
+        QCOMPARE(sched->ForTest().body->geometry(), QRect(0, 21, 299, 276));
+        QCOMPARE(sched->ForTest().titleBar->width(), 299);
+        QCOMPARE(sched->ForTest().whenTab->BrushColour(), vesperon::ui::ColorFromBGR(colour::kTab));
+        QCOMPARE(sched->ForTest().whenTab->BrushColour(), QColor(183, 91, 0));
+        QCOMPARE(sched->ForTest().clockLabel->text(), QStringLiteral("Date: 02:05:33 PM   Wednesday,  December 16, 2026"));
+        QCOMPARE(sched->ForTest().clockLabel->geometry().right() + 1, 284);
+        QCOMPARE(sched->ForTest().closeButton->text(), QStringLiteral("x"));
         auto* drag = sched->findChild<vesperon::ui::DragStrip*>();
         QVERIFY(drag);
         QVERIFY(drag->Hit({277, 20}));
@@ -92,37 +92,37 @@ private slots:
 
     void clockLineFollowsTheClock() {
         app->clock.Set(2027, 1, 3, 0, 7, 9);
-        sched->Timer1Timer();
-        QCOMPARE(sched->labelTime->text(), QStringLiteral("Date: 12:07:09 AM   Sunday,  January 3, 2027"));
-        QCOMPARE(sched->labelTime->geometry().right() + 1, 284);
+        sched->ShowClock();
+        QCOMPARE(sched->ForTest().clockLabel->text(), QStringLiteral("Date: 12:07:09 AM   Sunday,  January 3, 2027"));
+        QCOMPARE(sched->ForTest().clockLabel->geometry().right() + 1, 284);
         // The clock line rests while the dialog is hidden and is current the moment it shows.
-        QVERIFY(!sched->Timer1.isActive());
+        QVERIFY(!sched->ForTest().clockTimer->isActive());
         app->clock.Set(2027, 1, 3, 0, 8, 10);
         ShowDialog();
-        QVERIFY(sched->Timer1.isActive());
-        QCOMPARE(sched->labelTime->text(), QStringLiteral("Date: 12:08:10 AM   Sunday,  January 3, 2027"));
+        QVERIFY(sched->ForTest().clockTimer->isActive());
+        QCOMPARE(sched->ForTest().clockLabel->text(), QStringLiteral("Date: 12:08:10 AM   Sunday,  January 3, 2027"));
         sched->hide();
-        QVERIFY(!sched->Timer1.isActive());
+        QVERIFY(!sched->ForTest().clockTimer->isActive());
     }
 
     void showTakesFlagsAndActionFromTheTask() {
         app->ctx->task = {2, true, false, {}, {}};
         ShowDialog();
-        QVERIFY(sched->radioActionReboot->isChecked());
-        QVERIFY(!sched->chkPowerOff->isEnabled());
-        QVERIFY(!sched->chkPowerOff->isChecked());
-        QVERIFY(sched->chkForce->isChecked());
+        QVERIFY(sched->ForTest().rebootRadio->isChecked());
+        QVERIFY(!sched->ForTest().powerOffBox->isEnabled());
+        QVERIFY(!sched->ForTest().powerOffBox->isChecked());
+        QVERIFY(sched->ForTest().forceBox->isChecked());
         sched->hide();
         // Action 0 leaves the selection as it was; the AM/PM list comes back to its first item.
         app->ctx->task = {0, false, true, {}, {}};
-        sched->comboAmPm->setCurrentIndex(1);
-        sched->editSDHour->setText(QStringLiteral("7"));
+        sched->ForTest().designatorCombo->setCurrentIndex(1);
+        sched->ForTest().hourEdit->setText(QStringLiteral("7"));
         ShowDialog();
-        QVERIFY(sched->radioActionReboot->isChecked());
-        QVERIFY(sched->chkPowerOff->isChecked());
-        QVERIFY(!sched->chkPowerOff->isEnabled());
-        QCOMPARE(sched->comboAmPm->currentIndex(), 0);
-        QCOMPARE(sched->editSDHour->text(), QStringLiteral("7"));
+        QVERIFY(sched->ForTest().rebootRadio->isChecked());
+        QVERIFY(sched->ForTest().powerOffBox->isChecked());
+        QVERIFY(!sched->ForTest().powerOffBox->isEnabled());
+        QCOMPARE(sched->ForTest().designatorCombo->currentIndex(), 0);
+        QCOMPARE(sched->ForTest().hourEdit->text(), QStringLiteral("7"));
         QCOMPARE(sched->pos(), QPoint(370, 230));
     }
 
@@ -131,45 +131,45 @@ private slots:
         app->Create(LocaleInfo::German());
         sched = app->schedule.get();
         ShowDialog();
-        QCOMPARE(sched->comboAmPm->count(), 2);
-        QCOMPARE(sched->comboAmPm->itemText(0), QString());
-        QCOMPARE(sched->comboAmPm->itemText(1), QString());
+        QCOMPARE(sched->ForTest().designatorCombo->count(), 2);
+        QCOMPARE(sched->ForTest().designatorCombo->itemText(0), QString());
+        QCOMPARE(sched->ForTest().designatorCombo->itemText(1), QString());
     }
 
     void modeAndActionRadiosEnableTheirInputs() {
         ShowDialog();
-        sched->RadioButton2->click();
-        QVERIFY(sched->radioActionShutdown->isChecked());  // the mode and the action are separate choices
-        for (QWidget* w : {static_cast<QWidget*>(sched->editSDHour), static_cast<QWidget*>(sched->editSDMinute),
-                           static_cast<QWidget*>(sched->comboAmPm), static_cast<QWidget*>(sched->comboWeekDay)}) {
+        sched->ForTest().afterDelayRadio->click();
+        QVERIFY(sched->ForTest().shutdownRadio->isChecked());  // the mode and the action are separate choices
+        for (QWidget* w : {static_cast<QWidget*>(sched->ForTest().hourEdit), static_cast<QWidget*>(sched->ForTest().minuteEdit),
+                           static_cast<QWidget*>(sched->ForTest().designatorCombo), static_cast<QWidget*>(sched->ForTest().dayCombo)}) {
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         }
-        QVERIFY(sched->editHours->isEnabled());
-        QVERIFY(sched->comboHours->isEnabled());
-        sched->RadioButton1->click();
-        QVERIFY(sched->editSDHour->isEnabled());
-        QVERIFY(!sched->editHours->isEnabled());
+        QVERIFY(sched->ForTest().delayCountEdit->isEnabled());
+        QVERIFY(sched->ForTest().delayUnitCombo->isEnabled());
+        sched->ForTest().atClockTimeRadio->click();
+        QVERIFY(sched->ForTest().hourEdit->isEnabled());
+        QVERIFY(!sched->ForTest().delayCountEdit->isEnabled());
 
-        sched->radioActionLogOff->click();
-        QVERIFY(!sched->chkPowerOff->isEnabled());
-        QVERIFY(sched->chkPowerOff->isChecked());
-        QVERIFY(sched->chkForce->isEnabled());
-        sched->radioActionShutdown->click();
-        QVERIFY(sched->chkPowerOff->isEnabled());
+        sched->ForTest().logOffRadio->click();
+        QVERIFY(!sched->ForTest().powerOffBox->isEnabled());
+        QVERIFY(sched->ForTest().powerOffBox->isChecked());
+        QVERIFY(sched->ForTest().forceBox->isEnabled());
+        sched->ForTest().shutdownRadio->click();
+        QVERIFY(sched->ForTest().powerOffBox->isEnabled());
     }
 
     void tabOrder() {
         ShowDialog();
-        sched->RadioButton2->click();  // every input enabled but the exact-time ones
-        sched->RadioButton1->click();
-        sched->editHours->setEnabled(true);  // so the whole chain can be walked
-        sched->comboHours->setEnabled(true);
-        sched->RadioButton1->setFocus();
+        sched->ForTest().afterDelayRadio->click();  // every input enabled but the exact-time ones
+        sched->ForTest().atClockTimeRadio->click();
+        sched->ForTest().delayCountEdit->setEnabled(true);  // so the whole chain can be walked
+        sched->ForTest().delayUnitCombo->setEnabled(true);
+        sched->ForTest().atClockTimeRadio->setFocus();
         // The two mode radios are one stop, as are the three action radios: the checked one takes it.
-        const QList<QWidget*> expected{sched->editSDHour,   sched->editSDMinute, sched->comboAmPm,
-                                       sched->comboWeekDay, sched->editHours,    sched->comboHours,
-                                       sched->radioActionShutdown, sched->chkPowerOff, sched->chkForce,
-                                       sched->RadioButton1};
+        const QList<QWidget*> expected{sched->ForTest().hourEdit,   sched->ForTest().minuteEdit, sched->ForTest().designatorCombo,
+                                       sched->ForTest().dayCombo, sched->ForTest().delayCountEdit,    sched->ForTest().delayUnitCombo,
+                                       sched->ForTest().shutdownRadio, sched->ForTest().powerOffBox, sched->ForTest().forceBox,
+                                       sched->ForTest().atClockTimeRadio};
         QList<QWidget*> seen;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -177,11 +177,11 @@ private slots:
         }
         QCOMPARE(seen, expected);
         // In exact-time mode the delay inputs are passed over.
-        sched->editHours->setEnabled(false);
-        sched->comboHours->setEnabled(false);
-        sched->comboWeekDay->setFocus();
-        QTest::keyClick(sched->comboWeekDay, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), sched->radioActionShutdown);
+        sched->ForTest().delayCountEdit->setEnabled(false);
+        sched->ForTest().delayUnitCombo->setEnabled(false);
+        sched->ForTest().dayCombo->setFocus();
+        QTest::keyClick(sched->ForTest().dayCombo, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), sched->ForTest().shutdownRadio);
     }
 
     void refusals_data() {
@@ -222,9 +222,9 @@ private slots:
         QFETCH(QString, focus);
         ShowDialog();
         SetAtTime(hour, minute, designator, day);
-        sched->editHours->setText(count);
-        if (!atTime) sched->RadioButton2->setChecked(true);
-        sched->comboWeekDay->setFocus();  // where the focus stays when the refusal names no box
+        sched->ForTest().delayCountEdit->setText(count);
+        if (!atTime) sched->ForTest().afterDelayRadio->setChecked(true);
+        sched->ForTest().dayCombo->setFocus();  // where the focus stays when the refusal names no box
         const int actionBefore = app->ctx->task.action;
 
         auto box = AnswerNextMessageBox();
@@ -244,9 +244,9 @@ private slots:
     void okStoresTheTaskInOrderAndCloses() {
         ShowDialog();
         SetAtTime(QStringLiteral("9"), QStringLiteral("00"), 1, 2);  // 9:00 PM, Everyday
-        sched->radioActionReboot->click();
-        sched->chkForce->setChecked(true);
-        emit sched->lblOk->clicked();
+        sched->ForTest().rebootRadio->click();
+        sched->ForTest().forceBox->setChecked(true);
+        emit sched->ForTest().okLink->clicked();
         QVERIFY(!sched->isVisible());
         QCOMPARE(sched->result(), vesperon::ui::kModalOk);
         const std::vector<std::pair<std::string, std::string>> expected{
@@ -256,46 +256,46 @@ private slots:
         QCOMPARE(app->settings.writes, expected);
         QCOMPARE(app->autostart.log.back(), std::string("write"));
         QCOMPARE(app->ctx->task.action, 2);
-        QCOMPARE(sched->timeText, std::string("9:00:00 PM"));
-        QCOMPARE(sched->scheduledTime, TryEncodeTime(21, 0, 0, 0).value());
-        QCOMPARE(sched->scheduledDate, TryEncodeDate(2026, 12, 16).value());
+        QCOMPARE(sched->Chosen().timeText, std::string("9:00:00 PM"));
+        QCOMPARE(sched->Chosen().dueTime, TryEncodeTime(21, 0, 0, 0).value());
+        QCOMPARE(sched->Chosen().dueDate, TryEncodeDate(2026, 12, 16).value());
         QVERIFY(app->sound.played.empty());  // ok plays no cue of its own
     }
 
     void delayModeIgnoresTheDisabledEveryday() {
         ShowDialog();
         SetAtTime(QStringLiteral("9"), QStringLiteral("00"), 1, 2);
-        sched->RadioButton2->click();
-        sched->editHours->setText(QStringLiteral("90"));
-        sched->comboHours->setCurrentIndex(2);
-        emit sched->imgOk->clicked();
+        sched->ForTest().afterDelayRadio->click();
+        sched->ForTest().delayCountEdit->setText(QStringLiteral("90"));
+        sched->ForTest().delayUnitCombo->setCurrentIndex(2);
+        emit sched->ForTest().okPlate->clicked();
         QCOMPARE(sched->result(), vesperon::ui::kModalOk);
         QCOMPARE(app->settings.values["sd_daily"], std::string("0"));
         QCOMPARE(app->settings.values["sd_task"], std::string("1"));
-        QCOMPARE(sched->scheduledTime, TryEncodeTime(15, 35, 33, 0).value());
+        QCOMPARE(sched->Chosen().dueTime, TryEncodeTime(15, 35, 33, 0).value());
         QVERIFY(app->autostart.log.empty());
     }
 
     void cancelEscAndExitCloseWithCancel() {
         const std::string click = vesperon::testing::FakeFileNames().clickCue;
         ShowDialog();
-        sched->editSDHour->setText(QStringLiteral("5"));
-        QTest::keyClick(sched->editSDHour, Qt::Key_Escape);
+        sched->ForTest().hourEdit->setText(QStringLiteral("5"));
+        QTest::keyClick(sched->ForTest().hourEdit, Qt::Key_Escape);
         QVERIFY(!sched->isVisible());
         QCOMPARE(sched->result(), vesperon::ui::kModalCancel);
         QCOMPARE(app->sound.played, std::vector<std::string>{click});
 
         ShowDialog();
-        QCOMPARE(sched->editSDHour->text(), QStringLiteral("5"));
-        emit sched->lblCancel->clicked();
+        QCOMPARE(sched->ForTest().hourEdit->text(), QStringLiteral("5"));
+        emit sched->ForTest().cancelLink->clicked();
         QCOMPARE(sched->result(), vesperon::ui::kModalCancel);
         QCOMPARE(app->sound.played.size(), 2u);
 
         ShowDialog();
-        QTest::mousePress(sched->sbtnExit, Qt::LeftButton);
+        QTest::mousePress(sched->ForTest().closeButton, Qt::LeftButton);
         QCOMPARE(app->sound.played.size(), 3u);
         QVERIFY(sched->isVisible());  // a press alone does not close
-        QTest::mouseRelease(sched->sbtnExit, Qt::LeftButton);
+        QTest::mouseRelease(sched->ForTest().closeButton, Qt::LeftButton);
         QVERIFY(!sched->isVisible());
         QCOMPARE(sched->result(), vesperon::ui::kModalCancel);
         QCOMPARE(app->sound.played.size(), 3u);
@@ -306,7 +306,7 @@ private slots:
         emit app->main->ForTest().menuLabels[1 - 1]->hovered();
         QVERIFY(!app->main->ForTest().liveSpot->isHidden());
         ShowDialog();
-        emit sched->lblCancel->clicked();
+        emit sched->ForTest().cancelLink->clicked();
         QVERIFY(app->main->ForTest().liveSpot->isHidden());
         QCOMPARE(vesperon::ui::TextColour(app->main->ForTest().menuLabels[0]), vesperon::ui::ColorFromBGR(colour::kLink));
     }
@@ -315,14 +315,14 @@ private slots:
         ShowDialog();
         const QColor hover = vesperon::ui::ColorFromBGR(colour::kHover);
         const QColor link = vesperon::ui::ColorFromBGR(colour::kLink);
-        emit sched->imgOk->hovered();
-        QCOMPARE(vesperon::ui::TextColour(sched->lblOk), hover);
-        QCOMPARE(vesperon::ui::TextColour(sched->lblCancel), link);
-        emit sched->lblCancel->hovered();
-        QCOMPARE(vesperon::ui::TextColour(sched->lblOk), link);
-        QCOMPARE(vesperon::ui::TextColour(sched->lblCancel), hover);
-        emit sched->Shape4->hovered();
-        QCOMPARE(vesperon::ui::TextColour(sched->lblCancel), link);
+        emit sched->ForTest().okPlate->hovered();
+        QCOMPARE(vesperon::ui::TextColour(sched->ForTest().okLink), hover);
+        QCOMPARE(vesperon::ui::TextColour(sched->ForTest().cancelLink), link);
+        emit sched->ForTest().cancelLink->hovered();
+        QCOMPARE(vesperon::ui::TextColour(sched->ForTest().okLink), link);
+        QCOMPARE(vesperon::ui::TextColour(sched->ForTest().cancelLink), hover);
+        emit sched->ForTest().actionFrame->hovered();
+        QCOMPARE(vesperon::ui::TextColour(sched->ForTest().cancelLink), link);
     }
 };
 

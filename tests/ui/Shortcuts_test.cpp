@@ -110,10 +110,10 @@ class ShortcutsTest : public QObject {
 
     void Create(const std::array<bool, 4>& ticks) {
         dialog->show();  // shows work out which locations exist
-        std::array<QCheckBox*, 4> boxes{dialog->chkShortcut_1, dialog->chkShortcut_2, dialog->chkShortcut_3,
-                                        dialog->chkShortcut_4};
+        std::array<QCheckBox*, 4> boxes{dialog->ForTest().desktopBox, dialog->ForTest().menuBox, dialog->ForTest().favoritesBox,
+                                        dialog->ForTest().documentsBox};
         for (int i = 0; i < 4; ++i) boxes[i]->setChecked(ticks[i]);
-        QTest::mouseClick(dialog->lblOk, Qt::LeftButton);
+        QTest::mouseClick(dialog->ForTest().createLink, Qt::LeftButton);
     }
 
 private slots:
@@ -226,18 +226,18 @@ private slots:
         QVERIFY2(message.contains(desktop + QStringLiteral("/Vesperon.desktop: ") + problem), qPrintable(message));
         QVERIFY(dialog->isVisible());
         QCOMPARE(LaunchersWritten(), QStringList{});
-        dialog->sbtnExitClick();
+        dialog->CloseWindow();
     }
 
     void aMissingFolderGivesNoFileAndADisabledBox() {
         QDir(documents).removeRecursively();
         dialog->show();
-        QVERIFY(!dialog->chkShortcut_4->isEnabled());
-        QCOMPARE(dialog->chkShortcut_4->toolTip(), QStringLiteral("No documents folder on this system"));
-        QVERIFY(!dialog->chkShortcut_3->isEnabled());
-        QCOMPARE(dialog->chkShortcut_3->toolTip(), QStringLiteral("No Favorites folder on this system"));
-        QVERIFY(dialog->chkShortcut_1->isEnabled());
-        QVERIFY(dialog->chkShortcut_2->isEnabled());
+        QVERIFY(!dialog->ForTest().documentsBox->isEnabled());
+        QCOMPARE(dialog->ForTest().documentsBox->toolTip(), QStringLiteral("No documents folder on this system"));
+        QVERIFY(!dialog->ForTest().favoritesBox->isEnabled());
+        QCOMPARE(dialog->ForTest().favoritesBox->toolTip(), QStringLiteral("No Favorites folder on this system"));
+        QVERIFY(dialog->ForTest().desktopBox->isEnabled());
+        QVERIFY(dialog->ForTest().menuBox->isEnabled());
         Create({false, false, true, true});
         QVERIFY(!dialog->isVisible());
         QCOMPARE(LaunchersWritten(), QStringList{});
@@ -260,23 +260,23 @@ private slots:
         QVERIFY(dialog->isVisible());
         // The other location was still served.
         QCOMPARE(LaunchersWritten(), QStringList{documents + QStringLiteral("/Vesperon 2.1.desktop")});
-        dialog->sbtnExitClick();
+        dialog->CloseWindow();
     }
 
     void keysDoNothingAndTicksLastTheRun() {
         dialog->show();
-        dialog->chkShortcut_2->setChecked(true);
+        dialog->ForTest().menuBox->setChecked(true);
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTest::keyClick(dialog, Qt::Key_Return);
         QVERIFY(dialog->isVisible());
-        QTest::mouseClick(dialog->lblCancel, Qt::LeftButton);
+        QTest::mouseClick(dialog->ForTest().cancelLink, Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), vesperon::ui::kModalCancel);
         QCOMPARE(app->sound.played, std::vector<std::string>{"/cues/click.wav"});  // on the press
         dialog->show();
-        QVERIFY(dialog->chkShortcut_2->isChecked());
+        QVERIFY(dialog->ForTest().menuBox->isChecked());
         QCOMPARE(LaunchersWritten(), QStringList{});
-        dialog->sbtnExitClick();
+        dialog->CloseWindow();
     }
 };
 

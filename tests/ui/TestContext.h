@@ -51,12 +51,12 @@ struct TestApp {
         // The offscreen platform has no tray; the windows are tested as on a desktop with one (the
         // fake's XEmbed tray, unless the test sets trayHosts first).
         main = std::make_unique<ui::MainWindow>(*ctx);
-        options = std::make_unique<ui::OptionsDialog>(*ctx, *main);
-        schedule = std::make_unique<ui::ScheduleDialog>(*ctx, *main);
+        options = std::make_unique<ui::OptionsDialog>(*ctx, main.get());
+        schedule = std::make_unique<ui::ScheduleDialog>(*ctx, main.get());
         splash = std::make_unique<ui::SplashWindow>(*ctx);
-        about = std::make_unique<ui::AboutWindow>(*ctx, *main);
-        readMe = std::make_unique<ui::ReadMeWindow>(*ctx, *main);
-        shortcuts = std::make_unique<ui::ShortcutsDialog>(*ctx, *main);
+        about = std::make_unique<ui::AboutWindow>(*ctx, main.get());
+        readMe = std::make_unique<ui::ReadMeWindow>(*ctx, main.get());
+        shortcuts = std::make_unique<ui::ShortcutsDialog>(*ctx, options.get());
         main->WatchDialogs();
     }
 

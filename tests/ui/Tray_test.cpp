@@ -344,7 +344,7 @@ private slots:
         });
         QTimer::singleShot(0, main, [&] {
             QTRY_VERIFY(app->options->isVisible());
-            app->options->chkSounds->setChecked(false);
+            app->options->ForTest().soundsBox->setChecked(false);
             main->ExitProgram();
         });
         QTimer::singleShot(5'000, main, [] { QCoreApplication::exit(99); });

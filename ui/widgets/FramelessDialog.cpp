@@ -80,7 +80,7 @@ void FramelessDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void FramelessDialog::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) PrepareToAppear();
     QDialog::showEvent(event);
 }
 

@@ -43,7 +43,7 @@ signals:
 protected:
     // Runs before each new appearance, not when the window system restores the minimised window:
     // a restore keeps the place and whatever the user has changed.
-    virtual void FormShow() {}
+    virtual void PrepareToAppear() {}
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
