@@ -166,10 +166,13 @@ private slots:
         sched->ForTest().delayUnitCombo->setEnabled(true);
         sched->ForTest().atClockTimeRadio->setFocus();
         // The two mode radios are one stop, as are the three action radios: the checked one takes it.
-        const QList<QWidget*> expected{sched->ForTest().hourEdit,   sched->ForTest().minuteEdit, sched->ForTest().designatorCombo,
-                                       sched->ForTest().dayCombo, sched->ForTest().delayCountEdit,    sched->ForTest().delayUnitCombo,
-                                       sched->ForTest().shutdownRadio, sched->ForTest().powerOffBox, sched->ForTest().forceBox,
-                                       sched->ForTest().atClockTimeRadio};
+        // Then ok, cancel and the title strip's close button.
+        const QList<QWidget*> expected{
+            sched->ForTest().hourEdit,        sched->ForTest().minuteEdit,     sched->ForTest().designatorCombo,
+            sched->ForTest().dayCombo,        sched->ForTest().delayCountEdit, sched->ForTest().delayUnitCombo,
+            sched->ForTest().shutdownRadio,   sched->ForTest().powerOffBox,    sched->ForTest().forceBox,
+            sched->ForTest().okLink,          sched->ForTest().cancelLink,     sched->ForTest().closeButton,
+            sched->ForTest().atClockTimeRadio};
         QList<QWidget*> seen;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

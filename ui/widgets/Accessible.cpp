@@ -1,9 +1,11 @@
 #include "ui/widgets/Accessible.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QMetaObject>
 
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FramelessDialog.h"
 #include "ui/widgets/ReadOut.h"
@@ -142,6 +144,74 @@ public:
     }
 };
 
+// A list named by its purpose; the shown item is its text, which screen readers read as its value. The
+// open list of items is its one child, as with Qt's own lists.
+class ChoiceAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ChoiceAccessible(ChoiceBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return Box()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.hasPopup = true;
+        state.expanded = Box()->view()->isVisible();
+        return state;
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(Box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == Box()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        names.prepend(showMenuAction());
+        return names;
+    }
+    void doAction(const QString& name) override {
+        if (name != showMenuAction()) return QAccessibleWidget::doAction(name);
+        if (!Box()->isEnabled()) return;
+        // Later, from the event loop, as a press on the other controls.
+        QMetaObject::invokeMethod(
+            Box(), [box = Box()] { box->view()->isVisible() ? box->hidePopup() : box->showPopup(); },
+            Qt::QueuedConnection);
+    }
+
+    // The text: the shown item, read only.
+    QString text(int start, int end) const override { return Box()->currentText().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Box()->currentText().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    ChoiceBox* Box() const { return static_cast<ChoiceBox*>(widget()); }
+};
+
 // Asked for every class of an object from its own up; answers only for the object's own class, which
 // Qt's own interfaces do not know, and leaves every other widget to them.
 QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
@@ -152,6 +222,7 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
     if (auto* label = qobject_cast<ClickLabel*>(widget)) return new LabelAccessible(label);
     if (auto* readOut = qobject_cast<ReadOut*>(widget)) return new ReadOutAccessible(readOut);
     if (auto* announcer = qobject_cast<Announcer*>(widget)) return new AnnouncerAccessible(announcer);
+    if (auto* box = qobject_cast<ChoiceBox*>(widget)) return new ChoiceAccessible(box);
     if (qobject_cast<Panel*>(widget) || qobject_cast<FramelessDialog*>(widget) ||
         widget->property(kRoleProperty).isValid()) {
         return new ContainerAccessible(widget);

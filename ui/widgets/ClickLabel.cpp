@@ -130,7 +130,7 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
 // QLabel's own focus handling is passed by: it would turn the plain text into a text document, drawn
 // differently.
 void ClickLabel::focusInEvent(QFocusEvent* event) {
-    focusCue_.FocusIn(event);
+    focusCue_.FocusIn(event, this);
     QWidget::focusInEvent(event);
 }
 

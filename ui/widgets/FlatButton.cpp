@@ -81,7 +81,7 @@ void FlatButton::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void FlatButton::focusInEvent(QFocusEvent* event) {
-    focusCue_.FocusIn(event);
+    focusCue_.FocusIn(event, this);
     QToolButton::focusInEvent(event);
 }
 

@@ -6,7 +6,10 @@
 
 namespace vesperon::ui {
 
-void FocusCue::FocusIn(const QFocusEvent* event) {
+void FocusCue::FocusIn(const QFocusEvent* event, const QWidget* control) {
+    // A dialog that comes up tells its focused control of a Tab focus that did not happen; the
+    // control does not have the focus then.
+    if (!control->hasFocus()) return;
     switch (event->reason()) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:

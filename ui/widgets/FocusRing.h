@@ -15,7 +15,7 @@ namespace vesperon::ui {
 // click or the program gave shows nothing, so a window used with the mouse looks exactly as before.
 class FocusCue {
 public:
-    void FocusIn(const QFocusEvent* event);
+    void FocusIn(const QFocusEvent* event, const QWidget* control);
     void FocusOut(const QFocusEvent* event);
     void KeyUsed() { shown_ = true; }
     void Show() { shown_ = true; }

@@ -40,7 +40,7 @@ void ReadOut::keyPressEvent(QKeyEvent* event) {
 }
 
 void ReadOut::focusInEvent(QFocusEvent* event) {
-    focusCue_.FocusIn(event);
+    focusCue_.FocusIn(event, this);
     QWidget::focusInEvent(event);
 }
 
