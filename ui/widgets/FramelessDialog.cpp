@@ -89,4 +89,14 @@ void FramelessDialog::hideEvent(QHideEvent* event) {
     emit hidden();
 }
 
+void FramelessDialog::done(int result) {
+    // The window beneath takes the keyboard back. A window manager gives it back too; without one the
+    // keyboard would be left with no window, and a keyboard user could not go on. Only a dialog that
+    // had the keyboard hands it on: one closed while the user is in another program takes nothing.
+    const bool hadKeyboard = isActiveWindow();
+    QDialog::done(result);
+    QWidget* beneath = parentWidget() ? parentWidget()->window() : nullptr;
+    if (hadKeyboard && beneath && beneath->isVisible() && !beneath->isMinimized()) beneath->activateWindow();
+}
+
 }  // namespace vesperon::ui
