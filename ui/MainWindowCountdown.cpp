@@ -105,6 +105,10 @@ void MainWindow::ShowAdoptedTask() {
     c.titleBar->SetBrush(ColorFromBGR(colour::kTitle));
     MoveFocusOutOf(c.warningPanel);
     c.warningPanel->hide();
+    // The drawn text blinks; the warning is named by the whole of it, now, so that no name changes
+    // in the last seconds.
+    c.warningPanel->setAccessibleName(
+        QString::fromStdString(WarningText(task.action, 1)).replace(QStringLiteral("\n\r"), QStringLiteral(" ")));
     c.logoPanel->show();
     c.blinker->show();
     c.statusPanel->show();
@@ -206,12 +210,8 @@ void MainWindow::MoveFocusOutOf(QWidget* panel) {
     if (panel->isAncestorOf(focusWidget())) ui_.taskLine->setFocus(Qt::OtherFocusReason);
 }
 
-// The drawn text blinks; the warning is named by the whole of it, once.
 void MainWindow::PresentWarning() {
     const Controls& c = ui_;
-    const QString text =
-        QString::fromStdString(WarningText(ctx_.task.action, 1)).replace(QStringLiteral("\n\r"), QStringLiteral(" "));
-    c.warningPanel->setAccessibleName(text);
     c.cancelLink->setFocus(Qt::OtherFocusReason);
     c.cancelLink->ShowFocus();
     // Screen readers on Linux hear the alert panel coming into view and the focus landing in it;
