@@ -51,10 +51,6 @@ const std::array<QString, 4> kMenuKeys{QStringLiteral("Alt+S"), QStringLiteral("
                                        QStringLiteral("Alt+L")};
 const QString kWindowTitle = QStringLiteral("Vesperon 2.1");
 
-bool UnderXwayland() {
-    return QGuiApplication::platformName() == QLatin1String("xcb") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-}
-
 QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
     auto* panel = MakeControl<Panel>(parent, name, geometry);
     panel->setAutoFillBackground(true);

@@ -7,6 +7,7 @@
 #include "ui/widgets/Accessible.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FlatButton.h"
+#include "ui/widgets/Placement.h"
 #include "ui/widgets/Style.h"
 
 namespace vesperon::ui {
@@ -93,10 +94,13 @@ void FramelessDialog::done(int result) {
     // The window beneath takes the keyboard back. A window manager gives it back too; without one the
     // keyboard would be left with no window, and a keyboard user could not go on. Only a dialog that
     // had the keyboard hands it on: one closed while the user is in another program takes nothing.
+    // Through Xwayland the compositor hands it back, and the window beneath may be covered.
     const bool hadKeyboard = isActiveWindow();
     QDialog::done(result);
     QWidget* beneath = parentWidget() ? parentWidget()->window() : nullptr;
-    if (hadKeyboard && beneath && beneath->isVisible() && !beneath->isMinimized()) beneath->activateWindow();
+    if (hadKeyboard && beneath && beneath->isVisible() && !beneath->isMinimized() && !UnderXwayland()) {
+        beneath->activateWindow();
+    }
 }
 
 }  // namespace vesperon::ui
