@@ -183,7 +183,7 @@ int main(int argc, char* argv[]) {
     vesperon::ui::ScheduleDialog schedule(ctx, &main);
     vesperon::ui::SplashWindow splash(ctx);
     vesperon::ui::AboutWindow about(ctx, &main);
-    vesperon::ui::ReadMeWindow readMe(ctx, &main);
+    vesperon::ui::ReadMeWindow readMe(ctx, &about);
     vesperon::ui::ShortcutsDialog shortcuts(ctx, &options);  // opened from the options dialog, above it
     main.WatchDialogs();
     mainWindow = &main;

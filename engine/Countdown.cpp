@@ -30,6 +30,21 @@ std::string FormatRemaining(std::int32_t seconds) {
     return text;
 }
 
+namespace {
+
+std::string Count(std::int32_t n, const char* unit) { return std::to_string(n) + " " + unit + (n == 1 ? "" : "s"); }
+
+}  // namespace
+
+std::string SpokenRemaining(std::int32_t seconds) {
+    const std::int32_t days = seconds / 86400;
+    const std::int32_t rest = seconds - days * 86400;
+    std::string text;
+    if (seconds >= 86400) text = Count(days, "day") + " ";
+    return text + Count(rest / 3600, "hour") + " " + Count((rest % 3600) / 60, "minute") + " " +
+           Count(rest % 60, "second");
+}
+
 std::optional<std::string> ActionCaption(TaskAction action) {
     switch (action) {
     case kActionShutdown: return "Shutdown:";

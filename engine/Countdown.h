@@ -19,6 +19,8 @@ std::int32_t RemainingSeconds(DateTime due, DateTime now);
 
 // "1 hour(s)  2 minute(s)  5 second(s)", with a leading day group from one day on.
 std::string FormatRemaining(std::int32_t seconds);
+// The same as a screen reader says it: "0 hours 1 minute 28 seconds", days first when there are any.
+std::string SpokenRemaining(std::int32_t seconds);
 
 // The caption of the task label for an action; nothing for a value outside 1 to 5 (the caption
 // then stays as it was).

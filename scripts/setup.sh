@@ -29,7 +29,8 @@ run_packages=(
 # Debian packaging tools; then the real tray hosts of tests/system/lib/hosts.sh (xfce4-panel with xfwm4 and xfconfd,
 # lxqt-panel with openbox, headless sway with waybar, Xwayland and grim, Qt's Wayland plugin) and what that harness
 # uses itself (D-Bus from Python, pgrep, setpriv, which also runs a case as an unprivileged user); groff and man to
-# check the manual page, bash-completion to load the completion as an installed one.
+# check the manual page, bash-completion to load the completion as an installed one; the accessibility bus and
+# registry (at-spi2-core) and Python's AT-SPI client to read the windows as a screen reader does.
 test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm
@@ -40,6 +41,7 @@ test_packages=(
     sway waybar xwayland grim qt6-wayland wtype
     procps util-linux passwd
     groff-base man-db bash-completion
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 packages=("${run_packages[@]}")

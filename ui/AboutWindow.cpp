@@ -5,6 +5,7 @@
 
 #include "ui/Pictures.h"
 #include "ui/ReadMeWindow.h"
+#include "ui/widgets/Accessible.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FramelessDialog.h"
@@ -53,6 +54,7 @@ AboutWindow::AboutWindow(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frmAbout"));
     ctx.windows.about = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
+    setAccessibleName(QStringLiteral("About Vesperon"));
     setMouseTracking(true);
     CreateControls();
 }
@@ -105,7 +107,7 @@ void AboutWindow::CreateControls() {
     ui_.okLink = MakeLabel<ClickLabel>(this, "lblOk", {256, 230}, QStringLiteral("ok"), linkFont, colour::kLink);
     ui_.okLink->setCursor(Qt::PointingHandCursor);
 
-    ui_.logoPanel = MakeControl<QWidget>(this, "panelAppLogo", {55, 40, 200, 41});
+    ui_.logoPanel = MakeControl<Panel>(this, "panelAppLogo", {55, 40, 200, 41});
     ui_.logoPanel->setAutoFillBackground(true);
     QPalette black = ui_.logoPanel->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -114,6 +116,18 @@ void AboutWindow::CreateControls() {
     ui_.productLabel = MakeLabel<QLabel>(ui_.logoPanel, "Label6", {8, 1}, QStringLiteral("VESPERON"), LookFont(Face::SansSerif, 16, true),
                        colour::kLink);
     ui_.versionLabel = MakeLabel<QLabel>(ui_.logoPanel, "Label4", {128, 25}, QStringLiteral("Version 2.1"), trebuchet, colour::kTab);
+
+    // The feedback address is a link (it opens the mail program); read me and ok are buttons.
+    ui_.emailLink->SetControl(QAccessible::Link);
+    ui_.readMeLink->SetControl(QAccessible::PushButton);
+    ui_.okLink->SetControl(QAccessible::PushButton);
+    for (QWidget* piece : std::initializer_list<QWidget*>{ui_.titleLabel, ui_.icon, ui_.readMePlate, ui_.okPlate}) {
+        SetDecorative(piece);
+    }
+    ui_.closeButton->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(ui_.emailLink, ui_.readMeLink);
+    setTabOrder(ui_.readMeLink, ui_.okLink);
+    setTabOrder(ui_.okLink, ui_.closeButton);
 
     // Signals to handlers.
     connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
@@ -142,6 +156,7 @@ void AboutWindow::PrepareToAppear() {
     const int top = mainBox.top() - (height() - mainBox.height()) / 2;
     const int left = mainBox.left() + (mainBox.width() - width()) / 2;
     MoveOnScreen(this, {left, top});
+    ui_.okLink->setFocus(Qt::OtherFocusReason);
 }
 
 void AboutWindow::mouseMoveEvent(QMouseEvent* event) {

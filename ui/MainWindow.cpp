@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -20,11 +21,13 @@
 #include "ui/ScheduleDialog.h"
 #include "ui/ShortcutsDialog.h"
 #include "ui/SplashWindow.h"
+#include "ui/widgets/Accessible.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FramelessDialog.h"
 #include "ui/widgets/Links.h"
 #include "ui/widgets/Placement.h"
+#include "ui/widgets/ReadOut.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
 
@@ -42,13 +45,14 @@ const std::array<QString, 4> kMenuCaptions{QStringLiteral("Schedule"), QStringLi
                                            QStringLiteral("About"), QStringLiteral("Close")};
 // The underlined letters of the classic captions, the Alt keys (-1: none).
 constexpr std::array<int, 4> kMenuAccessLetters{0, 5, 0, -1};
-
-bool UnderXwayland() {
-    return QGuiApplication::platformName() == QLatin1String("xcb") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-}
+// The Alt keys as screen readers say them. "Close" has one too, not drawn (the look stays as it was):
+// L, since C cancels the warning in the same window.
+const std::array<QString, 4> kMenuKeys{QStringLiteral("Alt+S"), QStringLiteral("Alt+N"), QStringLiteral("Alt+A"),
+                                       QStringLiteral("Alt+L")};
+const QString kWindowTitle = QStringLiteral("Vesperon 2.1");
 
 QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
-    auto* panel = MakeControl<QWidget>(parent, name, geometry);
+    auto* panel = MakeControl<Panel>(parent, name, geometry);
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -57,8 +61,10 @@ QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
     return panel;
 }
 
-FlatButton* MakeFlatButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
-    auto* button = new FlatButton(caption, parent);
+FlatButton* MakeFlatButton(QWidget* parent, const char* name, const QString& caption, const QString& spoken,
+                           QRect geometry) {
+    auto* button = new FlatButton(caption, spoken, parent);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
     return button;
@@ -73,13 +79,17 @@ Shape* MakeFrame(QWidget* parent, const char* name, QRect geometry) {
 }  // namespace
 
 MainWindow::MainWindow(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(ctx) {
+    SetAccessibleRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Vesperon 2.1"));
+    setWindowTitle(kWindowTitle);
+    // Set apart from the title: a minimised window would otherwise be read by its (empty) icon text.
+    setAccessibleName(kWindowTitle);
     ctx_.windows.main = this;
     CreateControls();
     ConnectControls();
     SetUpAtCreation();
     SetUpTaskControls();
+    SetUpKeyboard();
     LoadStoredTask();
 }
 
@@ -105,8 +115,6 @@ void MainWindow::CreateControls() {
     c.titleIcon = MakeControl<ClickLabel>(this, "imgIcon", {6, 3, 32, 17});
     c.titleLabel = MakeLabel(this, "Label2", {45, 8}, QStringLiteral("Vesperon 2.1"),
                              LookFont(Face::SansSerif, 8, true), colour::kWhite);
-    c.minimiseButton = MakeFlatButton(this, "sbtnMinimize", QString(QChar(0x2013)), {320, 4, 17, 17});
-    c.exitButton = MakeFlatButton(this, "sbtnExit", QStringLiteral("X"), {340, 4, 17, 17});
 
     c.menuFrame = MakeFrame(this, "Shape1", {8, 36, 113, 139});
     for (int i = 0; i < 4; ++i) {
@@ -180,6 +188,16 @@ void MainWindow::CreateControls() {
                                    colour::kSilver);
     c.remainingLabel = MakeLabel(c.statusPanel, "labelTimeLeft", {72, 2}, QString(), sans, colour::kSilver);
     c.statusPanel->hide();
+    c.remainingLine =
+        new ReadOut(c.statusPanel, "remainingLine", {4, 0, 328, 18}, [this] { return RemainingLineText(); });
+
+    c.taskLine = new ReadOut(this, "taskLine", {134, 48, 214, 30}, [this] { return TaskLineText(); });
+    c.clockLine = new ReadOut(this, "clockLine", {134, 88, 214, 30}, [this] { return ClockLineText(); });
+    c.announcer = new Announcer(this);
+    // Made after the rest, so Tab reaches them last (nothing lies under them but the title strip).
+    c.minimiseButton =
+        MakeFlatButton(this, "sbtnMinimize", QString(QChar(0x2013)), QStringLiteral("Minimize"), {320, 4, 17, 17});
+    c.exitButton = MakeFlatButton(this, "sbtnExit", QStringLiteral("X"), QStringLiteral("Exit"), {340, 4, 17, 17});
 
     c.border = new Bevel(this, Bevel::Kind::Box);
     c.border->setObjectName(QStringLiteral("bevelBorder"));
@@ -345,12 +363,95 @@ bool MainWindow::OnKey(QKeyEvent* event) {
         if (!alt) return false;
         OpenAbout();
         return true;
+    case Qt::Key_L:
+        if (!alt) return false;
+        CloseFromMenu();
+        return true;
+    case Qt::Key_C:
+        if (!alt || !countdown_.warningShown) return false;
+        CancelTask();
+        return true;
+    case Qt::Key_Escape:
+        if (!countdown_.warningShown) return false;
+        CancelTask();
+        return true;
     case Qt::Key_F1:
         OpenHelp();
         return true;
+    case Qt::Key_F10:
+        if (!(event->modifiers() & Qt::ShiftModifier)) return false;
+        ui_.taskLine->ShowMenu();
+        return true;
+    case Qt::Key_Menu: ui_.taskLine->ShowMenu(); return true;
     default:
         return false;
     }
+}
+
+void MainWindow::SetUpKeyboard() {
+    const Controls& c = ui_;
+    for (int i = 0; i < 4; ++i) {
+        c.menuLabels[i]->SetControl(QAccessible::PushButton, {}, kMenuKeys[i]);
+        SetDecorative(c.menuPlates[i]);
+    }
+    c.helpButton->SetControl(QAccessible::PushButton, QStringLiteral("Help"), QStringLiteral("F1"));
+    c.cancelLink->SetControl(QAccessible::PushButton, {}, QStringLiteral("Alt+C"));
+    c.taskLine->SetFocusable(c.cancelTaskMenu);
+    c.clockLine->SetFocusable(nullptr);
+    c.remainingLine->SetFocusable(nullptr);
+    for (QWidget* piece : std::initializer_list<QWidget*>{
+             c.titleIcon, c.titleLabel, c.liveSpot, c.dueRowPlate, c.clockRowPlate, c.taskCaption, c.clockCaption,
+             c.dueTimeLabel, c.dueDateLabel, c.clockTimeLabel, c.clockDateLabel, c.logoPanel, c.warningLabel,
+             c.remainingCaption, c.remainingLabel, c.statusFiller}) {
+        SetDecorative(piece);
+    }
+    SetAccessibleRole(c.warningPanel, QAccessible::AlertMessage);
+    SetAccessibleRole(c.statusPanel, QAccessible::StatusBar);
+
+    // The menu first, then the task and what belongs to it, then the help and the title strip.
+    QWidget* previous = c.menuLabels[0];
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{c.menuLabels[1], c.menuLabels[2], c.menuLabels[3], c.taskLine, c.clockLine,
+                                         c.cancelLink, c.remainingLine, c.helpButton, c.minimiseButton, c.exitButton}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    // The window itself holds the focus when it first opens: a key pressed at once does nothing
+    // unexpected, and Tab goes to "Schedule".
+    setFocus(Qt::OtherFocusReason);
+    // Said unless the focus is on the task line, which is then read anyway.
+    connect(this, &MainWindow::taskChanged, this, [this] {
+        if (!ui_.taskLine->hasFocus()) ui_.announcer->Say(TaskLineText());
+    });
+}
+
+namespace {
+
+// "< not set >" is drawn as a status; said, the brackets are noise.
+QString Spoken(const QString& text) {
+    QString spoken = text;
+    spoken.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+    return spoken.trimmed();
+}
+
+QString TimeAndDate(const QLabel* time, const QLabel* date) {
+    const QString text = Spoken(time->text());
+    return date->text().isEmpty() ? text : text + QStringLiteral(", ") + date->text();
+}
+
+}  // namespace
+
+QString MainWindow::TaskLineText() const {
+    return ui_.taskCaption->text() + QLatin1Char(' ') + TimeAndDate(ui_.dueTimeLabel, ui_.dueDateLabel);
+}
+
+QString MainWindow::ClockLineText() const {
+    return ui_.clockCaption->text() + QLatin1Char(' ') + TimeAndDate(ui_.clockTimeLabel, ui_.clockDateLabel);
+}
+
+QString MainWindow::RemainingLineText() const {
+    if (!countdown_.previous) return QStringLiteral("Remaining:");
+    return QStringLiteral("Remaining: ") + QString::fromStdString(SpokenRemaining(countdown_.previous->remaining));
 }
 
 void MainWindow::ShowClock() {

@@ -18,9 +18,11 @@ class QSystemTrayIcon;
 
 namespace vesperon::ui {
 
+class Announcer;
 class Bevel;
 class ClickLabel;
 class FlatButton;
+class ReadOut;
 class Shape;
 
 // The main window: title strip, menu, the task and clock rows, the warning, the status strip and the
@@ -121,6 +123,11 @@ public:
         ClickLabel* statusFiller = nullptr;  // Label3
         ClickLabel* helpButton = nullptr;    // imgHelp
         Bevel* border = nullptr;             // bevelBorder
+        // What screen readers read as one line each: the task, the clock, the remaining time.
+        ReadOut* taskLine = nullptr;         // taskLine, over labelTask and the due time and date
+        ReadOut* clockLine = nullptr;        // clockLine, over Label4 and the clock's time and date
+        ReadOut* remainingLine = nullptr;    // remainingLine, over Label5 and labelTimeLeft
+        Announcer* announcer = nullptr;      // announcer: tells screen readers of a task set or ended
         QMenu* cancelTaskMenu = nullptr;     // popStop: the task rows' menu
         QAction* cancelTaskAction = nullptr;  // sbmnStop
         QMenu* trayMenu = nullptr;           // popSysMenu
@@ -152,6 +159,10 @@ private:
     void ShowClock();
     void OnSplashTick();
     bool OnKey(QKeyEvent* event);
+    void SetUpKeyboard();  // the Tab order and what screen readers see
+    QString TaskLineText() const;
+    QString ClockLineText() const;
+    QString RemainingLineText() const;
 
     // MainWindowCountdown.cpp
     void SetUpTaskControls();
@@ -163,6 +174,8 @@ private:
     void EndTask(const QString& status);  // the countdown stops, the window at rest with that status
     void OnWatchedProcessEnded();
     void DrawCountdown();
+    void PresentWarning();
+    void MoveFocusOutOf(QWidget* panel);  // the warning has come up: Cancel takes the focus, screen readers are told
     void CarryOutTask();
     void AfterSleep();
     void CountAgain(DateTime next);

@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -14,6 +15,7 @@
 #include "ui/ScheduleDialog.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/ReadOut.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
 
@@ -101,7 +103,12 @@ void MainWindow::ShowAdoptedTask() {
     c.clockDateLabel->setToolTip(QString::fromStdString(LongDateText(ctx_.clock.Now().DateOnly(), ctx_.locale)));
     RealignLabels();
     c.titleBar->SetBrush(ColorFromBGR(colour::kTitle));
+    MoveFocusOutOf(c.warningPanel);
     c.warningPanel->hide();
+    // The drawn text blinks; the warning is named by the whole of it, now, so that no name changes
+    // in the last seconds.
+    c.warningPanel->setAccessibleName(
+        QString::fromStdString(WarningText(task.action, 1)).replace(QStringLiteral("\n\r"), QStringLiteral(" ")));
     c.logoPanel->show();
     c.blinker->show();
     c.statusPanel->show();
@@ -193,7 +200,26 @@ void MainWindow::DrawCountdown() {
     c.titleBar->SetBrush(look);
     // The text breaks its lines with LF CR; a label draws a lone CR as a blank, so only the LF is shown.
     c.warningLabel->setText(QString::fromStdString(countdown_.warningText).remove(QLatin1Char('\r')));
+    const bool appearing = countdown_.warningShown && c.warningPanel->isHidden();
+    if (!countdown_.warningShown) MoveFocusOutOf(c.warningPanel);
     c.warningPanel->setVisible(countdown_.warningShown);  // over the logo, which stays beneath
+    if (appearing) PresentWarning();
+}
+
+// A control about to be hidden would hand the focus to the next one in the Tab order, lit as if
+// the user had pressed Tab; the task line, which tells what became of the task, takes it instead.
+void MainWindow::MoveFocusOutOf(QWidget* panel) {
+    if (panel->isAncestorOf(focusWidget())) ui_.taskLine->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::PresentWarning() {
+    const Controls& c = ui_;
+    c.cancelLink->setFocus(Qt::OtherFocusReason);
+    c.cancelLink->ShowFocus();
+    // Screen readers on Linux hear the alert panel coming into view and the focus landing in it;
+    // the event is for the platforms whose bridges pass alerts on.
+    QAccessibleEvent alert(c.warningPanel, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void MainWindow::CarryOutTask() {
@@ -254,6 +280,8 @@ bool MainWindow::CancelTask() {
 
 void MainWindow::EndTask(const QString& status) {
     const Controls& c = ui_;
+    MoveFocusOutOf(c.warningPanel);
+    MoveFocusOutOf(c.statusPanel);
     StopCountdown();
     waitingFor_.reset();
     ctx_.processes.StopWatching();

@@ -5,6 +5,7 @@
 
 #include "ui/Pictures.h"
 #include "ui/ShortcutsDialog.h"
+#include "ui/widgets/Accessible.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FramelessDialog.h"
@@ -24,7 +25,7 @@ constexpr int kDesignTop = 156;
 }  // namespace
 
 QWidget* MakeDialogPanel(QWidget* dialog, int width, int height) {
-    auto* panel = MakeControl<QWidget>(dialog, "Panel1", {0, 21, width, height - 21});
+    auto* panel = MakeControl<Panel>(dialog, "Panel1", {0, 21, width, height - 21});
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -35,6 +36,7 @@ QWidget* MakeDialogPanel(QWidget* dialog, int width, int height) {
 QCheckBox* MakeDialogCheckBox(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     auto* box = MakeControl<QCheckBox>(parent, name, geometry);
     box->setText(text);
+    box->setAccessibleName(text.trimmed());  // the caption's leading blank is only spacing
     box->setFont(LookFont(Face::SansSerif, 8));
     box->setCursor(Qt::PointingHandCursor);
     QPalette palette = box->palette();
@@ -49,6 +51,7 @@ OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frmOptions"));
     ctx.windows.options = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
+    setAccessibleName(QStringLiteral("Options"));
     move(kDesignLeft, kDesignTop);
 
     ui_.titleBar = MakeTitleBar(this, {0, 0, 343, 23});
@@ -83,6 +86,18 @@ OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent)
     ui_.cancelLink = MakeLabel(ui_.body, "lblCancel", {226, 156}, QStringLiteral("cancel"), link);
     ui_.settingsCaption->raise();
     for (QLabel* label : {ui_.shortcutsLink, ui_.okLink, ui_.cancelLink}) label->raise();
+    for (ClickLabel* button : {ui_.shortcutsLink, ui_.okLink, ui_.cancelLink})
+        button->SetControl(QAccessible::PushButton);
+    for (QWidget* piece :
+         std::initializer_list<QWidget*>{ui_.titleLabel, ui_.shortcutsPlate, ui_.okPlate, ui_.cancelPlate}) {
+        SetDecorative(piece);
+    }
+    ui_.closeButton->setFocusPolicy(Qt::TabFocus);
+    // The settings, then the buttons in the order they stand; the title strip's close button last.
+    setTabOrder(ui_.autoLoadBox, ui_.shortcutsLink);
+    setTabOrder(ui_.shortcutsLink, ui_.okLink);
+    setTabOrder(ui_.okLink, ui_.cancelLink);
+    setTabOrder(ui_.cancelLink, ui_.closeButton);
 
     auto* links = new LinkGroup(this);
     links->Add(ui_.okPlate, ui_.okLink, [this] { Accept(); });
@@ -112,6 +127,7 @@ void OptionsDialog::PrepareToAppear() {
     ui_.warningBox->setChecked(ctx_.options.warning);
     // Always ticked: confirming the dialog writes the entry anew unless the user unticks it.
     ui_.autoLoadBox->setChecked(true);
+    ui_.soundsBox->setFocus(Qt::OtherFocusReason);
 }
 
 bool OptionsDialog::TakeKey(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "ui/AboutWindow.h"
+#include "ui/widgets/Accessible.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FramelessDialog.h"
 #include "ui/widgets/Placement.h"
@@ -51,6 +52,7 @@ ReadMeWindow::ReadMeWindow(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frmReadMe"));
     ctx.windows.readMe = this;
     setWindowTitle(QStringLiteral("License Agreement"));
+    setAccessibleName(windowTitle());
     CreateControls();
     ui_.textBox->setPlainText(LoadReadMe(ctx_.files.readMe));
     move(kDesignLeft, 224);
@@ -90,6 +92,12 @@ void ReadMeWindow::CreateControls() {
     memoPalette.setColor(QPalette::Text, QPalette().color(QPalette::Active, QPalette::WindowText));
     ui_.textBox->setPalette(memoPalette);
     ui_.textBox->setFocus();
+    // Tab leaves the text for the close button: in read-only text it would type nothing.
+    ui_.textBox->setTabChangesFocus(true);
+    ui_.textBox->setAccessibleName(QStringLiteral("Release notes"));
+    ui_.closeButton->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(ui_.textBox, ui_.closeButton);
+    SetDecorative(ui_.titleLabel);
 
     connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
     connect(ui_.closeButton, &FlatButton::clicked, this, &ReadMeWindow::CloseWindow);

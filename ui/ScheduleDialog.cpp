@@ -12,9 +12,11 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "engine/DateTimeText.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
-#include "engine/DateTimeText.h"
+#include "ui/widgets/Accessible.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FramelessDialog.h"
@@ -37,6 +39,9 @@ constexpr int kExitLeft = 278;
 constexpr QPoint kDesignPosition{370, 196};
 constexpr int kBelowMain = 80;
 constexpr int kClockRightEdge = 284;
+// The band of the body that holds the first frame and what it frames; it starts at the body's top
+// left, so the controls keep their places.
+constexpr int kWhenGroupHeight = 150;
 // The clock line: "Date: 09:05:07 PM   Wednesday, December 16, 2026".
 constexpr const char* kClockPicture = "\"Date:\" hh:mm:ss AM/PM   dddd\", \" mmmm d, yyyy";
 
@@ -84,7 +89,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, const QSt
 }
 
 QComboBox* MakeList(QWidget* parent, const char* name, QRect geometry, const QStringList& items) {
-    auto* combo = MakeControl<QComboBox>(parent, name, geometry);
+    auto* combo = MakeControl<ChoiceBox>(parent, name, geometry);
     combo->setEditable(false);
     combo->addItems(items);
     return combo;
@@ -99,6 +104,7 @@ ScheduleDialog::ScheduleDialog(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frmSched"));
     ctx.windows.schedule = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
+    setAccessibleName(QStringLiteral("Schedule"));
     move(kDesignPosition);
     CreateControls();
     SetDefaults();
@@ -112,7 +118,7 @@ void ScheduleDialog::CreateControls() {
     ui_.titleLabel = MakeCaption(this, "Label2", {8, 4}, QStringLiteral("Schedule"), LookFont(Face::SansSerif, 8, true));
     ui_.closeButton = MakeExitButton(this, {kExitLeft, 4, 17, 15});
 
-    ui_.body = MakeControl<QWidget>(this, "Panel1", {0, kTitleHeight, kWidth, kHeight - kTitleHeight});
+    ui_.body = MakeControl<Panel>(this, "Panel1", {0, kTitleHeight, kWidth, kHeight - kTitleHeight});
     ui_.body->setMouseTracking(true);
     auto* panelBevel = new Bevel(ui_.body, Bevel::Kind::Box);
     panelBevel->setGeometry(ui_.body->rect());
@@ -120,31 +126,38 @@ void ScheduleDialog::CreateControls() {
     ui_.whenFrame = MakeFrame(ui_.body, "Shape1", {8, 20, 281, 127});
     ui_.whenTab = MakeTab(ui_.body, "Shape2", {16, 12, 105, 17});
     ui_.whenCaption = MakeCaption(ui_.body, "Label3", {24, 13}, QStringLiteral("Shutdown/Log off"), sans);
-    ui_.atClockTimeRadio = MakeRadio(ui_.body, "RadioButton1", {24, 48, 17, 25}, QString());
-    ui_.hourEdit = MakeEdit(ui_.body, "editSDHour", {43, 48, 22, 21}, QStringLiteral("12"), 2);
+    // Seen through; what screen readers read as the frame's group, named by its caption.
+    ui_.whenGroup = MakeControl<Panel>(ui_.body, "whenGroup", {0, 0, kWidth, kWhenGroupHeight});
+    SetAccessibleRole(ui_.whenGroup, QAccessible::Grouping);
+    ui_.whenGroup->setAccessibleName(ui_.whenCaption->text());
+    QWidget* when = ui_.whenGroup;
+    ui_.atClockTimeRadio = MakeRadio(when, "RadioButton1", {24, 48, 17, 25}, QString());
+    ui_.hourEdit = MakeEdit(when, "editSDHour", {43, 48, 22, 21}, QStringLiteral("12"), 2);
     ui_.hourEdit->setToolTip(QStringLiteral("hour"));
-    ui_.timeColon = MakeCaption(ui_.body, "Label1", {69, 52}, QStringLiteral(":"), sans);
-    ui_.minuteEdit = MakeEdit(ui_.body, "editSDMinute", {75, 48, 22, 21}, QStringLiteral("00"), 2);
+    ui_.timeColon = MakeCaption(when, "Label1", {69, 52}, QStringLiteral(":"), sans);
+    ui_.minuteEdit = MakeEdit(when, "editSDMinute", {75, 48, 22, 21}, QStringLiteral("00"), 2);
     ui_.minuteEdit->setToolTip(QStringLiteral("minute"));
-    ui_.designatorCombo = MakeList(ui_.body, "comboAmPm", {106, 48, 45, 21}, {QStringLiteral("AM"), QStringLiteral("PM")});
-    ui_.dayCombo = MakeList(ui_.body, "comboWeekDay", {160, 48, 105, 21},
-                            {QStringLiteral("Today"), QStringLiteral("Tomorrow"), QStringLiteral("Everyday"),
-                             QStringLiteral("on Sunday"), QStringLiteral("on Monday"), QStringLiteral("on Tuesday"),
-                             QStringLiteral("on Wednesday"), QStringLiteral("on Thursday"),
-                             QStringLiteral("on Friday"), QStringLiteral("on Saturday")});
-    ui_.afterDelayRadio = MakeRadio(ui_.body, "RadioButton2", {24, 88, 17, 25}, QString());
-    ui_.delayCountEdit = MakeEdit(ui_.body, "editHours", {43, 88, 28, 21}, QStringLiteral("1"), 3);
-    ui_.delayUnitCombo = MakeList(ui_.body, "comboHours", {78, 88, 73, 21},
-                          {QStringLiteral("day(s)"), QStringLiteral("hour(s)"), QStringLiteral("minute(s)")});
-    ui_.fromNowLabel = MakeCaption(ui_.body, "Label4", {157, 92}, QStringLiteral("from now."), sans);
-    ui_.clockLabel = MakeCaption(ui_.body, "labelTime", {240, 124}, QString(), LookFont(Face::Arial, 8));
+    ui_.designatorCombo = MakeList(when, "comboAmPm", {106, 48, 45, 21}, {QStringLiteral("AM"), QStringLiteral("PM")});
+    ui_.dayCombo = MakeList(
+        when, "comboWeekDay", {160, 48, 105, 21},
+        {QStringLiteral("Today"), QStringLiteral("Tomorrow"), QStringLiteral("Everyday"), QStringLiteral("on Sunday"),
+         QStringLiteral("on Monday"), QStringLiteral("on Tuesday"), QStringLiteral("on Wednesday"),
+         QStringLiteral("on Thursday"), QStringLiteral("on Friday"), QStringLiteral("on Saturday")});
+    ui_.afterDelayRadio = MakeRadio(when, "RadioButton2", {24, 88, 17, 25}, QString());
+    ui_.delayCountEdit = MakeEdit(when, "editHours", {43, 88, 28, 21}, QStringLiteral("1"), 3);
+    ui_.delayUnitCombo = MakeList(when, "comboHours", {78, 88, 73, 21},
+                                  {QStringLiteral("day(s)"), QStringLiteral("hour(s)"), QStringLiteral("minute(s)")});
+    ui_.fromNowLabel = MakeCaption(when, "Label4", {157, 92}, QStringLiteral("from now."), sans);
+    ui_.clockLabel = MakeCaption(when, "labelTime", {240, 124}, QString(), LookFont(Face::Arial, 8));
     ui_.clockLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     SetTextColour(ui_.clockLabel, ColorFromBGR(colour::kSilver));
 
     ui_.actionFrame = MakeFrame(ui_.body, "Shape4", {8, 168, 137, 97 + kSleepRows});
     ui_.actionTab = MakeTab(ui_.body, "Shape3", {16, 160, 89, 17});
     ui_.actionCaption = MakeCaption(ui_.body, "Label7", {24, 161}, QStringLiteral("Action  to take"), sans);
-    ui_.actionPanel = MakeControl<QWidget>(ui_.body, "Panel2", {24, 182, 113, 73 + kSleepRows});
+    ui_.actionPanel = MakeControl<Panel>(ui_.body, "Panel2", {24, 182, 113, 73 + kSleepRows});
+    SetAccessibleRole(ui_.actionPanel, QAccessible::Grouping);
+    ui_.actionPanel->setAccessibleName(QStringLiteral("Action to take"));
     ui_.shutdownRadio = MakeRadio(ui_.actionPanel, "radioActionShutdown", {0, -4, 100, 33}, QStringLiteral("Shutdown"));
     ui_.rebootRadio = MakeRadio(ui_.actionPanel, "radioActionReboot", {0, 24, 100, 25}, QStringLiteral("Reboot"));
     ui_.logOffRadio = MakeRadio(ui_.actionPanel, "radioActionLogOff", {0, 48, 100, 25}, QStringLiteral("Log Off"));
@@ -171,7 +184,7 @@ void ScheduleDialog::CreateControls() {
     links_->Add(ui_.cancelPlate, ui_.cancelLink, [this] { Dismiss(); });
     ui_.okLink->adjustSize();
     ui_.cancelLink->adjustSize();
-    links_->RestOn({ui_.body, ui_.whenFrame, ui_.actionFrame, ui_.flagsFrame});
+    links_->RestOn({ui_.body, ui_.whenGroup, ui_.whenFrame, ui_.actionFrame, ui_.flagsFrame});
 
     // Labels over shapes are drawn in front of them; the frame round the panel over everything.
     ui_.whenCaption->raise();
@@ -191,6 +204,7 @@ void ScheduleDialog::CreateControls() {
     auto* actionGroup = new QButtonGroup(this);
     for (QRadioButton* radio : ActionRadios()) actionGroup->addButton(radio);
 
+    SetUpScreenReading();
     setTabOrder(ui_.afterDelayRadio, ui_.atClockTimeRadio);
     setTabOrder(ui_.atClockTimeRadio, ui_.hourEdit);
     setTabOrder(ui_.hourEdit, ui_.minuteEdit);
@@ -205,6 +219,9 @@ void ScheduleDialog::CreateControls() {
     setTabOrder(ui_.suspendRadio, ui_.hibernateRadio);
     setTabOrder(ui_.hibernateRadio, ui_.powerOffBox);
     setTabOrder(ui_.powerOffBox, ui_.forceBox);
+    setTabOrder(ui_.forceBox, ui_.okLink);
+    setTabOrder(ui_.okLink, ui_.cancelLink);
+    setTabOrder(ui_.cancelLink, ui_.closeButton);
 
     connect(ui_.atClockTimeRadio, &QRadioButton::toggled, this, [this](bool on) { if (on) UseClockTime(); });
     connect(ui_.afterDelayRadio, &QRadioButton::toggled, this, [this](bool on) { if (on) UseDelay(); });
@@ -227,6 +244,27 @@ void ScheduleDialog::CreateControls() {
 
     ui_.clockTimer->setInterval(1000);
     connect(ui_.clockTimer, &QTimer::timeout, this, &ScheduleDialog::ShowClock);
+}
+
+// The inputs are named for what they are; the drawn captions say it only to the eye, and the two mode
+// radios have none.
+void ScheduleDialog::SetUpScreenReading() {
+    const std::pair<QWidget*, const char*> names[] = {{ui_.atClockTimeRadio, "At a time"},
+                                                      {ui_.hourEdit, "Hour"},
+                                                      {ui_.minuteEdit, "Minute"},
+                                                      {ui_.designatorCombo, "AM or PM"},
+                                                      {ui_.dayCombo, "Day"},
+                                                      {ui_.afterDelayRadio, "After a delay"},
+                                                      {ui_.delayCountEdit, "Delay count"},
+                                                      {ui_.delayUnitCombo, "Delay unit"}};
+    for (const auto& [input, name] : names) input->setAccessibleName(QString::fromLatin1(name));
+    ui_.okLink->SetControl(QAccessible::PushButton);
+    ui_.cancelLink->SetControl(QAccessible::PushButton);
+    ui_.closeButton->setFocusPolicy(Qt::TabFocus);
+    for (QWidget* piece : std::initializer_list<QWidget*>{ui_.titleLabel, ui_.whenCaption, ui_.actionCaption,
+                                                          ui_.timeColon, ui_.okPlate, ui_.cancelPlate}) {
+        SetDecorative(piece);
+    }
 }
 
 // Once, at start-up.

@@ -46,6 +46,7 @@ public:
         Shape* whenFrame = nullptr;            // Shape1
         Shape* whenTab = nullptr;              // Shape2
         QLabel* whenCaption = nullptr;         // Label3
+        QWidget* whenGroup = nullptr;          // whenGroup: holds the inputs of the first frame
         QRadioButton* atClockTimeRadio = nullptr;  // RadioButton1
         QLineEdit* hourEdit = nullptr;         // editSDHour
         QLabel* timeColon = nullptr;           // Label1
@@ -92,6 +93,7 @@ protected:
 
 private:
     void CreateControls();
+    void SetUpScreenReading();
     void SetDefaults();
     void UseClockTime();
     void UseDelay();

@@ -4,9 +4,10 @@
 #include <QCheckBox>
 #include <QFile>
 
-#include "ui/Pictures.h"
 #include "ui/MessageBox.h"
 #include "ui/OptionsDialog.h"
+#include "ui/Pictures.h"
+#include "ui/widgets/Accessible.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FramelessDialog.h"
@@ -39,6 +40,7 @@ ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frmShortcuts"));
     ctx.windows.shortcuts = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
+    setAccessibleName(QStringLiteral("Shortcuts"));
     move(448, 202);
 
     ui_.titleBar = MakeTitleBar(this, {-51, 0, 290, 24});
@@ -78,6 +80,15 @@ ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
     ui_.locationsCaption->raise();
     ui_.createLink->raise();
     ui_.cancelLink->raise();
+    ui_.createLink->SetControl(QAccessible::PushButton);
+    ui_.cancelLink->SetControl(QAccessible::PushButton);
+    for (QWidget* piece : std::initializer_list<QWidget*>{ui_.titleLabel, ui_.createPlate, ui_.cancelPlate}) {
+        SetDecorative(piece);
+    }
+    ui_.closeButton->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(ui_.documentsBox, ui_.createLink);
+    setTabOrder(ui_.createLink, ui_.cancelLink);
+    setTabOrder(ui_.cancelLink, ui_.closeButton);
 
     // The pictures take no click here, and only the panel itself rests the links.
     auto* links = new LinkGroup(this);
@@ -112,6 +123,12 @@ void ShortcutsDialog::PrepareToAppear() {
         location.box->setToolTip(available ? QString() : QString::fromLatin1(location.missingText));
         if (!available) location.box->setChecked(false);
     }
+    // The first box that can be ticked, else "create".
+    QWidget* first = ui_.createLink;
+    for (auto it = locations_.rbegin(); it != locations_.rend(); ++it) {
+        if (it->box->isEnabled()) first = it->box;
+    }
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void ShortcutsDialog::CreateLaunchers() {

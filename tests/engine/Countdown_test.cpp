@@ -52,6 +52,21 @@ TEST(FormatRemaining, GroupsJoinedByTwoBlanks) {
     for (const Case& c : cases) EXPECT_EQ(FormatRemaining(c.seconds), c.text) << c.seconds;
 }
 
+TEST(SpokenRemaining, WordsInTheSingularForOne) {
+    struct Case {
+        std::int32_t seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {28, "0 hours 0 minutes 28 seconds"},
+        {3661, "1 hour 1 minute 1 second"},
+        {7322, "2 hours 2 minutes 2 seconds"},
+        {86400, "1 day 0 hours 0 minutes 0 seconds"},
+        {2 * 86400 + 1, "2 days 0 hours 0 minutes 1 second"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpokenRemaining(c.seconds), c.text) << c.seconds;
+}
+
 TEST(Captions, ActionsPhrasesAndWarningText) {
     EXPECT_EQ(ActionCaption(1), "Shutdown:");
     EXPECT_EQ(ActionCaption(2), "Reboot:");

@@ -192,7 +192,7 @@ private slots:
             QVERIFY(order[i]->isChecked());
         }
         // A sleep chosen with the mouse: it is the stop after the delay unit, and both flags are passed
-        // over.
+        // over on the way to ok.
         c.atClockTimeRadio->setFocus();  // the mode's stop, as a user who came past it leaves it
         for (QRadioButton* sleep : {c.suspendRadio, c.hibernateRadio}) {
             QTest::mouseClick(sleep, Qt::LeftButton, {}, QPoint(8, sleep->height() / 2));
@@ -202,8 +202,8 @@ private slots:
             QTest::keyClick(c.delayUnitCombo, Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), sleep);
             QTest::keyClick(sleep, Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), c.atClockTimeRadio);
-            QTest::keyClick(c.atClockTimeRadio, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), c.okLink);
+            QTest::keyClick(c.okLink, Qt::Key_Backtab);
             QCOMPARE(QApplication::focusWidget(), sleep);
         }
     }
@@ -309,10 +309,13 @@ private slots:
         sched->ForTest().delayUnitCombo->setEnabled(true);
         sched->ForTest().atClockTimeRadio->setFocus();
         // The two mode radios are one stop, as are the three action radios: the checked one takes it.
-        const QList<QWidget*> expected{sched->ForTest().hourEdit,   sched->ForTest().minuteEdit, sched->ForTest().designatorCombo,
-                                       sched->ForTest().dayCombo, sched->ForTest().delayCountEdit,    sched->ForTest().delayUnitCombo,
-                                       sched->ForTest().shutdownRadio, sched->ForTest().powerOffBox, sched->ForTest().forceBox,
-                                       sched->ForTest().atClockTimeRadio};
+        // Then ok, cancel and the title strip's close button.
+        const QList<QWidget*> expected{
+            sched->ForTest().hourEdit,        sched->ForTest().minuteEdit,     sched->ForTest().designatorCombo,
+            sched->ForTest().dayCombo,        sched->ForTest().delayCountEdit, sched->ForTest().delayUnitCombo,
+            sched->ForTest().shutdownRadio,   sched->ForTest().powerOffBox,    sched->ForTest().forceBox,
+            sched->ForTest().okLink,          sched->ForTest().cancelLink,     sched->ForTest().closeButton,
+            sched->ForTest().atClockTimeRadio};
         QList<QWidget*> seen;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

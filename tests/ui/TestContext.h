@@ -55,7 +55,7 @@ struct TestApp {
         schedule = std::make_unique<ui::ScheduleDialog>(*ctx, main.get());
         splash = std::make_unique<ui::SplashWindow>(*ctx);
         about = std::make_unique<ui::AboutWindow>(*ctx, main.get());
-        readMe = std::make_unique<ui::ReadMeWindow>(*ctx, main.get());
+        readMe = std::make_unique<ui::ReadMeWindow>(*ctx, about.get());
         shortcuts = std::make_unique<ui::ShortcutsDialog>(*ctx, options.get());
         main->WatchDialogs();
     }

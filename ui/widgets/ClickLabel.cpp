@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "ui/widgets/Accessible.h"
 
 namespace vesperon::ui {
 
@@ -60,16 +63,80 @@ void ClickLabel::SetUnderlinedLetter(int index) {
 void ClickLabel::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
     const QString caption = text();
-    if (underlined_ < 0 || underlined_ >= caption.size()) return;
-    const QFontMetrics metrics(font());
-    const QRect box = contentsRect();
-    // Where QLabel puts one line of plain text: at the left, centred from top to bottom.
-    const int baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
-    const int left = box.left() + metrics.horizontalAdvance(caption.left(underlined_));
-    const int width = metrics.horizontalAdvance(caption.at(underlined_));
+    const bool underline = underlined_ >= 0 && underlined_ < caption.size();
+    const bool ring = IsControl() && focusCue_.Shown(this);
+    if (!underline && !ring) return;
     QPainter painter(this);
-    painter.fillRect(left, baseline + metrics.underlinePos(), width, std::max(1, metrics.lineWidth()),
-                     palette().color(QPalette::WindowText));
+    const QColor ink = palette().color(QPalette::WindowText);
+    if (underline) {
+        const QFontMetrics metrics(font());
+        const QRect box = contentsRect();
+        // Where QLabel puts one line of plain text: at the left, centred from top to bottom.
+        const int baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
+        const int left = box.left() + metrics.horizontalAdvance(caption.left(underlined_));
+        const int width = metrics.horizontalAdvance(caption.at(underlined_));
+        painter.fillRect(left, baseline + metrics.underlinePos(), width, std::max(1, metrics.lineWidth()), ink);
+    }
+    if (ring) DrawFocusRing(painter, rect(), pixmap().isNull() ? ink : QColor(Qt::white));
+}
+
+void ClickLabel::SetControl(QAccessible::Role role, const QString& name, const QString& keys) {
+    InstallAccessibility();
+    role_ = role;
+    name_ = name;
+    keys_ = keys;
+    setFocusPolicy(Qt::TabFocus);
+}
+
+QString ClickLabel::ControlName() const {
+    if (!name_.isEmpty()) return name_;
+    QString caption = text();
+    return caption.remove(QLatin1Char('&')).trimmed();
+}
+
+bool ClickLabel::ActsOnKey(const QKeyEvent* event) const {
+    if (!IsControl() || (event->modifiers() & ~Qt::KeypadModifier)) return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: return true;
+    default: return false;
+    }
+}
+
+void ClickLabel::Activate() {
+    emit pressed();
+    emit clicked();
+}
+
+void ClickLabel::ShowFocus() {
+    focusCue_.Show();
+    update();
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* event) {
+    if (IsControl()) {
+        focusCue_.KeyUsed();
+        update();
+    }
+    if (ActsOnKey(event) && !event->isAutoRepeat()) {
+        event->accept();
+        Activate();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+// QLabel's own focus handling is passed by: it would turn the plain text into a text document, drawn
+// differently.
+void ClickLabel::focusInEvent(QFocusEvent* event) {
+    focusCue_.FocusIn(event, this);
+    QWidget::focusInEvent(event);
+}
+
+void ClickLabel::focusOutEvent(QFocusEvent* event) {
+    focusCue_.FocusOut(event);
+    QWidget::focusOutEvent(event);
 }
 
 }  // namespace vesperon::ui

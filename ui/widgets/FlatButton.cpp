@@ -1,15 +1,27 @@
 #include "ui/widgets/FlatButton.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/widgets/Accessible.h"
 #include "ui/widgets/Style.h"
 
 namespace vesperon::ui {
+namespace {
 
-FlatButton::FlatButton(const QString& caption, QWidget* parent) : QToolButton(parent) {
+bool PressKey(const QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+}
+
+}  // namespace
+
+FlatButton::FlatButton(const QString& caption, const QString& accessibleName, QWidget* parent) : QToolButton(parent) {
+    InstallAccessibility();
     setText(caption);
+    setAccessibleName(accessibleName);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_NoMousePropagation);
@@ -27,6 +39,7 @@ void FlatButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, text());
+    if (focusCue_.Shown(this)) DrawFocusRing(painter, rect().adjusted(1, 1, -1, -1), Qt::white);
 }
 
 void FlatButton::enterEvent(QEnterEvent* event) {
@@ -44,8 +57,41 @@ void FlatButton::mousePressEvent(QMouseEvent* event) {
     QToolButton::mousePressEvent(event);
 }
 
+// Enter presses as Space does; both act at once, as the labels that act as buttons do.
+void FlatButton::keyPressEvent(QKeyEvent* event) {
+    focusCue_.KeyUsed();
+    update();
+    if (PressKey(event)) {
+        event->accept();
+        if (event->isAutoRepeat()) return;
+        emit mouseDown();
+        click();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
+}
+
+void FlatButton::keyReleaseEvent(QKeyEvent* event) {
+    // Space was taken on its press: the button's own release would click a second time.
+    if (PressKey(event)) {
+        event->accept();
+        return;
+    }
+    QToolButton::keyReleaseEvent(event);
+}
+
+void FlatButton::focusInEvent(QFocusEvent* event) {
+    focusCue_.FocusIn(event, this);
+    QToolButton::focusInEvent(event);
+}
+
+void FlatButton::focusOutEvent(QFocusEvent* event) {
+    focusCue_.FocusOut(event);
+    QToolButton::focusOutEvent(event);
+}
+
 FlatButton* MakeExitButton(QWidget* window, QRect geometry) {
-    auto* button = new FlatButton(QStringLiteral("x"), window);
+    auto* button = new FlatButton(QStringLiteral("x"), QStringLiteral("Close"), window);
     button->setObjectName(QStringLiteral("sbtnExit"));
     button->setGeometry(geometry);
     return button;

@@ -4,6 +4,10 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 
+#include "ui/widgets/Accessible.h"
+#include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/widgets/Placement.h"
 #include "ui/widgets/Style.h"
 
 namespace vesperon::ui {
@@ -27,15 +31,31 @@ KeyPreview::KeyPreview(QWidget* window, std::function<bool(QKeyEvent*)> handler)
     qApp->installEventFilter(this);
 }
 
+namespace {
+
+// Enter and Space on a focused button act on that button, not on the window's ok.
+bool FocusedControlTakes(const QWidget* widget, const QKeyEvent* event) {
+    if (const auto* label = qobject_cast<const ClickLabel*>(widget)) return label->ActsOnKey(event);
+    if (qobject_cast<const FlatButton*>(widget) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != window_ || !window_->isActiveWindow()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (FocusedControlTakes(widget, key)) return false;
     return handler_(static_cast<QKeyEvent*>(event));
 }
 
 FramelessDialog::FramelessDialog(QWidget* parent, int width, int height)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    SetAccessibleRole(this, QAccessible::Dialog);
     // Modal to the program's own windows only: application-modal would also take the input of the
     // tray icon, whose menu must work while a dialog is open.
     setWindowModality(Qt::WindowModal);
@@ -68,6 +88,19 @@ void FramelessDialog::showEvent(QShowEvent* event) {
 void FramelessDialog::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     emit hidden();
+}
+
+void FramelessDialog::done(int result) {
+    // The window beneath takes the keyboard back. A window manager gives it back too; without one the
+    // keyboard would be left with no window, and a keyboard user could not go on. Only a dialog that
+    // had the keyboard hands it on: one closed while the user is in another program takes nothing.
+    // Through Xwayland the compositor hands it back, and the window beneath may be covered.
+    const bool hadKeyboard = isActiveWindow();
+    QDialog::done(result);
+    QWidget* beneath = parentWidget() ? parentWidget()->window() : nullptr;
+    if (hadKeyboard && beneath && beneath->isVisible() && !beneath->isMinimized() && !UnderXwayland()) {
+        beneath->activateWindow();
+    }
 }
 
 }  // namespace vesperon::ui

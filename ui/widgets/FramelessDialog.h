@@ -37,6 +37,9 @@ class FramelessDialog : public QDialog {
 public:
     FramelessDialog(QWidget* parent, int width, int height);
 
+    // Closes with that result; the window beneath gets the keyboard back.
+    void done(int result) override;
+
 signals:
     void hidden();
 

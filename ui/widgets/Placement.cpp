@@ -10,6 +10,10 @@
 
 namespace vesperon::ui {
 
+bool UnderXwayland() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
 DragStrip::DragStrip(QWidget* window, int height, int rightLimit)
     : QObject(window), window_(window), height_(height), rightLimit_(rightLimit) {
     window->installEventFilter(this);

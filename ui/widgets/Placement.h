@@ -34,4 +34,8 @@ private:
 // Places a window at a screen position, kept fully on the screen it falls on.
 void MoveOnScreen(QWidget* window, QPoint topLeft);
 
+// The X11 platform through Xwayland: a window cannot rise above Wayland windows there, and activating
+// one may give the keyboard to a window the user cannot see.
+bool UnderXwayland();
+
 }  // namespace vesperon::ui

@@ -1,0 +1,36 @@
+#include "ui/widgets/FocusRing.h"
+
+#include <QFocusEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace vesperon::ui {
+
+void FocusCue::FocusIn(const QFocusEvent* event, const QWidget* control) {
+    // A dialog that comes up tells its focused control of a Tab focus that did not happen; the
+    // control does not have the focus then.
+    if (!control->hasFocus()) return;
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: shown_ = true; break;
+    default: break;
+    }
+}
+
+void FocusCue::FocusOut(const QFocusEvent* event) {
+    // Another window or a menu in front takes the focus for a while; it comes back the same way.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) shown_ = false;
+}
+
+bool FocusCue::Shown(const QWidget* control) const { return shown_ && control->hasFocus(); }
+
+void DrawFocusRing(QPainter& painter, QRect box, QColor colour) {
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colour, 1, Qt::DotLine));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
+}  // namespace vesperon::ui
