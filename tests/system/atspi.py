@@ -190,7 +190,8 @@ SCHEDULE = [
     ('radio button', 'After a delay', TOGGLE), ('text', 'Delay count', None), ('combo box', 'Delay unit', MENU),
     ('label', 'from now.', None), ('label', r'Date: .*', None),
     ('panel', 'Action to take', None), ('radio button', 'Shutdown', TOGGLE), ('radio button', 'Reboot', TOGGLE),
-    ('radio button', 'Log Off', TOGGLE), ('check box', 'Turn power off', TOGGLE),
+    ('radio button', 'Log Off', TOGGLE), ('radio button', 'Suspend', TOGGLE), ('radio button', 'Hibernate', TOGGLE),
+    ('check box', 'Turn power off', TOGGLE),
     ('check box', 'Force shutdown', TOGGLE), ('push button', 'ok', PRESS), ('push button', 'cancel', PRESS),
     ('push button', 'Close', PRESS),
 ]
