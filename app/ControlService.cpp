@@ -24,8 +24,7 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 qlonglong EpochSeconds(DateTime local) {
     const CivilDate date = DecodeDate(local);
     const CivilTime time = DecodeTime(local);
-    return QDateTime(QDate(date.year, date.month, date.day), QTime(time.hour, time.minute, time.second),
-                     Qt::LocalTime)
+    return QDateTime(QDate(date.year, date.month, date.day), QTime(time.hour, time.minute, time.second), Qt::LocalTime)
         .toSecsSinceEpoch();
 }
 
@@ -95,8 +94,9 @@ bool ControlService::ScheduleAfterProcess(const QString& action, uint pid, bool 
             QStringLiteral("\"%1\" is not an action: use shutdown, reboot, logoff, suspend or hibernate.").arg(action);
         return false;
     }
-    const auto plan = PlanAfterProcess({*chosen, static_cast<std::int64_t>(pid), force, powerOff},
-                                       [this](std::int64_t p) { return processes_.Name(p); }, getpid());
+    const auto plan = PlanAfterProcess(
+        {*chosen, static_cast<std::int64_t>(pid), force, powerOff},
+        [this](std::int64_t p) { return processes_.Name(p); }, getpid());
     if (const auto* refusal = std::get_if<CommandRefusal>(&plan)) {
         message = Text(refusal->message);
         return false;
@@ -133,11 +133,10 @@ QVariantMap ControlService::Status() const {
 void ControlService::Announce(const QString& event) {
     emit TaskChanged(event, Status());
     // Properties of ours change with every event: tell watchers (org.freedesktop.DBus.Properties).
-    QDBusMessage changed = QDBusMessage::createSignal(QLatin1String(kPath),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("PropertiesChanged"));
-    const QVariantMap properties{{QStringLiteral("Action"), Action()}, {QStringLiteral("Due"), Due()},
-                                 {QStringLiteral("Daily"), Daily()},   {QStringLiteral("Force"), Force()},
+    QDBusMessage changed = QDBusMessage::createSignal(
+        QLatin1String(kPath), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+    const QVariantMap properties{{QStringLiteral("Action"), Action()},     {QStringLiteral("Due"), Due()},
+                                 {QStringLiteral("Daily"), Daily()},       {QStringLiteral("Force"), Force()},
                                  {QStringLiteral("PowerOff"), PowerOff()}, {QStringLiteral("AfterPid"), AfterPid()}};
     changed.setArguments({QLatin1String(kService), properties, QStringList()});
     QDBusConnection::sessionBus().send(changed);

@@ -4,8 +4,8 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMetaType>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QVariantMap>
 
 #include "app/ControlService.h"
@@ -40,7 +40,8 @@ TaskStatus StatusFrom(const QVariantMap& task) {
     status.force = task.value(QStringLiteral("force")).toBool();
     status.powerOff = task.value(QStringLiteral("powerOff"), true).toBool();
     status.daily = task.value(QStringLiteral("daily")).toBool();
-    if (task.contains(QStringLiteral("due"))) status.due = ParseIsoLocalText(Utf8(task.value(QStringLiteral("due")).toString()));
+    if (task.contains(QStringLiteral("due")))
+        status.due = ParseIsoLocalText(Utf8(task.value(QStringLiteral("due")).toString()));
     if (task.contains(QStringLiteral("afterPid"))) {
         status.afterPid = task.value(QStringLiteral("afterPid")).toLongLong();
         status.afterProcess = Utf8(task.value(QStringLiteral("afterProcess")).toString());
@@ -59,15 +60,15 @@ int RunRemoteCommand(const Command& command, const Clock& clock, const LocaleInf
     switch (command.kind) {
     case CommandKind::Schedule: {
         const ScheduleRequest& r = command.schedule;
-        reply = Ask(QStringLiteral("Schedule"), {QString::fromUtf8(ActionName(r.action).data()),
-                                                 QString::fromStdString(r.at), QString::fromStdString(r.day),
-                                                 QString::fromStdString(r.in), r.force, r.powerOff});
+        reply = Ask(QStringLiteral("Schedule"),
+                    {QString::fromUtf8(ActionName(r.action).data()), QString::fromStdString(r.at),
+                     QString::fromStdString(r.day), QString::fromStdString(r.in), r.force, r.powerOff});
         break;
     }
     case CommandKind::AfterProcess: {
         const AfterProcessRequest& r = command.afterProcess;
-        reply = Ask(QStringLiteral("ScheduleAfterProcess"), {QString::fromUtf8(ActionName(r.action).data()),
-                                                             static_cast<uint>(r.pid), r.force, r.powerOff});
+        reply = Ask(QStringLiteral("ScheduleAfterProcess"),
+                    {QString::fromUtf8(ActionName(r.action).data()), static_cast<uint>(r.pid), r.force, r.powerOff});
         break;
     }
     case CommandKind::Cancel: reply = Ask(QStringLiteral("Cancel"), {}); break;

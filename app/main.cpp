@@ -20,8 +20,8 @@
 #include "app/RemoteCommand.h"
 #include "app/SingleInstanceLock.h"
 #include "engine/CommandLine.h"
-#include "platform/linux/BusProbe.h"
 #include "platform/linux/AutostartFile.h"
+#include "platform/linux/BusProbe.h"
 #include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/LauncherFile.h"
 #include "platform/linux/LogindPowerService.h"
@@ -32,9 +32,9 @@
 #include "platform/linux/SystemLocale.h"
 #include "platform/linux/TrayHostWatch.h"
 #include "sound/CanberraPlayer.h"
+#include "ui/AboutWindow.h"
 #include "ui/EmbeddedFiles.h"
 #include "ui/HelpFile.h"
-#include "ui/AboutWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
 #include "ui/ReadMeWindow.h"
@@ -74,8 +74,7 @@ std::optional<int> WithoutInstance(const vesperon::Command& command) {
     case vesperon::CommandKind::Cancel:
         std::fputs("Vesperon is not running: no task is counting down.\n", stderr);
         return vesperon::kExitNoInstance;
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -106,7 +105,8 @@ std::variant<PendingTask, vesperon::CommandRefusal> PlanCommand(const vesperon::
 int main(int argc, char* argv[]) {
     SetAsideSilentSessionBus();
     const vesperon::LocaleInfo locale = vesperon::LocaleFromSystem();
-    const auto parsed = vesperon::ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), locale);
+    const auto parsed =
+        vesperon::ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), locale);
     if (const auto* refusal = std::get_if<vesperon::CommandRefusal>(&parsed)) {
         std::fprintf(stderr, "vesperon: %s\n", refusal->message.c_str());
         return refusal->exitCode;
@@ -159,7 +159,10 @@ int main(int argc, char* argv[]) {
     // Caught from here on; acted on once the event loop runs, when the main window exists.
     vesperon::ui::MainWindow* mainWindow = nullptr;
     const vesperon::QuitOnSignal quitOnSignal([&mainWindow] {
-        if (mainWindow) mainWindow->ExitProgram(); else QCoreApplication::exit(0);
+        if (mainWindow)
+            mainWindow->ExitProgram();
+        else
+            QCoreApplication::exit(0);
     });
 
     const std::string executable = QCoreApplication::applicationFilePath().toStdString();
@@ -202,7 +205,8 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     } else if (pending.afterProcess) {
         main.ScheduleAfterProcess(*pending.afterProcess);
-        std::printf("%s\n", vesperon::AfterProcessText(pending.afterProcess->pid, pending.afterProcess->processName).c_str());
+        std::printf("%s\n",
+                    vesperon::AfterProcessText(pending.afterProcess->pid, pending.afterProcess->processName).c_str());
         std::fflush(stdout);
     }
 

@@ -11,8 +11,25 @@
 namespace vesperon {
 namespace {
 
-enum Opt { kShutdown, kReboot, kLogoff, kSuspend, kHibernate, kForce, kNoPowerOff, kAt, kDay, kIn, kAfterPid,
-           kCancel, kStatus, kJson, kHelp, kVersion, kOptCount };
+enum Opt {
+    kShutdown,
+    kReboot,
+    kLogoff,
+    kSuspend,
+    kHibernate,
+    kForce,
+    kNoPowerOff,
+    kAt,
+    kDay,
+    kIn,
+    kAfterPid,
+    kCancel,
+    kStatus,
+    kJson,
+    kHelp,
+    kVersion,
+    kOptCount
+};
 
 struct OptionSpec {
     std::string_view name;
@@ -20,14 +37,26 @@ struct OptionSpec {
 };
 
 constexpr std::array<OptionSpec, kOptCount> kOptions = {{
-    {"--shutdown", false}, {"--reboot", false}, {"--logoff", false}, {"--suspend", false}, {"--hibernate", false},
-    {"--force", false}, {"--no-power-off", false},
-    {"--at", true}, {"--day", true}, {"--in", true}, {"--after-pid", true}, {"--cancel", false},
-    {"--status", false}, {"--json", false}, {"--help", false}, {"--version", false},
+    {"--shutdown", false},
+    {"--reboot", false},
+    {"--logoff", false},
+    {"--suspend", false},
+    {"--hibernate", false},
+    {"--force", false},
+    {"--no-power-off", false},
+    {"--at", true},
+    {"--day", true},
+    {"--in", true},
+    {"--after-pid", true},
+    {"--cancel", false},
+    {"--status", false},
+    {"--json", false},
+    {"--help", false},
+    {"--version", false},
 }};
 
-constexpr std::array<std::string_view, 10> kDayNames = {
-    "today", "tomorrow", "everyday", "sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
+constexpr std::array<std::string_view, 10> kDayNames = {"today",   "tomorrow",  "everyday", "sunday", "monday",
+                                                        "tuesday", "wednesday", "thursday", "friday", "saturday"};
 
 constexpr std::int64_t kSecondsPerDay = 86'400;
 constexpr std::int64_t kSecondsPerHour = 3'600;
@@ -159,7 +188,9 @@ std::variant<ClockTime, CommandRefusal> ReadClockTime(std::string_view text, con
     ClockTime time;
     std::size_t at = 0;
     std::size_t length = 0;
-    const auto skipBlanks = [&] { while (at < text.size() && IsBlank(text[at])) ++at; };
+    const auto skipBlanks = [&] {
+        while (at < text.size() && IsBlank(text[at])) ++at;
+    };
     skipBlanks();
     Half half = MatchDesignator(text.substr(at), locale, length);
     at += length;
@@ -251,8 +282,8 @@ std::variant<std::int64_t, CommandRefusal> ReadPid(std::string_view text) {
         pid = std::min<std::int64_t>(pid * 10 + (c - '0'), kMaxPid + 1);
     }
     if (text.empty()) return Refuse("--after-pid: " + Quote(text) + " is not a PID; " + PidRule());
-    if (pid > kMaxPid) return Refuse("--after-pid: " + Quote(text) + " is past the largest PID, " +
-                                     std::to_string(kMaxPid) + ".");
+    if (pid > kMaxPid)
+        return Refuse("--after-pid: " + Quote(text) + " is past the largest PID, " + std::to_string(kMaxPid) + ".");
     return pid;
 }
 
@@ -282,8 +313,8 @@ std::optional<CommandRefusal> CheckRequest(const ScheduleRequest& request, const
         return Refuse("A task needs a moment: --at TIME, --in DURATION or --after-pid PID.");
     }
     if (!request.day.empty() && request.at.empty()) return Refuse("--day goes with --at only.");
-    for (const auto& [option, value] : {std::pair{"--at", &request.at}, std::pair{"--day", &request.day},
-                                        std::pair{"--in", &request.in}}) {
+    for (const auto& [option, value] :
+         {std::pair{"--at", &request.at}, std::pair{"--day", &request.day}, std::pair{"--in", &request.in}}) {
         if (auto refusal = CheckValue(option, *value)) return refusal;
     }
     if (request.at.empty()) {
@@ -347,8 +378,7 @@ std::string_view ActionName(TaskAction action) {
     }
 }
 
-std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::string>& args,
-                                                       const LocaleInfo& locale) {
+std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::string>& args, const LocaleInfo& locale) {
     Command command;
     // --help and --version answer whatever else is there, as GNU programs do.
     for (const std::string& arg : args) {
@@ -367,8 +397,7 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
             if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
                 return Refuse("Unknown option " + Quote(arg) + " (vesperon --help lists the options).");
             }
-            return Refuse("Unexpected argument " + Quote(arg) +
-                          ": Vesperon takes options only (see vesperon --help).");
+            return Refuse("Unexpected argument " + Quote(arg) + ": Vesperon takes options only (see vesperon --help).");
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
@@ -455,7 +484,7 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
         return command;
     }
     command.kind = CommandKind::Schedule;
-    command.schedule = {action, values[kAt].value_or(""), values[kDay].value_or(""), values[kIn].value_or(""), force,
+    command.schedule = {action,  values[kAt].value_or(""), values[kDay].value_or(""), values[kIn].value_or(""), force,
                         powerOff};
     if (auto refusal = CheckRequest(command.schedule, locale)) return *refusal;
     return command;

@@ -62,8 +62,7 @@ struct CommandRefusal {
 
 // Reads the program's arguments (without the program's name). No arguments: kind None. Every value
 // is checked here, except what depends on the present moment or on the system.
-std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::string>& args,
-                                                       const LocaleInfo& locale);
+std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::string>& args, const LocaleInfo& locale);
 
 // "shutdown", "reboot", "logoff", "suspend", "hibernate" and back; nothing or empty for anything else.
 std::optional<TaskAction> ActionFromName(std::string_view name);
@@ -126,8 +125,7 @@ struct CommandOutput {
 // What --status prints and its exit code; no status means no instance runs. The JSON form is one
 // line with the keys action, force, powerOff, due, dueText, remainingSeconds, daily, afterPid and
 // afterProcess, null where there is nothing to say.
-CommandOutput StatusReport(const std::optional<TaskStatus>& status, bool json, DateTime now,
-                           const LocaleInfo& locale);
+CommandOutput StatusReport(const std::optional<TaskStatus>& status, bool json, DateTime now, const LocaleInfo& locale);
 
 // The text as a JSON string, quotes included; bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(std::string_view text);

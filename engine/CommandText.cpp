@@ -156,8 +156,7 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
-CommandOutput StatusReport(const std::optional<TaskStatus>& status, bool json, DateTime now,
-                           const LocaleInfo& locale) {
+CommandOutput StatusReport(const std::optional<TaskStatus>& status, bool json, DateTime now, const LocaleInfo& locale) {
     const bool counting = status && status->counting;
     const int exitCode = !status ? kExitNoInstance : counting ? kExitDone : kExitNoTask;
     if (json) return {StatusJsonLine(counting ? &*status : nullptr, now, locale), exitCode};
@@ -172,6 +171,8 @@ std::string HelpText(const LocaleInfo& locale) {
         locale.pmDesignator.empty() ? "22" + sep + "30" : "10" + sep + "30 " + locale.pmDesignator;
     const std::string morning =
         locale.amDesignator.empty() ? "6" + sep + "00" : "6" + sep + "00 " + locale.amDesignator;
+    // The help is laid out as it prints.
+    // clang-format off
     return "Usage: vesperon {--shutdown | --reboot | --logoff} [--force] [--no-power-off]\n"
            "                (--at TIME [--day DAY] | --in DURATION | --after-pid PID)\n"
            "   or: vesperon {--suspend | --hibernate}\n"
@@ -228,6 +229,7 @@ std::string HelpText(const LocaleInfo& locale) {
            "  vesperon --suspend --in 45m\n"
            "  vesperon --status --json\n"
            "  vesperon --cancel\n";
+    // clang-format on
 }
 
 }  // namespace vesperon

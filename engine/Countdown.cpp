@@ -147,8 +147,8 @@ std::optional<WarningSteps> DecideWarning(bool warningOption, bool shapeWarningI
 
 TickOutcome ApplyTick(CountdownDisplay& display, DateTime due, DateTime now, std::int64_t monotonicMs,
                       std::int64_t boottimeMs, bool warningOption, TaskAction action) {
-    const TickSteps steps = DecideTick(
-        {due, now, monotonicMs, boottimeMs, display.previous, display.beat, display.warningShown, !display.warningFlashed});
+    const TickSteps steps = DecideTick({due, now, monotonicMs, boottimeMs, display.previous, display.beat,
+                                        display.warningShown, !display.warningFlashed});
     display.previous = steps.sample;
     TickOutcome outcome;
     outcome.remaining = steps.remaining;

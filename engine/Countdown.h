@@ -56,7 +56,7 @@ struct TickInput {
     std::int64_t monotonicMs = 0;
     std::int64_t boottimeMs = 0;
     std::optional<TickSample> previous;  // the previous tick of this countdown, if any
-    int beat = 0;                         // the tick counter before this tick
+    int beat = 0;                        // the tick counter before this tick
     bool warningPanelShown = false;
     bool titleInTitleColour = true;
 };
@@ -65,18 +65,18 @@ enum class TrayIconChoice { Unchanged, AppIcon, LiveIcon };
 
 // The steps a tick takes, in the order the window takes them.
 struct TickSteps {
-    std::int32_t remaining = 0;  // what the clock says
-    std::string timeLeftText;    // for the remaining-time label
-    bool bringForward = false;   // exactly 30 seconds left
-    bool warningStep = false;    // 0 to 30 seconds left: one step of the warning display
-    bool execute = false;        // zero: stop the countdown and carry the task out
-    bool lateTick = false;       // ... reached through a late tick that skipped zero
-    bool cancelMissed = false;   // the due moment has gone by: cancel with "< cancelled... >"
-    int beat = 0;                 // the tick counter after this tick
+    std::int32_t remaining = 0;          // what the clock says
+    std::string timeLeftText;            // for the remaining-time label
+    bool bringForward = false;           // exactly 30 seconds left
+    bool warningStep = false;            // 0 to 30 seconds left: one step of the warning display
+    bool execute = false;                // zero: stop the countdown and carry the task out
+    bool lateTick = false;               // ... reached through a late tick that skipped zero
+    bool cancelMissed = false;           // the due moment has gone by: cancel with "< cancelled... >"
+    int beat = 0;                        // the tick counter after this tick
     std::optional<bool> blinkerVisible;  // set while the counter still counts
     TrayIconChoice trayIcon = TrayIconChoice::Unchanged;
-    bool undoWarning = false;    // above 30 seconds again: warning display back to rest
-    TickSample sample;           // keep for the next tick
+    bool undoWarning = false;  // above 30 seconds again: warning display back to rest
+    TickSample sample;         // keep for the next tick
 };
 
 // A tick that finds the due moment passed still carries the task out when the tick before saw it
@@ -101,12 +101,12 @@ std::optional<WarningSteps> DecideWarning(bool warningOption, bool shapeWarningI
 // What a running countdown shows, carried from tick to tick: the window draws it and never reads
 // it back from its widgets.
 struct CountdownDisplay {
-    int beat = 0;                          // the blinker and warning rhythm: 0 to 3, a step a tick
-    std::optional<TickSample> previous;   // the last tick of this countdown
+    int beat = 0;                        // the blinker and warning rhythm: 0 to 3, a step a tick
+    std::optional<TickSample> previous;  // the last tick of this countdown
     bool blinkerVisible = true;
     TrayIconChoice trayIcon = TrayIconChoice::AppIcon;
-    bool warningShown = false;            // the warning panel is up
-    bool warningFlashed = false;          // it and the title strip are in the flash colour
+    bool warningShown = false;    // the warning panel is up
+    bool warningFlashed = false;  // it and the title strip are in the flash colour
     std::string warningText;
 };
 
@@ -114,10 +114,10 @@ struct CountdownDisplay {
 struct TickOutcome {
     std::int32_t remaining = 0;
     std::string timeLeftText;
-    bool bringForward = false;   // exactly 30 seconds left
+    bool bringForward = false;    // exactly 30 seconds left
     bool warningStarted = false;  // the warning panel came up with this tick
-    bool execute = false;        // zero: the countdown stops, the task is carried out
-    bool cancelMissed = false;   // the due moment went by unseen: the countdown stops, cancelled
+    bool execute = false;         // zero: the countdown stops, the task is carried out
+    bool cancelMissed = false;    // the due moment went by unseen: the countdown stops, cancelled
 };
 
 // One tick of the countdown: decides it (DecideTick, DecideWarning) and applies the decisions to the

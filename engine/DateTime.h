@@ -17,9 +17,7 @@ struct DateTime {
     static constexpr DateTime FromDaysAndMs(std::int64_t days, std::int64_t msOfDay) {
         return {days * kMsPerDay + msOfDay};
     }
-    constexpr std::int64_t Days() const {
-        return ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
-    }
+    constexpr std::int64_t Days() const { return ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay); }
     constexpr std::int64_t MsOfDay() const { return ms - Days() * kMsPerDay; }
     constexpr DateTime DateOnly() const { return FromDays(Days()); }
     constexpr DateTime TimeOnly() const { return {MsOfDay()}; }

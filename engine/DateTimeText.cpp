@@ -91,15 +91,9 @@ void Format(std::string& out, std::string_view picture, DateTime value, const Lo
             AppendNumber(out, hour, count == 1 ? 1 : 2);
             break;
         }
-        case 'N':
-            AppendNumber(out, time.minute, count == 1 ? 1 : 2);
-            break;
-        case 'S':
-            AppendNumber(out, time.second, count == 1 ? 1 : 2);
-            break;
-        case 'Z':
-            AppendNumber(out, time.millisecond, count <= 2 ? 1 : 3);
-            break;
+        case 'N': AppendNumber(out, time.minute, count == 1 ? 1 : 2); break;
+        case 'S': AppendNumber(out, time.second, count == 1 ? 1 : 2); break;
+        case 'Z': AppendNumber(out, time.millisecond, count <= 2 ? 1 : 3); break;
         case 'Y':
             if (count <= 2) {
                 AppendNumber(out, date.year % 100, 2);
@@ -140,9 +134,7 @@ void Format(std::string& out, std::string_view picture, DateTime value, const Lo
             count = length == 0 ? 1 : length;
             break;
         }
-        default:
-            out.append(picture.substr(i, count));
-            break;
+        default: out.append(picture.substr(i, count)); break;
         }
         lastLetter = token;
         i += count;

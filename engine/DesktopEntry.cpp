@@ -14,14 +14,9 @@ std::string QuoteExecArgument(std::string_view argument) {
             quoted += '\\';
             quoted += c;
             break;
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '%':
-            quoted += "%%";
-            break;
-        default:
-            quoted += c;
+        case '\\': quoted += "\\\\"; break;
+        case '%': quoted += "%%"; break;
+        default: quoted += c;
         }
     }
     quoted += '"';
@@ -48,9 +43,7 @@ std::string EscapeDesktopValue(std::string_view value) {
         case '\n': escaped += "\\n"; break;
         case '\t': escaped += "\\t"; break;
         case '\r': escaped += "\\r"; break;
-        case ' ':
-            escaped += i == 0 ? "\\s" : " ";
-            break;
+        case ' ': escaped += i == 0 ? "\\s" : " "; break;
         default: escaped += c;
         }
     }

@@ -8,17 +8,10 @@ namespace vesperon {
 std::uint32_t ComposeExitFlags(TaskAction action, bool force, bool powerOff) {
     std::uint32_t flags = EWX_LOGOFF;
     switch (action) {
-    case kActionShutdown:
-        flags = EWX_SHUTDOWN | (powerOff ? EWX_POWEROFF : 0u);
-        break;
-    case kActionReboot:
-        flags = EWX_REBOOT;
-        break;
-    case kActionLogOff:
-        flags = EWX_LOGOFF;
-        break;
-    default:
-        return EWX_LOGOFF;  // no action chosen: force counts for nothing either
+    case kActionShutdown: flags = EWX_SHUTDOWN | (powerOff ? EWX_POWEROFF : 0u); break;
+    case kActionReboot: flags = EWX_REBOOT; break;
+    case kActionLogOff: flags = EWX_LOGOFF; break;
+    default: return EWX_LOGOFF;  // no action chosen: force counts for nothing either
     }
     return force ? (flags | EWX_FORCE) : flags;
 }

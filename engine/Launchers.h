@@ -22,8 +22,7 @@ public:
     // Writes folder/fileName as a launcher that starts the program at programPath with the picture
     // iconPng; createFolder makes the folder first.
     virtual LauncherResult CreateLauncher(const std::string& programPath, const std::string& folder,
-                                          const std::string& fileName, std::string_view iconPng,
-                                          bool createFolder) = 0;
+                                          const std::string& fileName, std::string_view iconPng, bool createFolder) = 0;
 };
 
 }  // namespace vesperon

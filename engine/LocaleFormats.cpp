@@ -61,8 +61,8 @@ void Translate(PictureWriter& w, std::string_view format, std::string_view ampmF
         // GNU flags and width, then the E/O modifiers: only "no padding" matters to a picture.
         bool unpadded = false;
         std::size_t j = i + 1;
-        while (j < format.size() && (format[j] == '-' || format[j] == '_' || format[j] == '0' || format[j] == '^' ||
-                                     format[j] == '#')) {
+        while (j < format.size() &&
+               (format[j] == '-' || format[j] == '_' || format[j] == '0' || format[j] == '^' || format[j] == '#')) {
             unpadded = unpadded || format[j] == '-' || format[j] == '_';
             ++j;
         }
@@ -72,11 +72,14 @@ void Translate(PictureWriter& w, std::string_view format, std::string_view ampmF
         i = j;
         const auto padded = [&](std::string_view two, std::string_view one) { w.Token(unpadded ? one : two); };
         switch (format[j]) {
-        case 'H': case 'I': padded("hh", "h"); break;
-        case 'k': case 'l': w.Token("h"); break;
+        case 'H':
+        case 'I': padded("hh", "h"); break;
+        case 'k':
+        case 'l': w.Token("h"); break;
         case 'M': padded("nn", "n"); break;
         case 'S': padded("ss", "s"); break;
-        case 'p': case 'P': w.Token("ampm"); break;
+        case 'p':
+        case 'P': w.Token("ampm"); break;
         case 'T': w.Token("hh:nn:ss"); break;
         case 'R': w.Token("hh:nn"); break;
         case 'r':
@@ -89,15 +92,19 @@ void Translate(PictureWriter& w, std::string_view format, std::string_view ampmF
         case 'd': padded("dd", "d"); break;
         case 'e': w.Token("d"); break;
         case 'm': padded("mm", "m"); break;
-        case 'y': case 'g': w.Token("yy"); break;
-        case 'Y': case 'G': w.Token("yyyy"); break;
-        case 'b': case 'h': w.Token("mmm"); break;
+        case 'y':
+        case 'g': w.Token("yy"); break;
+        case 'Y':
+        case 'G': w.Token("yyyy"); break;
+        case 'b':
+        case 'h': w.Token("mmm"); break;
         case 'B': w.Token("mmmm"); break;
         case 'a': w.Token("ddd"); break;
         case 'A': w.Token("dddd"); break;
         case 'D': w.Token("mm/dd/yy"); break;
         case 'F': w.Token("yyyy-mm-dd"); break;
-        case 'n': case 't': w.Literal(' '); break;
+        case 'n':
+        case 't': w.Literal(' '); break;
         case '%': w.Literal('%'); break;
         default: break;  // time zone, week and day numbers, ...: nothing a picture can show
         }

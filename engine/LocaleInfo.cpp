@@ -25,8 +25,8 @@ LocaleInfo LocaleInfo::German() {
     l.decimalSeparator = ',';
     l.longTimeFormat = "hh:nn:ss";
     l.shortDateFormat = "dd.mm.yyyy";
-    l.longMonthNames = {"Januar", "Februar", "M\xC3\xA4rz",  "April",   "Mai",      "Juni",
-                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    l.longMonthNames = {"Januar", "Februar", "M\xC3\xA4rz", "April",   "Mai",      "Juni",
+                        "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
     l.shortMonthNames = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
     l.longDayNames = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
     l.shortDayNames = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};

@@ -185,8 +185,8 @@ private:
         if (!path.empty() && path.front() == '-') {
             path.remove_prefix(1);
             item.kind = Kind::KeyDeletion;
-            item.ours = EqualsNoCase(path, section_) ||
-                        (section_.size() > path.size() && StartsNoCase(section_, path) && section_[path.size()] == '\\');
+            item.ours = EqualsNoCase(path, section_) || (section_.size() > path.size() &&
+                                                         StartsNoCase(section_, path) && section_[path.size()] == '\\');
         } else {
             item.ours = EqualsNoCase(path, section_);
         }
@@ -439,8 +439,7 @@ std::optional<std::string> SetString(std::string_view content, std::string_view 
             }
             break;
         case Kind::Blank:
-        case Kind::Comment:
-            break;
+        case Kind::Comment: break;
         }
     }
     if (blankText) {

@@ -13,15 +13,15 @@ inline constexpr std::string_view kSettingsKeyPath = "\\Software\\Vesperon\\Vers
 
 // The ten stored values. All are text; flags are "1" and "0", numbers decimal.
 namespace setting {
-inline constexpr std::string_view sd_time = "sd_time";          // due time, long time format
-inline constexpr std::string_view sd_date = "sd_date";          // due date, short date format (never read)
-inline constexpr std::string_view sd_day = "sd_day";            // weekday, 1 = Sunday (never read)
-inline constexpr std::string_view sd_force = "sd_force";        // flag
-inline constexpr std::string_view sd_poweroff = "sd_poweroff";  // flag
-inline constexpr std::string_view sd_daily = "sd_daily";        // flag: resumed at every start
-inline constexpr std::string_view sd_task = "sd_task";          // TaskAction as a number
-inline constexpr std::string_view opt_sounds = "opt_sounds";    // flag
-inline constexpr std::string_view opt_warn = "opt_warn";        // flag
+inline constexpr std::string_view sd_time = "sd_time";            // due time, long time format
+inline constexpr std::string_view sd_date = "sd_date";            // due date, short date format (never read)
+inline constexpr std::string_view sd_day = "sd_day";              // weekday, 1 = Sunday (never read)
+inline constexpr std::string_view sd_force = "sd_force";          // flag
+inline constexpr std::string_view sd_poweroff = "sd_poweroff";    // flag
+inline constexpr std::string_view sd_daily = "sd_daily";          // flag: resumed at every start
+inline constexpr std::string_view sd_task = "sd_task";            // TaskAction as a number
+inline constexpr std::string_view opt_sounds = "opt_sounds";      // flag
+inline constexpr std::string_view opt_warn = "opt_warn";          // flag
 inline constexpr std::string_view opt_autoload = "opt_autoload";  // flag (never read)
 }  // namespace setting
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/DateTimeText.h"
 #include "engine/Autostart.h"
+#include "engine/DateTimeText.h"
 #include "engine/Settings.h"
 
 namespace vesperon {
@@ -16,9 +16,7 @@ const char kCheckInput[] = "Please check your input.";
 
 Refusal CheckInput() { return {kCheckInput, FocusTarget::DelayCount}; }
 
-std::string RangeMessage() {
-    return "Value must be between 1 and " + std::to_string(kMaxDelayCount) + ".";
-}
+std::string RangeMessage() { return "Value must be between 1 and " + std::to_string(kMaxDelayCount) + "."; }
 
 std::variant<ScheduledTask, Refusal> AtTime(const ScheduleInputs& inputs, DateTime now, const LocaleInfo& locale) {
     ScheduledTask result;
@@ -37,12 +35,8 @@ std::variant<ScheduledTask, Refusal> AtTime(const ScheduleInputs& inputs, DateTi
         if (passed) return Refusal{"Shutdown time must be later than current time.", FocusTarget::Unchanged};
         result.scheduledDate = today;
         break;
-    case DayChoice::Tomorrow:
-        result.scheduledDate = DateTime::FromDays(today.Days() + 1);
-        break;
-    case DayChoice::Everyday:
-        result.scheduledDate = DateTime::FromDays(today.Days() + (passed ? 1 : 0));
-        break;
+    case DayChoice::Tomorrow: result.scheduledDate = DateTime::FromDays(today.Days() + 1); break;
+    case DayChoice::Everyday: result.scheduledDate = DateTime::FromDays(today.Days() + (passed ? 1 : 0)); break;
     default: {
         if (choice < static_cast<int>(DayChoice::OnSunday) || choice > static_cast<int>(DayChoice::OnSaturday)) {
             return Refusal{result.timeText + " is not a valid time", FocusTarget::Hour};
@@ -72,10 +66,8 @@ std::variant<ScheduledTask, Refusal> FromNow(const ScheduleInputs& inputs, DateT
         result.scheduledDate = DateTime::FromDays(today.Days() + n);
         return result;
     case DelayUnit::Hours:
-    case DelayUnit::Minutes:
-        break;
-    default:
-        return CheckInput();
+    case DelayUnit::Minutes: break;
+    default: return CheckInput();
     }
 
     const DateTime moment{now.ms + (inputs.unit == DelayUnit::Hours ? n * kMsPerHour : n * kMsPerMinute)};

@@ -45,8 +45,18 @@ struct AppOptions {
 };
 
 // Indexes of the day list and the unit list of the schedule dialog.
-enum class DayChoice { Today = 0, Tomorrow, Everyday, OnSunday, OnMonday, OnTuesday, OnWednesday, OnThursday,
-                       OnFriday, OnSaturday };
+enum class DayChoice {
+    Today = 0,
+    Tomorrow,
+    Everyday,
+    OnSunday,
+    OnMonday,
+    OnTuesday,
+    OnWednesday,
+    OnThursday,
+    OnFriday,
+    OnSaturday
+};
 enum class DelayUnit { Days = 0, Hours, Minutes };
 
 // The delay count accepts 1 to this (the count box takes three characters).

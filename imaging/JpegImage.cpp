@@ -17,8 +17,8 @@ namespace {
 // libjpeg reports a fault by calling error_exit, which must not return: we jump back to the step
 // that was running. Everything that lives across the jump is plain C data, so no destructor is
 // skipped; the steps below hold no C++ objects at all.
-constexpr int kMaxScans = 1000;                   // a progressive file with more is a decoding bomb
-constexpr long kMaxLibjpegMemory = 256L << 20;    // working memory libjpeg may take
+constexpr int kMaxScans = 1000;                 // a progressive file with more is a decoding bomb
+constexpr long kMaxLibjpegMemory = 256L << 20;  // working memory libjpeg may take
 
 // The library whose header we were built with (its API version names it).
 constexpr const char* kLibjpeg = JPEG_LIB_VERSION == 90   ? "libjpeg.so.9"
@@ -142,8 +142,9 @@ QImage DecodeJpeg(const QByteArray& bytes, QString* error) {
     if (bytes.isEmpty()) return Failed(error, QStringLiteral("The picture file is empty."));
     const Libjpeg jpeg;
     if (!jpeg.Loaded()) {
-        return Failed(error, QStringLiteral("The picture could not be read: %1 could not be loaded.")
-                                 .arg(QLatin1String(kLibjpeg)));
+        return Failed(
+            error,
+            QStringLiteral("The picture could not be read: %1 could not be loaded.").arg(QLatin1String(kLibjpeg)));
     }
 
     Decoder decoder;
@@ -176,7 +177,8 @@ QImage DecodeJpeg(const QByteArray& bytes, QString* error) {
     // Safe after a failure at any step, also before the struct was fully set up.
     jpeg.destroy_decompress(&decoder.info);
     if (!ok) {
-        return Failed(error, QStringLiteral("The picture could not be read: %1").arg(QString::fromLocal8Bit(decoder.message)));
+        return Failed(error,
+                      QStringLiteral("The picture could not be read: %1").arg(QString::fromLocal8Bit(decoder.message)));
     }
     return image;
 }
@@ -184,12 +186,14 @@ QImage DecodeJpeg(const QByteArray& bytes, QString* error) {
 QImage LoadJpegFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return Failed(error, QStringLiteral("The picture \"%1\" could not be opened: %2").arg(path, file.errorString()));
+        return Failed(error,
+                      QStringLiteral("The picture \"%1\" could not be opened: %2").arg(path, file.errorString()));
     }
     // A JPEG within our size limit is far smaller than this; do not read an arbitrary file whole.
     constexpr qint64 kMaxFileBytes = 64LL << 20;
     if (file.size() > kMaxFileBytes) {
-        return Failed(error, QStringLiteral("The picture \"%1\" is too large to be a picture of this program.").arg(path));
+        return Failed(error,
+                      QStringLiteral("The picture \"%1\" is too large to be a picture of this program.").arg(path));
     }
     // Sized to the file: read(limit) would reserve the whole limit before reading a byte.
     const QByteArray bytes = file.read(file.isSequential() ? kMaxFileBytes : file.size());

@@ -45,7 +45,7 @@ private:
     bool busy_ = false;           // the worker is handing a cue to libcanberra
     std::uint32_t started_ = 0;   // the id of the last cue started (each cue gets the next id)
     std::uint32_t finished_ = 0;  // the highest id reported finished, cancelled or failed
-    std::thread worker_;  // owns the ca_context; started with the first cue
+    std::thread worker_;          // owns the ca_context; started with the first cue
 };
 
 }  // namespace vesperon

@@ -49,8 +49,7 @@ QUrl FeedbackMailUrl(const QString& shownAddress, const QString& copyAddress) {
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-AboutWindow::AboutWindow(AppContext& ctx, QWidget* parent)
-    : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
+AboutWindow::AboutWindow(AppContext& ctx, QWidget* parent) : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmAbout"));
     ctx.windows.about = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
@@ -72,8 +71,8 @@ void AboutWindow::CreateControls() {
 
     ui_.titleBar = MakeTitleBar(this, {0, 0, 313, kTitleHeight});
     ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
-    ui_.titleLabel = MakeLabel<QLabel>(this, "Label2", {8, 4}, QStringLiteral("About"), LookFont(Face::SansSerif, 8, true),
-                       colour::kWhite);
+    ui_.titleLabel = MakeLabel<QLabel>(this, "Label2", {8, 4}, QStringLiteral("About"),
+                                       LookFont(Face::SansSerif, 8, true), colour::kWhite);
     ui_.closeButton = MakeExitButton(this, {kExitLeft, 4, 17, 15});
 
     ui_.upperRule = MakeLine(this, "Shape1", {-47, 95, 361, 1});
@@ -86,20 +85,23 @@ void AboutWindow::CreateControls() {
     ui_.icon->move(192, 112);
     ui_.icon->adjustSize();
 
-    ui_.writtenByLabel = MakeLabel<QLabel>(this, "Label1", {32, 120}, QStringLiteral("Written by"), trebuchet, colour::kTab);
-    ui_.authorsLabel = MakeLabel<QLabel>(this, "Label3", {32, 144}, QStringLiteral("the Vesperon developers"), trebuchet, colour::kLink);
-    ui_.copyrightLabel = MakeLabel<QLabel>(this, "Label5", {32, 166}, QStringLiteral("(c) 2026 the Vesperon developers"), trebuchet,
-                       colour::kTab);
+    ui_.writtenByLabel =
+        MakeLabel<QLabel>(this, "Label1", {32, 120}, QStringLiteral("Written by"), trebuchet, colour::kTab);
+    ui_.authorsLabel = MakeLabel<QLabel>(this, "Label3", {32, 144}, QStringLiteral("the Vesperon developers"),
+                                         trebuchet, colour::kLink);
+    ui_.copyrightLabel = MakeLabel<QLabel>(this, "Label5", {32, 166},
+                                           QStringLiteral("(c) 2026 the Vesperon developers"), trebuchet, colour::kTab);
     ui_.emailCaption = MakeLabel<QLabel>(this, "Label8", {32, 184}, QStringLiteral("E-Mail:"), trebuchet, colour::kTab);
     ui_.emailLink = MakeLabel<ClickLabel>(this, "lblEmail", {72, 184}, FeedbackAddress(), trebuchet, colour::kLink);
     ui_.emailLink->setCursor(Qt::PointingHandCursor);
-    ui_.licenceLabel = MakeLabel<QLabel>(this, "Label7", {32, 224}, QStringLiteral("Free software,\nMIT licence"), trebuchet,
-                       colour::kTab);
+    ui_.licenceLabel = MakeLabel<QLabel>(this, "Label7", {32, 224}, QStringLiteral("Free software,\nMIT licence"),
+                                         trebuchet, colour::kTab);
 
     ui_.readMePlate = MakeControl<ClickLabel>(this, "imgReadme", {160, 224, 65, 25});
     ui_.readMePlate->SetPicture(pictures::ButtonPlate(), true);
     ui_.readMePlate->setCursor(Qt::PointingHandCursor);
-    ui_.readMeLink = MakeLabel<ClickLabel>(this, "lblReadme", {170, 230}, QStringLiteral("read me"), linkFont, colour::kLink);
+    ui_.readMeLink =
+        MakeLabel<ClickLabel>(this, "lblReadme", {170, 230}, QStringLiteral("read me"), linkFont, colour::kLink);
     ui_.readMeLink->setCursor(Qt::PointingHandCursor);
     ui_.okPlate = MakeControl<ClickLabel>(this, "imgOk", {235, 224, 52, 25});
     ui_.okPlate->SetPicture(pictures::ButtonPlate(), true);
@@ -113,9 +115,10 @@ void AboutWindow::CreateControls() {
     black.setColor(QPalette::Window, Qt::black);
     ui_.logoPanel->setPalette(black);
     ui_.logoHatch = MakeHatch(ui_.logoPanel, "Shape2", {0, -19, 200, 60});
-    ui_.productLabel = MakeLabel<QLabel>(ui_.logoPanel, "Label6", {8, 1}, QStringLiteral("VESPERON"), LookFont(Face::SansSerif, 16, true),
-                       colour::kLink);
-    ui_.versionLabel = MakeLabel<QLabel>(ui_.logoPanel, "Label4", {128, 25}, QStringLiteral("Version 2.1"), trebuchet, colour::kTab);
+    ui_.productLabel = MakeLabel<QLabel>(ui_.logoPanel, "Label6", {8, 1}, QStringLiteral("VESPERON"),
+                                         LookFont(Face::SansSerif, 16, true), colour::kLink);
+    ui_.versionLabel =
+        MakeLabel<QLabel>(ui_.logoPanel, "Label4", {128, 25}, QStringLiteral("Version 2.1"), trebuchet, colour::kTab);
 
     // The feedback address is a link (it opens the mail program); read me and ok are buttons.
     ui_.emailLink->SetControl(QAccessible::Link);
@@ -169,11 +172,8 @@ bool AboutWindow::TakeKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Dismiss();
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: Dismiss(); return true;
+    default: return false;
     }
 }
 

@@ -55,8 +55,8 @@ public:
 
     Controls& ForTest() { return ui_; }
 
-    void Dismiss();        // ok, Esc or Enter
-    void CloseWindow();    // the title strip's close button
+    void Dismiss();      // ok, Esc or Enter
+    void CloseWindow();  // the title strip's close button
     void OpenReadMe();
     void WriteFeedback();  // opens the mail program on the feedback address
 

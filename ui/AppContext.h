@@ -17,7 +17,7 @@
 namespace vesperon {
 class PowerService;
 class SoundPlayer;
-}
+}  // namespace vesperon
 
 namespace vesperon::ui {
 
@@ -58,20 +58,28 @@ struct Services {
     AutostartStore& autostart;
     PowerService& power;
     SoundPlayer& sound;
-    TrayHosts& trayHosts;       // which trays the desktop offers
-    Notifier& notifier;         // the desktop's notifications
+    TrayHosts& trayHosts;        // which trays the desktop offers
+    Notifier& notifier;          // the desktop's notifications
     LauncherService& launchers;  // shortcuts in the shell folders
-    ProcessMonitor& processes;  // other processes: a task may wait for one to end
+    ProcessMonitor& processes;   // other processes: a task may wait for one to end
 };
 
 // Program-wide state and the services the windows reach the system through.
 struct AppContext {
     AppContext(const Services& services, LocaleInfo userLocale, EmbeddedFileNames fileNames, std::string programPath,
                std::string helpPage)
-        : clock(services.clock), settings(services.settings), autostart(services.autostart),
-          power(services.power), sound(services.sound), trayHosts(services.trayHosts),
-          notifier(services.notifier), launchers(services.launchers), processes(services.processes),
-          locale(std::move(userLocale)), files(std::move(fileNames)), executablePath(std::move(programPath)),
+        : clock(services.clock),
+          settings(services.settings),
+          autostart(services.autostart),
+          power(services.power),
+          sound(services.sound),
+          trayHosts(services.trayHosts),
+          notifier(services.notifier),
+          launchers(services.launchers),
+          processes(services.processes),
+          locale(std::move(userLocale)),
+          files(std::move(fileNames)),
+          executablePath(std::move(programPath)),
           helpFilePath(std::move(helpPage)) {}
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
@@ -87,8 +95,8 @@ struct AppContext {
     ProcessMonitor& processes;
     LocaleInfo locale;
     EmbeddedFileNames files;
-    std::string executablePath;  // the running program, for launchers and autostart
-    std::string helpFilePath;    // the help page beside the program ("" when not found)
+    std::string executablePath;               // the running program, for launchers and autostart
+    std::string helpFilePath;                 // the help page beside the program ("" when not found)
     std::function<void()> returnFreedMemory;  // gives the heap's free pages back to the system
 
     AutoRunner autoRunner{autostart};

@@ -123,8 +123,8 @@ void MainWindow::CreateControls() {
         c.menuPlates[i] = MakeControl<ClickLabel>(this, plateName.constData(), {16, kMenuPlateTops[i], 97, 36});
         c.menuPlates[i]->setCursor(Qt::PointingHandCursor);
         c.menuPlates[i]->setScaledContents(true);
-        c.menuLabels[i] = MakeLabel(this, labelName.constData(), {32, kMenuLabelTops[i]}, kMenuCaptions[i],
-                                    arialBold, colour::kLink);
+        c.menuLabels[i] =
+            MakeLabel(this, labelName.constData(), {32, kMenuLabelTops[i]}, kMenuCaptions[i], arialBold, colour::kLink);
         c.menuLabels[i]->SetUnderlinedLetter(kMenuAccessLetters[i]);
         c.menuLabels[i]->setCursor(Qt::PointingHandCursor);
         // The entry's number, as the classic controls carried it (nothing here reads it back).
@@ -178,14 +178,14 @@ void MainWindow::CreateControls() {
     c.warningLabel->setFixedWidth(160);
     c.warningLabel->setMinimumHeight(34);
     c.warningLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    c.cancelLink = MakeLabel(c.warningPanel, "labelCancel", {176, 25}, QStringLiteral("Cancel"), arialBold,
-                             colour::kLink);
+    c.cancelLink =
+        MakeLabel(c.warningPanel, "labelCancel", {176, 25}, QStringLiteral("Cancel"), arialBold, colour::kLink);
     c.cancelLink->setCursor(Qt::PointingHandCursor);
     c.warningPanel->hide();
 
     c.statusPanel = MakePanel(this, "panelStatusbar", {1, 188, 336, 18});
-    c.remainingCaption = MakeLabel(c.statusPanel, "Label5", {8, 2}, QStringLiteral("Rem. time:"), arialBold,
-                                   colour::kSilver);
+    c.remainingCaption =
+        MakeLabel(c.statusPanel, "Label5", {8, 2}, QStringLiteral("Rem. time:"), arialBold, colour::kSilver);
     c.remainingLabel = MakeLabel(c.statusPanel, "labelTimeLeft", {72, 2}, QString(), sans, colour::kSilver);
     c.statusPanel->hide();
     c.remainingLine =
@@ -375,16 +375,13 @@ bool MainWindow::OnKey(QKeyEvent* event) {
         if (!countdown_.warningShown) return false;
         CancelTask();
         return true;
-    case Qt::Key_F1:
-        OpenHelp();
-        return true;
+    case Qt::Key_F1: OpenHelp(); return true;
     case Qt::Key_F10:
         if (!(event->modifiers() & Qt::ShiftModifier)) return false;
         ui_.taskLine->ShowMenu();
         return true;
     case Qt::Key_Menu: ui_.taskLine->ShowMenu(); return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

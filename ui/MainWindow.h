@@ -76,10 +76,9 @@ signals:
     void taskChanged(const QString& event);
 
 public:
-
     // The tray and the window's visibility.
-    void Restore();           // opens the window from the tray or the task bar
-    void OnTrayClick();       // a click on the icon: the open window, or its dialog, to the front
+    void Restore();      // opens the window from the tray or the task bar
+    void OnTrayClick();  // a click on the icon: the open window, or its dialog, to the front
     bool TrayPresent() const { return trayPresent_; }
     void SetTrayPresent(bool present);
     void TrayHostsChanged();  // the desktop's trays changed: the icon is made once a tray is there
@@ -89,51 +88,51 @@ public:
 
     // The controls, by their roles; each keeps its classic name as its object name.
     struct Controls {
-        Shape* titleBar = nullptr;           // shapeTitleBar
-        Bevel* titleRule = nullptr;          // Bevel1
-        ClickLabel* titleIcon = nullptr;     // imgIcon
-        QLabel* titleLabel = nullptr;        // Label2
-        FlatButton* minimiseButton = nullptr;  // sbtnMinimize
-        FlatButton* exitButton = nullptr;      // sbtnExit
-        Shape* menuFrame = nullptr;          // Shape1
+        Shape* titleBar = nullptr;                // shapeTitleBar
+        Bevel* titleRule = nullptr;               // Bevel1
+        ClickLabel* titleIcon = nullptr;          // imgIcon
+        QLabel* titleLabel = nullptr;             // Label2
+        FlatButton* minimiseButton = nullptr;     // sbtnMinimize
+        FlatButton* exitButton = nullptr;         // sbtnExit
+        Shape* menuFrame = nullptr;               // Shape1
         std::array<ClickLabel*, 4> menuPlates{};  // imgMenu1 .. imgMenu4
         std::array<ClickLabel*, 4> menuLabels{};  // lblMenu1 .. lblMenu4
-        ClickLabel* liveSpot = nullptr;      // imgLiveSpot: beside the menu entry under the pointer
-        Shape* taskFrame = nullptr;          // Shape2
-        ClickLabel* dueRowPlate = nullptr;   // Image2
-        ClickLabel* clockRowPlate = nullptr;  // Image6
-        ClickLabel* taskCaption = nullptr;   // labelTask: "Shutdown:", "Reboot:" ... "Hibernate:"
-        QLabel* clockCaption = nullptr;      // Label4: "Time:"
-        ClickLabel* dueTimeLabel = nullptr;  // labelShutdownTime: the due time, or the task's status
-        ClickLabel* dueDateLabel = nullptr;  // labelShutdownDate
-        ClickLabel* clockTimeLabel = nullptr;  // labelTime
-        ClickLabel* clockDateLabel = nullptr;  // labelDate
-        Shape* blinker = nullptr;            // shpBlinker
-        QWidget* logoPanel = nullptr;        // panelAppLogo
-        Shape* logoHatch = nullptr;          // Shape3
-        ClickLabel* logoLabel = nullptr;     // Label6
-        QWidget* warningPanel = nullptr;     // panelWarning
-        Shape* warningBox = nullptr;         // shapeWarning
-        QLabel* warningLabel = nullptr;      // labelWarning
-        ClickLabel* cancelLink = nullptr;    // labelCancel
-        Shape* statusRule = nullptr;         // Shape4
-        QWidget* statusPanel = nullptr;      // panelStatusbar
-        ClickLabel* remainingCaption = nullptr;  // Label5: "Rem. time:"
-        ClickLabel* remainingLabel = nullptr;    // labelTimeLeft
-        ClickLabel* statusFiller = nullptr;  // Label3
-        ClickLabel* helpButton = nullptr;    // imgHelp
-        Bevel* border = nullptr;             // bevelBorder
+        ClickLabel* liveSpot = nullptr;           // imgLiveSpot: beside the menu entry under the pointer
+        Shape* taskFrame = nullptr;               // Shape2
+        ClickLabel* dueRowPlate = nullptr;        // Image2
+        ClickLabel* clockRowPlate = nullptr;      // Image6
+        ClickLabel* taskCaption = nullptr;        // labelTask: "Shutdown:", "Reboot:" ... "Hibernate:"
+        QLabel* clockCaption = nullptr;           // Label4: "Time:"
+        ClickLabel* dueTimeLabel = nullptr;       // labelShutdownTime: the due time, or the task's status
+        ClickLabel* dueDateLabel = nullptr;       // labelShutdownDate
+        ClickLabel* clockTimeLabel = nullptr;     // labelTime
+        ClickLabel* clockDateLabel = nullptr;     // labelDate
+        Shape* blinker = nullptr;                 // shpBlinker
+        QWidget* logoPanel = nullptr;             // panelAppLogo
+        Shape* logoHatch = nullptr;               // Shape3
+        ClickLabel* logoLabel = nullptr;          // Label6
+        QWidget* warningPanel = nullptr;          // panelWarning
+        Shape* warningBox = nullptr;              // shapeWarning
+        QLabel* warningLabel = nullptr;           // labelWarning
+        ClickLabel* cancelLink = nullptr;         // labelCancel
+        Shape* statusRule = nullptr;              // Shape4
+        QWidget* statusPanel = nullptr;           // panelStatusbar
+        ClickLabel* remainingCaption = nullptr;   // Label5: "Rem. time:"
+        ClickLabel* remainingLabel = nullptr;     // labelTimeLeft
+        ClickLabel* statusFiller = nullptr;       // Label3
+        ClickLabel* helpButton = nullptr;         // imgHelp
+        Bevel* border = nullptr;                  // bevelBorder
         // What screen readers read as one line each: the task, the clock, the remaining time.
-        ReadOut* taskLine = nullptr;         // taskLine, over labelTask and the due time and date
-        ReadOut* clockLine = nullptr;        // clockLine, over Label4 and the clock's time and date
-        ReadOut* remainingLine = nullptr;    // remainingLine, over Label5 and labelTimeLeft
-        Announcer* announcer = nullptr;      // announcer: tells screen readers of a task set or ended
-        QMenu* cancelTaskMenu = nullptr;     // popStop: the task rows' menu
+        ReadOut* taskLine = nullptr;          // taskLine, over labelTask and the due time and date
+        ReadOut* clockLine = nullptr;         // clockLine, over Label4 and the clock's time and date
+        ReadOut* remainingLine = nullptr;     // remainingLine, over Label5 and labelTimeLeft
+        Announcer* announcer = nullptr;       // announcer: tells screen readers of a task set or ended
+        QMenu* cancelTaskMenu = nullptr;      // popStop: the task rows' menu
         QAction* cancelTaskAction = nullptr;  // sbmnStop
-        QMenu* trayMenu = nullptr;           // popSysMenu
-        QAction* restoreAction = nullptr;    // sbmenuRestore
-        QAction* minimiseAction = nullptr;   // sbmenuMinimize
-        QAction* exitAction = nullptr;       // sbmenuExit
+        QMenu* trayMenu = nullptr;            // popSysMenu
+        QAction* restoreAction = nullptr;     // sbmenuRestore
+        QAction* minimiseAction = nullptr;    // sbmenuMinimize
+        QAction* exitAction = nullptr;        // sbmenuExit
         QSystemTrayIcon* trayIcon = nullptr;  // TrayIcon1; made once a tray is there
     };
     // For tests: the controls, and what the countdown shows.
@@ -192,14 +191,14 @@ private:
     AppContext& ctx_;
     Controls ui_;
 
-    QTimer countdownTimer_{this};  // Timer1: runs while a task counts down
-    bool daily_ = false;           // the task counting down comes back at every start
+    QTimer countdownTimer_{this};                 // Timer1: runs while a task counts down
+    bool daily_ = false;                          // the task counting down comes back at every start
     std::optional<AfterProcessTask> waitingFor_;  // a process whose end starts the countdown
     CountdownDisplay countdown_;
-    int countdownSerial_ = 0;  // raised by every start, so a late answer knows its task
-    QTimer splashTimer_{this};     // tmrSplash: three ticks at start-up
+    int countdownSerial_ = 0;   // raised by every start, so a late answer knows its task
+    QTimer splashTimer_{this};  // tmrSplash: three ticks at start-up
     int splashTicks_ = 0;
-    QTimer clockTimer_{this};      // tmrSystemTime: the clock row while no countdown runs
+    QTimer clockTimer_{this};  // tmrSystemTime: the clock row while no countdown runs
     QString startupError_;
 
     int hoveredEntry_ = 0;  // the menu entry under the pointer, 1 to 4; 0 for none

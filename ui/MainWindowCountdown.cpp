@@ -193,7 +193,7 @@ void MainWindow::DrawCountdown() {
     c.blinker->setVisible(countdown_.blinkerVisible);
     if (c.trayIcon) {
         c.trayIcon->setIcon(countdown_.trayIcon == TrayIconChoice::LiveIcon ? pictures::LiveIcon()
-                                                                             : pictures::AppIcon());
+                                                                            : pictures::AppIcon());
     }
     const QColor look = ColorFromBGR(countdown_.warningFlashed ? colour::kHover : colour::kTitle);
     c.warningBox->SetBrush(look);

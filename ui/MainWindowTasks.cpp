@@ -12,8 +12,8 @@ MainWindow::Adopted MainWindow::ScheduleTask(const PlannedSchedule& plan) {
     const bool stored = StoreTask(plan.inputs, plan.task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.task);
     AdoptSchedule(plan, ctx_.task);
     countdownTimer_.stop();
-    const bool daily = plan.inputs.atTimeMode && plan.inputs.dayListEnabled &&
-                       plan.inputs.dayChoice == DayChoice::Everyday;
+    const bool daily =
+        plan.inputs.atTimeMode && plan.inputs.dayListEnabled && plan.inputs.dayChoice == DayChoice::Everyday;
     AdoptTask(daily);
     return {DueText(ctx_.task.DueMoment(), ctx_.locale), stored};
 }

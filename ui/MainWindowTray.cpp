@@ -116,8 +116,7 @@ void MainWindow::OnTrayActivated(int reason) {
         // menu over D-Bus asks for it here.
         if (trayKind_ == TrayKind::StatusNotifier && !ui_.trayMenu->isVisible()) ui_.trayMenu->popup(QCursor::pos());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -212,13 +211,15 @@ void MainWindow::OpenOptions() {
     if (inForce != options.autoLoad) {
         // The program's own path may be the reason: the same words as the shortcuts dialog's then.
         const std::string problem = ExecPathProblem(ctx_.executablePath);
-        const QString text =
-            !options.autoLoad ? QStringLiteral("Vesperon could not be kept from starting at login: its autostart "
-                                               "entry could not be removed.")
-            : problem.empty()
-                ? QStringLiteral("Vesperon could not be set to start at login: its autostart entry could not be "
-                                 "written.")
-                : QStringLiteral("Vesperon could not be set to start at login: %1.").arg(QString::fromStdString(problem));
+        const QString text = !options.autoLoad ? QStringLiteral(
+                                                     "Vesperon could not be kept from starting at login: its autostart "
+                                                     "entry could not be removed.")
+                             : problem.empty()
+                                 ? QStringLiteral(
+                                       "Vesperon could not be set to start at login: its autostart entry could not be "
+                                       "written.")
+                                 : QStringLiteral("Vesperon could not be set to start at login: %1.")
+                                       .arg(QString::fromStdString(problem));
         ShowMessage(this, QMessageBox::Warning, text);
     }
     if (!stored) ReportNotSaved(this, Unsaved::Options, ctx_.settings);

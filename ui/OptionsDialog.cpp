@@ -46,8 +46,7 @@ QCheckBox* MakeDialogCheckBox(QWidget* parent, const char* name, const QString& 
     return box;
 }
 
-OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent)
-    : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
+OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent) : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmOptions"));
     ctx.windows.options = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
@@ -67,12 +66,13 @@ OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent)
     ui_.settingsTab = MakeControl<Shape>(ui_.body, "Shape2", {16, 8, 116, 17});
     ui_.settingsTab->SetBrush(ColorFromBGR(colour::kTab));
     ui_.settingsTab->SetPen(ColorFromBGR(colour::kFrame));
-    ui_.settingsCaption = MakeLabel(ui_.body, "Label3", {24, 9}, QStringLiteral("Environment Settings"), LookFont(Face::SansSerif, 8));
+    ui_.settingsCaption =
+        MakeLabel(ui_.body, "Label3", {24, 9}, QStringLiteral("Environment Settings"), LookFont(Face::SansSerif, 8));
     ui_.soundsBox = MakeDialogCheckBox(ui_.body, "chkSounds", QStringLiteral(" Enable sounds"), {24, 48, 217, 17});
     ui_.warningBox = MakeDialogCheckBox(ui_.body, "chkWarning", QStringLiteral(" Enable 30-second warning on shutdown"),
-                                    {24, 72, 217, 17});
-    ui_.autoLoadBox = MakeDialogCheckBox(ui_.body, "chkAutorun", QStringLiteral(" Load program at startup"),
-                                    {24, 96, 217, 17});
+                                        {24, 72, 217, 17});
+    ui_.autoLoadBox =
+        MakeDialogCheckBox(ui_.body, "chkAutorun", QStringLiteral(" Load program at startup"), {24, 96, 217, 17});
     for (QCheckBox* box : {ui_.soundsBox, ui_.warningBox, ui_.autoLoadBox}) box->setChecked(true);
     setTabOrder(ui_.soundsBox, ui_.warningBox);
     setTabOrder(ui_.warningBox, ui_.autoLoadBox);
@@ -114,7 +114,8 @@ OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent)
 }
 
 void OptionsDialog::SetDefaults() {
-    for (ClickLabel* image : {ui_.okPlate, ui_.cancelPlate, ui_.shortcutsPlate}) image->SetPicture(pictures::ButtonPlate(), true);
+    for (ClickLabel* image : {ui_.okPlate, ui_.cancelPlate, ui_.shortcutsPlate})
+        image->SetPicture(pictures::ButtonPlate(), true);
     ui_.titleBar->resize(ui_.titleBevel->width(), ui_.titleBar->height());
 }
 
@@ -131,7 +132,8 @@ void OptionsDialog::PrepareToAppear() {
 }
 
 bool OptionsDialog::TakeKey(QKeyEvent* event) {
-    return OkCancelKey(event, [this] { Accept(); }, [this] { Dismiss(); });
+    return OkCancelKey(
+        event, [this] { Accept(); }, [this] { Dismiss(); });
 }
 
 AppOptions OptionsDialog::values() const {

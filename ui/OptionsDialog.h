@@ -17,24 +17,24 @@ class OptionsDialog final : public FramelessDialog {
 public:
     // Each control's object name is given beside it.
     struct Controls {
-        Shape* titleBar = nullptr;          // shapeTitleBar
-        Bevel* titleBevel = nullptr;        // bevelTitleBar
-        QLabel* titleLabel = nullptr;       // Label2
-        FlatButton* closeButton = nullptr;  // sbtnExit
-        QWidget* body = nullptr;            // Panel1
-        Shape* settingsFrame = nullptr;     // Shape1
-        Shape* settingsTab = nullptr;       // Shape2
-        QLabel* settingsCaption = nullptr;  // Label3
-        QCheckBox* soundsBox = nullptr;     // chkSounds
-        QCheckBox* warningBox = nullptr;    // chkWarning
-        QCheckBox* autoLoadBox = nullptr;   // chkAutorun
-        Shape* bodyBorder = nullptr;        // shpBorder
+        Shape* titleBar = nullptr;             // shapeTitleBar
+        Bevel* titleBevel = nullptr;           // bevelTitleBar
+        QLabel* titleLabel = nullptr;          // Label2
+        FlatButton* closeButton = nullptr;     // sbtnExit
+        QWidget* body = nullptr;               // Panel1
+        Shape* settingsFrame = nullptr;        // Shape1
+        Shape* settingsTab = nullptr;          // Shape2
+        QLabel* settingsCaption = nullptr;     // Label3
+        QCheckBox* soundsBox = nullptr;        // chkSounds
+        QCheckBox* warningBox = nullptr;       // chkWarning
+        QCheckBox* autoLoadBox = nullptr;      // chkAutorun
+        Shape* bodyBorder = nullptr;           // shpBorder
         ClickLabel* shortcutsPlate = nullptr;  // imgShortcuts
         ClickLabel* shortcutsLink = nullptr;   // lblShortcuts
-        ClickLabel* okPlate = nullptr;      // imgOk
-        ClickLabel* okLink = nullptr;       // lblOk
-        ClickLabel* cancelPlate = nullptr;  // imgCancel
-        ClickLabel* cancelLink = nullptr;   // lblCancel
+        ClickLabel* okPlate = nullptr;         // imgOk
+        ClickLabel* okLink = nullptr;          // lblOk
+        ClickLabel* cancelPlate = nullptr;     // imgCancel
+        ClickLabel* cancelLink = nullptr;      // lblCancel
     };
 
     OptionsDialog(AppContext& ctx, QWidget* parent);

@@ -22,8 +22,9 @@ QPixmap FromJpeg(const char* name, QSize size) {
         blank.fill(Qt::black);
         return blank;
     }
-    if (image.size() != size) qWarning("The picture %s is %dx%d, not %dx%d", qPrintable(path), image.width(),
-                                       image.height(), size.width(), size.height());
+    if (image.size() != size)
+        qWarning("The picture %s is %dx%d, not %dx%d", qPrintable(path), image.width(), image.height(), size.width(),
+                 size.height());
     return QPixmap::fromImage(image);
 }
 
@@ -32,7 +33,8 @@ QPixmap FromPng(const QString& path) {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
-    if (image.isNull()) qWarning("The icon %s could not be read: %s", qPrintable(path), qPrintable(reader.errorString()));
+    if (image.isNull())
+        qWarning("The icon %s could not be read: %s", qPrintable(path), qPrintable(reader.errorString()));
     return QPixmap::fromImage(image);
 }
 
@@ -67,7 +69,8 @@ const QPixmap& Splash() {
 const QIcon& AppIcon() {
     static const QIcon i = [] {
         QIcon icon;
-        for (int n : {16, 22, 24, 32, 48, 64}) icon.addPixmap(FromPng(QStringLiteral(":/icons/hicolor/%1x%1/apps/vesperon.png").arg(n)));
+        for (int n : {16, 22, 24, 32, 48, 64})
+            icon.addPixmap(FromPng(QStringLiteral(":/icons/hicolor/%1x%1/apps/vesperon.png").arg(n)));
         return icon;
     }();
     return i;

@@ -24,9 +24,7 @@ constexpr int kBelowAbout = 30;
 // Far more than the release notes will ever be; a larger file is not ours.
 constexpr qint64 kMaxReadMeBytes = 1 << 20;
 
-QString CannotLoad(const QString& why) {
-    return QStringLiteral("The release notes could not be loaded: %1.").arg(why);
-}
+QString CannotLoad(const QString& why) { return QStringLiteral("The release notes could not be loaded: %1.").arg(why); }
 
 }  // namespace
 
@@ -47,8 +45,7 @@ QString LoadReadMe(const std::string& fileName) {
     return text;
 }
 
-ReadMeWindow::ReadMeWindow(AppContext& ctx, QWidget* parent)
-    : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
+ReadMeWindow::ReadMeWindow(AppContext& ctx, QWidget* parent) : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmReadMe"));
     ctx.windows.readMe = this;
     setWindowTitle(QStringLiteral("License Agreement"));

@@ -99,8 +99,7 @@ std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 }  // namespace
 
-ScheduleDialog::ScheduleDialog(AppContext& ctx, QWidget* parent)
-    : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
+ScheduleDialog::ScheduleDialog(AppContext& ctx, QWidget* parent) : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmSched"));
     ctx.windows.schedule = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
@@ -115,7 +114,8 @@ void ScheduleDialog::CreateControls() {
 
     ui_.titleBar = MakeTitleBar(this, {0, 0, 368, 23});
     ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
-    ui_.titleLabel = MakeCaption(this, "Label2", {8, 4}, QStringLiteral("Schedule"), LookFont(Face::SansSerif, 8, true));
+    ui_.titleLabel =
+        MakeCaption(this, "Label2", {8, 4}, QStringLiteral("Schedule"), LookFont(Face::SansSerif, 8, true));
     ui_.closeButton = MakeExitButton(this, {kExitLeft, 4, 17, 15});
 
     ui_.body = MakeControl<Panel>(this, "Panel1", {0, kTitleHeight, kWidth, kHeight - kTitleHeight});
@@ -223,8 +223,12 @@ void ScheduleDialog::CreateControls() {
     setTabOrder(ui_.okLink, ui_.cancelLink);
     setTabOrder(ui_.cancelLink, ui_.closeButton);
 
-    connect(ui_.atClockTimeRadio, &QRadioButton::toggled, this, [this](bool on) { if (on) UseClockTime(); });
-    connect(ui_.afterDelayRadio, &QRadioButton::toggled, this, [this](bool on) { if (on) UseDelay(); });
+    connect(ui_.atClockTimeRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) UseClockTime();
+    });
+    connect(ui_.afterDelayRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) UseDelay();
+    });
     const std::array<QRadioButton*, 5> radios = ActionRadios();
     for (std::size_t i = 0; i < radios.size(); ++i) {
         const TaskAction action = kActionShutdown + static_cast<TaskAction>(i);
@@ -317,7 +321,8 @@ void ScheduleDialog::PrepareToAppear() {
 }
 
 void ScheduleDialog::UseClockTime() {
-    for (QWidget* input : std::initializer_list<QWidget*>{ui_.hourEdit, ui_.minuteEdit, ui_.designatorCombo, ui_.dayCombo}) {
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{ui_.hourEdit, ui_.minuteEdit, ui_.designatorCombo, ui_.dayCombo}) {
         input->setEnabled(true);
     }
     ui_.delayCountEdit->setEnabled(false);
@@ -325,7 +330,8 @@ void ScheduleDialog::UseClockTime() {
 }
 
 void ScheduleDialog::UseDelay() {
-    for (QWidget* input : std::initializer_list<QWidget*>{ui_.hourEdit, ui_.minuteEdit, ui_.designatorCombo, ui_.dayCombo}) {
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{ui_.hourEdit, ui_.minuteEdit, ui_.designatorCombo, ui_.dayCombo}) {
         input->setEnabled(false);
     }
     ui_.delayCountEdit->setEnabled(true);
@@ -383,7 +389,11 @@ void ScheduleDialog::Accept() {
     const ScheduledTask& task = std::get<ScheduledTask>(computed);
     // A failed write is reported by the main window once this dialog has closed.
     const bool stored = StoreTask(inputs, task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.task);
-    chosen_ = {task.scheduledTime, task.scheduledDate, inputs.force, inputs.powerOff, stored,
+    chosen_ = {task.scheduledTime,
+               task.scheduledDate,
+               inputs.force,
+               inputs.powerOff,
+               stored,
                inputs.atTimeMode && inputs.dayListEnabled && inputs.dayChoice == DayChoice::Everyday,
                inputs.atTimeMode ? task.timeText : std::string()};
     done(kModalOk);
@@ -397,7 +407,8 @@ void ScheduleDialog::Dismiss() {
 void ScheduleDialog::CloseWindow() { done(kModalCancel); }
 
 bool ScheduleDialog::TakeKey(QKeyEvent* event) {
-    return OkCancelKey(event, [this] { Accept(); }, [this] { Dismiss(); });
+    return OkCancelKey(
+        event, [this] { Accept(); }, [this] { Dismiss(); });
 }
 
 }  // namespace vesperon::ui

@@ -45,7 +45,8 @@ ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
 
     ui_.titleBar = MakeTitleBar(this, {-51, 0, 290, 24});
     ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
-    ui_.titleLabel = MakeLabel(this, "Label2", {7, 5}, QStringLiteral("Create shortcuts"), LookFont(Face::SansSerif, 8, true));
+    ui_.titleLabel =
+        MakeLabel(this, "Label2", {7, 5}, QStringLiteral("Create shortcuts"), LookFont(Face::SansSerif, 8, true));
     ui_.closeButton = MakeExitButton(this, {218, 3, 17, 15});
 
     ui_.body = MakeDialogPanel(this, kWidth, kHeight);
@@ -57,11 +58,13 @@ ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
     ui_.locationsTab = MakeControl<Shape>(ui_.body, "Shape2", {16, 8, 105, 17});
     ui_.locationsTab->SetBrush(ColorFromBGR(colour::kTab));
     ui_.locationsTab->SetPen(ColorFromBGR(colour::kFrame));
-    ui_.locationsCaption = MakeLabel(ui_.body, "Label3", {24, 9}, QStringLiteral("Choose Locations"), LookFont(Face::SansSerif, 8));
+    ui_.locationsCaption =
+        MakeLabel(ui_.body, "Label3", {24, 9}, QStringLiteral("Choose Locations"), LookFont(Face::SansSerif, 8));
     ui_.desktopBox = MakeDialogCheckBox(ui_.body, "chkShortcut_1", QStringLiteral("Desktop"), {24, 48, 81, 17});
     ui_.menuBox = MakeDialogCheckBox(ui_.body, "chkShortcut_2", QStringLiteral("Start Menu"), {24, 80, 81, 17});
     ui_.favoritesBox = MakeDialogCheckBox(ui_.body, "chkShortcut_3", QStringLiteral("Favorites"), {120, 48, 105, 17});
-    ui_.documentsBox = MakeDialogCheckBox(ui_.body, "chkShortcut_4", QStringLiteral("My Documents"), {120, 80, 105, 17});
+    ui_.documentsBox =
+        MakeDialogCheckBox(ui_.body, "chkShortcut_4", QStringLiteral("My Documents"), {120, 80, 105, 17});
     setTabOrder(ui_.desktopBox, ui_.menuBox);
     setTabOrder(ui_.menuBox, ui_.favoritesBox);
     setTabOrder(ui_.favoritesBox, ui_.documentsBox);

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QScreen>
 
+#include "ui/Pictures.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
-#include "ui/Pictures.h"
 
 namespace vesperon::ui {
 

@@ -18,11 +18,11 @@ public:
 
     // Each control's object name is given beside it.
     struct Controls {
-        QWidget* body = nullptr;        // Panel1
-        Shape* frame = nullptr;         // Shape1
-        QLabel* picture = nullptr;      // Image2
-        Shape* iconHatch = nullptr;     // Shape3
-        QLabel* icon = nullptr;         // imgIcon
+        QWidget* body = nullptr;           // Panel1
+        Shape* frame = nullptr;            // Shape1
+        QLabel* picture = nullptr;         // Image2
+        Shape* iconHatch = nullptr;        // Shape3
+        QLabel* icon = nullptr;            // imgIcon
         QLabel* copyrightLabel = nullptr;  // Label1
     };
 

@@ -33,8 +33,7 @@ std::string FolderOf(const std::string& path) {
 // The content in an unnamed file of the folder (O_TMPFILE), linked under a temporary name only once
 // it is complete and on disk: a writer killed before that leaves nothing behind. The temporary
 // name, or empty on any failure (also when the file system or a missing /proc cannot do this).
-std::string WriteUnnamed(const std::string& folder, const std::string& path, std::string_view content,
-                         mode_t mode) {
+std::string WriteUnnamed(const std::string& folder, const std::string& path, std::string_view content, mode_t mode) {
     const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0) return {};
     bool ok = WriteAll(fd, content) && fchmod(fd, mode) == 0 && fsync(fd) == 0;

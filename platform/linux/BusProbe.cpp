@@ -74,7 +74,10 @@ std::vector<Entry> ParseAddress(std::string_view address) {
             rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
             const std::size_t equals = pair.find('=');
             const auto value = equals == std::string_view::npos ? std::nullopt : Unescape(pair.substr(equals + 1));
-            if (!value) valid = false; else entry.keys.emplace_back(std::string(pair.substr(0, equals)), *value);
+            if (!value)
+                valid = false;
+            else
+                entry.keys.emplace_back(std::string(pair.substr(0, equals)), *value);
         }
         if (valid) entries.push_back(std::move(entry));
     }
@@ -105,8 +108,7 @@ int ConnectTo(const sockaddr* address, socklen_t length, int family, Clock::time
     if (errno == EINPROGRESS || errno == EAGAIN) {
         int error = 0;
         socklen_t size = sizeof error;
-        if (WaitFor(fd, POLLOUT, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
-            error == 0) {
+        if (WaitFor(fd, POLLOUT, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) {
             return fd;
         }
     }

@@ -56,10 +56,10 @@ void DesktopNotifier::Notify(const Notice& notice, const QStringList& capabiliti
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(2))},  // critical
                             {QStringLiteral("desktop-entry"), QStringLiteral("vesperon")}};
     const QStringList actionList = actions ? QStringList{kCancelKey, QStringLiteral("Cancel")} : QStringList{};
-    const QDBusMessage notify = Call(QStringLiteral("Notify"),
-                                     {QStringLiteral("Vesperon"), id_, QStringLiteral("vesperon"),
-                                      QString::fromStdString(notice.summary), body, actionList, hints,
-                                      0});  // stays until withdrawn
+    const QDBusMessage notify =
+        Call(QStringLiteral("Notify"),
+             {QStringLiteral("Vesperon"), id_, QStringLiteral("vesperon"), QString::fromStdString(notice.summary), body,
+              actionList, hints, 0});  // stays until withdrawn
     auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(notify, kCallMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* done) {
         done->deleteLater();

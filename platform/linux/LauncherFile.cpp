@@ -125,8 +125,7 @@ std::string LauncherIcon(std::string_view pngBytes) {
 std::string LauncherFiles::ShellFolderPath(std::string_view name) const { return vesperon::ShellFolderPath(name); }
 
 LauncherResult LauncherFiles::CreateLauncher(const std::string& programPath, const std::string& folder,
-                                             const std::string& fileName, std::string_view iconPng,
-                                             bool createFolder) {
+                                             const std::string& fileName, std::string_view iconPng, bool createFolder) {
     if (!iconDone_) {
         icon_ = LauncherIcon(iconPng);
         iconDone_ = true;

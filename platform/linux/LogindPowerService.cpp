@@ -46,22 +46,46 @@ struct SessionManager {
 const std::vector<SessionManager>& SessionManagers() {
     static const std::vector<SessionManager> list = {
         // GNOME (also Cinnamon, Budgie): mode 1 = no confirmation.
-        {QStringLiteral("org.gnome.SessionManager"), QStringLiteral("/org/gnome/SessionManager"),
-         QStringLiteral("org.gnome.SessionManager"), QStringLiteral("Logout"), {QVariant::fromValue(quint32(1))}, true},
+        {QStringLiteral("org.gnome.SessionManager"),
+         QStringLiteral("/org/gnome/SessionManager"),
+         QStringLiteral("org.gnome.SessionManager"),
+         QStringLiteral("Logout"),
+         {QVariant::fromValue(quint32(1))},
+         true},
         // KDE Plasma 5.25 and later.
-        {QStringLiteral("org.kde.Shutdown"), QStringLiteral("/Shutdown"), QStringLiteral("org.kde.Shutdown"),
-         QStringLiteral("logout"), {}, true},
+        {QStringLiteral("org.kde.Shutdown"),
+         QStringLiteral("/Shutdown"),
+         QStringLiteral("org.kde.Shutdown"),
+         QStringLiteral("logout"),
+         {},
+         true},
         // Older KDE: no confirmation, log out only, default mode.
-        {QStringLiteral("org.kde.ksmserver"), QStringLiteral("/KSMServer"), QStringLiteral("org.kde.KSMServerInterface"),
-         QStringLiteral("logout"), {0, 0, 0}, true},
+        {QStringLiteral("org.kde.ksmserver"),
+         QStringLiteral("/KSMServer"),
+         QStringLiteral("org.kde.KSMServerInterface"),
+         QStringLiteral("logout"),
+         {0, 0, 0},
+         true},
         // Xfce: no dialog, saving allowed.
-        {QStringLiteral("org.xfce.SessionManager"), QStringLiteral("/org/xfce/SessionManager"),
-         QStringLiteral("org.xfce.Session.Manager"), QStringLiteral("Logout"), {false, true}, true},
-        {QStringLiteral("org.lxqt.session"), QStringLiteral("/LXQtSession"), QStringLiteral("org.lxqt.session"),
-         QStringLiteral("logout"), {}, false},
+        {QStringLiteral("org.xfce.SessionManager"),
+         QStringLiteral("/org/xfce/SessionManager"),
+         QStringLiteral("org.xfce.Session.Manager"),
+         QStringLiteral("Logout"),
+         {false, true},
+         true},
+        {QStringLiteral("org.lxqt.session"),
+         QStringLiteral("/LXQtSession"),
+         QStringLiteral("org.lxqt.session"),
+         QStringLiteral("logout"),
+         {},
+         false},
         // MATE: mode 1 = no confirmation.
-        {QStringLiteral("org.mate.SessionManager"), QStringLiteral("/org/mate/SessionManager"),
-         QStringLiteral("org.mate.SessionManager"), QStringLiteral("Logout"), {QVariant::fromValue(quint32(1))}, true},
+        {QStringLiteral("org.mate.SessionManager"),
+         QStringLiteral("/org/mate/SessionManager"),
+         QStringLiteral("org.mate.SessionManager"),
+         QStringLiteral("Logout"),
+         {QVariant::fromValue(quint32(1))},
+         true},
     };
     return list;
 }
@@ -69,7 +93,8 @@ const std::vector<SessionManager>& SessionManagers() {
 bool IsReply(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
 
 QString Describe(const QDBusMessage& reply) {
-    if (reply.type() == QDBusMessage::ErrorMessage) return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
     return QStringLiteral("reply of signature \"%1\"").arg(reply.signature());
 }
 
@@ -236,9 +261,8 @@ private:
             if (!IsReply(reply)) return TerminateSession(qEnvironmentVariable("XDG_SESSION_ID"));
             if (reply.signature() != QLatin1String("o")) return Fail(QStringLiteral("GetSessionByPID"), reply);
             const QString path = qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
-            QDBusMessage get = QDBusMessage::createMethodCall(kLogindService, path,
-                                                              QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                              QStringLiteral("Get"));
+            QDBusMessage get = QDBusMessage::createMethodCall(
+                kLogindService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
             get.setArguments({kLogindSession, QStringLiteral("Id")});
             Call(SystemBus(), get, [this](const QDBusMessage& idReply) {
                 if (!IsReply(idReply)) return TerminateSession(qEnvironmentVariable("XDG_SESSION_ID"));
@@ -281,7 +305,8 @@ private:
     }
 
     void FinishLater(PowerAnswer answer) {
-        QMetaObject::invokeMethod(this, [this, answer] { Finish(answer); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, answer] { Finish(answer); }, Qt::QueuedConnection);
     }
 
     int timeoutMs_;

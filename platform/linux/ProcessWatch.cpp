@@ -11,7 +11,6 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 
-
 namespace vesperon {
 namespace {
 

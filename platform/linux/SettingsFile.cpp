@@ -33,12 +33,9 @@ FileText ReadWhole(const std::string& path) {
     case ReadOutcome::Ok:
         if (!regtext::IsReadable(file.text)) return {Outcome::Damaged, {}};
         return {Outcome::Ok, std::move(file.text)};
-    case ReadOutcome::Missing:
-        return {Outcome::Missing, {}};
-    case ReadOutcome::TooLarge:
-        return {Outcome::Damaged, {}};
-    case ReadOutcome::Failed:
-        break;
+    case ReadOutcome::Missing: return {Outcome::Missing, {}};
+    case ReadOutcome::TooLarge: return {Outcome::Damaged, {}};
+    case ReadOutcome::Failed: break;
     }
     return {Outcome::Failed, {}};
 }
@@ -120,19 +117,16 @@ bool SettingsFile::WriteString(std::string_view name, std::string_view text) {
     FileText file = ReadWhole(path_);
     switch (file.outcome) {
     case Outcome::Ok:
-    case Outcome::Missing:
-        break;
+    case Outcome::Missing: break;
     case Outcome::Damaged:
         // The user's task and options matter more than a file nobody can read: when it cannot be
         // kept, it is replaced all the same, or every later write would fail too.
         (void)KeepDamagedFile(path_);
         file.text.clear();
         break;
-    case Outcome::Failed:
-        return false;
+    case Outcome::Failed: return false;
     }
-    const std::optional<std::string> updated =
-        regtext::SetString(file.text, regtext::SettingsSection(), name, text);
+    const std::optional<std::string> updated = regtext::SetString(file.text, regtext::SettingsSection(), name, text);
     return updated && WriteFileAtomically(path_, *updated, 0600);
 }
 

@@ -45,9 +45,8 @@ public:
 public slots:
     // Asks whether a host is registered; a missing watcher answers with an error.
     void Ask() {
-        QDBusMessage get = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         get.setArguments({kWatcherService, QStringLiteral("IsStatusNotifierHostRegistered")});
         get.setAutoStartService(false);  // never start a watcher that is not running
         const int serial = ++asked_;
@@ -84,7 +83,8 @@ public:
         if (!connection_) return;
         int screen = 0;
         const QByteArray display = qgetenv("DISPLAY");
-        if (const int dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':')) screen = display.mid(dot + 1).toInt();
+        if (const int dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':'))
+            screen = display.mid(dot + 1).toInt();
         xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
         for (int i = 0; i < screen && roots.rem; ++i) xcb_screen_next(&roots);
         if (!roots.rem) return;
@@ -92,8 +92,8 @@ public:
         selection_ = Atom("_NET_SYSTEM_TRAY_S" + std::to_string(screen));
         manager_ = Atom("MANAGER");
         // MANAGER goes to the root window with the structure mask; keep whatever Qt asked for there.
-        const auto attributes = xcb_get_window_attributes_reply(
-            connection_, xcb_get_window_attributes(connection_, root_), nullptr);
+        const auto attributes =
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_), nullptr);
         if (attributes) {
             const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
@@ -118,8 +118,7 @@ public:
         case XCB_DESTROY_NOTIFY:
             if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == owner_) Check();
             break;
-        default:
-            break;
+        default: break;
         }
         return false;  // Qt's own tray icon wants these too
     }

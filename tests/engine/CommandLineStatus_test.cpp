@@ -178,11 +178,13 @@ TEST(JsonString, EscapesWhatJsonRequiresAndMendsBadUtf8) {
         {"\n\t\r\b\f", R"("\n\t\r\u0008\u000c")"},
         {std::string("\x00\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},
         {"M\xC3\xA4rz \xE2\x82\xAC \xF0\x9F\x98\x80", "\"M\xC3\xA4rz \xE2\x82\xAC \xF0\x9F\x98\x80\""},
-        {"\xff" "a", R"("\ufffda")"},
-        {"\xC3", R"("\ufffd")"},                          // cut short at the end
-        {"\xC3(", R"("\ufffd(")"},                         // cut short by another character
-        {"\xC0\xAF", R"("\ufffd\ufffd")"},                 // overlong '/'
-        {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},       // a surrogate
+        {"\xff"
+         "a",
+         R"("\ufffda")"},
+        {"\xC3", R"("\ufffd")"},                                // cut short at the end
+        {"\xC3(", R"("\ufffd(")"},                              // cut short by another character
+        {"\xC0\xAF", R"("\ufffd\ufffd")"},                      // overlong '/'
+        {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},            // a surrogate
         {"\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // past U+10FFFF
     };
     for (const Case& c : cases) EXPECT_EQ(JsonString(c.in), c.out) << c.out;
@@ -225,9 +227,9 @@ TEST(ParseIsoLocalText, ReadsWhatIsoLocalTextWrites) {
                                   DateTime{TryEncodeDate(1999, 12, 31)->ms + TryEncodeTime(23, 59, 59, 999)->ms}}) {
         EXPECT_EQ(ParseIsoLocalText(IsoLocalText(moment)), moment) << IsoLocalText(moment);
     }
-    for (const char* bad : {"", "2026-12-16", "2026-12-16 22:30:00", "2026-13-01T00:00:00", "2027-02-29T00:00:00",
-                            "2026-12-16T24:00:00", "2026-12-16T22:30:00.25", "2026-12-16T22:30:00Z",
-                            "2026-12-16T22:3a:00", "+026-12-16T22:30:00"}) {
+    for (const char* bad :
+         {"", "2026-12-16", "2026-12-16 22:30:00", "2026-13-01T00:00:00", "2027-02-29T00:00:00", "2026-12-16T24:00:00",
+          "2026-12-16T22:30:00.25", "2026-12-16T22:30:00Z", "2026-12-16T22:3a:00", "+026-12-16T22:30:00"}) {
         EXPECT_FALSE(ParseIsoLocalText(bad)) << bad;
     }
 }

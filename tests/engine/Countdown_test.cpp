@@ -19,10 +19,9 @@ TEST(RemainingSeconds, RoundsExactMillisecondsHalfToEven) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {0, 0},        {499, 0},     {500, 0},    {501, 1},     {999, 1},     {1000, 1},   {1499, 1},
-        {1500, 2},     {2500, 2},    {3500, 4},   {-499, 0},    {-500, 0},    {-501, -1},  {-1500, -2},
-        {-2500, -2},   {-1499, -1},  {30'000, 30}, {30'499, 30}, {30'500, 30}, {31'500, 32},
-        {86'400'000, 86400},
+        {0, 0},      {499, 0},    {500, 0},     {501, 1},     {999, 1},     {1000, 1},    {1499, 1},
+        {1500, 2},   {2500, 2},   {3500, 4},    {-499, 0},    {-500, 0},    {-501, -1},   {-1500, -2},
+        {-2500, -2}, {-1499, -1}, {30'000, 30}, {30'499, 30}, {30'500, 30}, {31'500, 32}, {86'400'000, 86400},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RemainingSeconds(due, {due.ms - c.msBefore}), c.expected) << c.msBefore << " ms before";
@@ -283,8 +282,8 @@ TEST(DecideTick, LateTickIsTreatedAsZero) {
     const DateTime due{clock.now.ms + 1200};
     const TickSample previous{1, clock.now.ms, clock.monotonicMs, clock.boottimeMs};
     clock.Advance(2000);
-    const TickSteps s = DecideTick({due, clock.Now(), clock.MonotonicMs(), clock.BoottimeMs(), previous, 3, true,
-                                    false});
+    const TickSteps s =
+        DecideTick({due, clock.Now(), clock.MonotonicMs(), clock.BoottimeMs(), previous, 3, true, false});
     EXPECT_TRUE(s.execute);
     EXPECT_TRUE(s.lateTick);
     EXPECT_TRUE(s.warningStep);

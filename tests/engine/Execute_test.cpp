@@ -20,14 +20,30 @@ TEST(ComposeExitFlags, WholeTable) {
     };
     const Case cases[] = {
         // Shutdown: power-off and force both count.
-        {1, false, false, 1}, {1, true, false, 5}, {1, false, true, 9}, {1, true, true, 13},
+        {1, false, false, 1},
+        {1, true, false, 5},
+        {1, false, true, 9},
+        {1, true, true, 13},
         // Reboot and log off: power-off never does.
-        {2, false, false, 2}, {2, false, true, 2}, {2, true, false, 6}, {2, true, true, 6},
-        {3, false, false, 0}, {3, false, true, 0}, {3, true, false, 4}, {3, true, true, 4},
+        {2, false, false, 2},
+        {2, false, true, 2},
+        {2, true, false, 6},
+        {2, true, true, 6},
+        {3, false, false, 0},
+        {3, false, true, 0},
+        {3, true, false, 4},
+        {3, true, true, 4},
         // Any other action, the sleep actions included (they have no flag word), reads as a plain
         // log-off, force or not: RequestForTask never takes the word of those.
-        {0, false, false, 0}, {0, false, true, 0}, {0, true, false, 0}, {0, true, true, 0},
-        {7, true, true, 0},   {-1, true, false, 0}, {4, false, true, 0}, {5, true, true, 0}, {1000, true, true, 0},
+        {0, false, false, 0},
+        {0, false, true, 0},
+        {0, true, false, 0},
+        {0, true, true, 0},
+        {7, true, true, 0},
+        {-1, true, false, 0},
+        {4, false, true, 0},
+        {5, true, true, 0},
+        {1000, true, true, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ComposeExitFlags(c.action, c.force, c.powerOff), c.flags)
@@ -107,11 +123,19 @@ TEST(RequestForFlags, WholeTable) {
         std::optional<PowerRequest> request;
     };
     const Case cases[] = {
-        {0, PowerRequest{PowerAction::LogOff, false}},  {4, PowerRequest{PowerAction::LogOff, true}},
-        {1, PowerRequest{PowerAction::Halt, false}},    {5, PowerRequest{PowerAction::Halt, true}},
-        {9, PowerRequest{PowerAction::PowerOff, false}}, {13, PowerRequest{PowerAction::PowerOff, true}},
-        {2, PowerRequest{PowerAction::Reboot, false}},  {6, PowerRequest{PowerAction::Reboot, true}},
-        {3, std::nullopt}, {8, std::nullopt}, {10, std::nullopt}, {12, std::nullopt}, {16, std::nullopt},
+        {0, PowerRequest{PowerAction::LogOff, false}},
+        {4, PowerRequest{PowerAction::LogOff, true}},
+        {1, PowerRequest{PowerAction::Halt, false}},
+        {5, PowerRequest{PowerAction::Halt, true}},
+        {9, PowerRequest{PowerAction::PowerOff, false}},
+        {13, PowerRequest{PowerAction::PowerOff, true}},
+        {2, PowerRequest{PowerAction::Reboot, false}},
+        {6, PowerRequest{PowerAction::Reboot, true}},
+        {3, std::nullopt},
+        {8, std::nullopt},
+        {10, std::nullopt},
+        {12, std::nullopt},
+        {16, std::nullopt},
         {0xffffffffu, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(RequestForFlags(c.flags), c.request) << "flags " << c.flags;

@@ -33,9 +33,18 @@ TEST(RegTextTest, FindsStringsTheWayAnImportWould) {
         {"plain", V4("\"sd_task\"=\"1\"\n"), "sd_task", "1"},
         {"version 5 header", V5("\"sd_task\"=\"2\"\n"), "sd_task", "2"},
         {"no header", kSection + "\n\"sd_task\"=\"3\"\n", "sd_task", "3"},
-        {"escapes", V4(R"("a"="x\\y\"z")" "\n"), "a", R"(x\y"z)"},
-        {"unknown escape kept", V4(R"("a"="c:\temp")" "\n"), "a", R"(c:\temp)"},
-        {"escaped name", V4(R"("we\"ird"="1")" "\n"), "we\"ird", "1"},
+        {"escapes",
+         V4(R"("a"="x\\y\"z")"
+            "\n"),
+         "a", R"(x\y"z)"},
+        {"unknown escape kept",
+         V4(R"("a"="c:\temp")"
+            "\n"),
+         "a", R"(c:\temp)"},
+        {"escaped name",
+         V4(R"("we\"ird"="1")"
+            "\n"),
+         "we\"ird", "1"},
         {"empty string", V4("\"a\"=\"\"\n"), "a", ""},
         {"blanks around =", V4("  \"a\" =\t\"1\"  \n"), "a", "1"},
         {"default value", V4("@=\"d\"\n"), "", "d"},
@@ -68,12 +77,10 @@ TEST(RegTextTest, FindsStringsTheWayAnImportWould) {
         {"duplicate sections", V4("\"a\"=\"1\"\n") + kSection + "\n\"a\"=\"2\"\n", "a", "2"},
         {"later non-string wins", V4("\"a\"=\"1\"\n\"a\"=dword:1\n"), "a", std::nullopt},
         {"value deleted", V4("\"a\"=\"1\"\n\"a\"=-\n"), "a", std::nullopt},
-        {"key deleted", V4("\"a\"=\"1\"\n[-HKEY_CURRENT_USER\\Software\\Vesperon\\Version 2.1]\n"), "a",
-         std::nullopt},
+        {"key deleted", V4("\"a\"=\"1\"\n[-HKEY_CURRENT_USER\\Software\\Vesperon\\Version 2.1]\n"), "a", std::nullopt},
         {"parent deleted", V4("\"a\"=\"1\"\n[-HKEY_CURRENT_USER\\Software]\n"), "a", std::nullopt},
         {"sibling deleted", V4("\"a\"=\"1\"\n[-HKEY_CURRENT_USER\\Software\\Vesper]\n"), "a", "1"},
-        {"key made again", V4("[-HKEY_CURRENT_USER\\Software\\Vesperon]\n") + kSection + "\n\"a\"=\"3\"\n", "a",
-         "3"},
+        {"key made again", V4("[-HKEY_CURRENT_USER\\Software\\Vesperon]\n") + kSection + "\n\"a\"=\"3\"\n", "a", "3"},
         {"values after a deletion belong nowhere",
          "[-HKEY_CURRENT_USER\\Software\\Vesperon\\Version 2.1]\n\"a\"=\"1\"\n", "a", std::nullopt},
         {"CRLF", "REGEDIT4\r\n\r\n" + kSection + "\r\n\"a\"=\"1\"\r\n", "a", "1"},
@@ -133,8 +140,12 @@ TEST(RegTextTest, SetKeepsEveryOtherLineByteForByte) {
         {"CRLF kept and used", "REGEDIT4\r\n\r\n[X]\r\n\"a\"=\"1\"\r\n", "a", "2",
          "REGEDIT4\r\n\r\n[X]\r\n\"a\"=\"1\"\r\n\r\n" + kSection + "\r\n\"a\"=\"2\"\r\n"},
         {"byte-order mark kept", "\xEF\xBB\xBF" + V5("\"a\"=\"1\"\n"), "a", "2", "\xEF\xBB\xBF" + V5("\"a\"=\"2\"\n")},
-        {"escapes", V4(""), "a", R"(x\y"z)", V4(R"("a"="x\\y\"z")" "\n")},
-        {"escaped name", V4(""), "a\"b", "1", V4(R"("a\"b"="1")" "\n")},
+        {"escapes", V4(""), "a", R"(x\y"z)",
+         V4(R"("a"="x\\y\"z")"
+            "\n")},
+        {"escaped name", V4(""), "a\"b", "1",
+         V4(R"("a\"b"="1")"
+            "\n")},
         {"line break as hex(1)", V4(""), "a", "1\t\r\n", V4("\"a\"=hex(1):31,09,0d,0a,00\n")},
         {"invalid UTF-8 as hex(1)", V4(""), "a", "\xE9t\xE9", V4("\"a\"=hex(1):e9,74,e9,00\n")},
         {"UTF-16 hex(1) in version 5", V5(""), "a", "1\n", V5("\"a\"=hex(1):31,00,0a,00,00,00\n")},
@@ -168,10 +179,10 @@ std::string Wide(std::string_view ascii) {
     return bytes;
 }
 const std::string kBom16 = "\xFF\xFE";
-const std::string kUUmlaut16 = "\xFC\x00"s;           // ü, U+00FC
-const std::string kSharpS16 = "\xDF\x00"s;            // ß, U+00DF
-const std::string kSun16 = "\xE5\x65"s;               // 日, U+65E5
-const std::string kGrin16 = "\x3D\xD8\x00\xDE"s;      // 😀, U+1F600 as the surrogate pair D83D DE00
+const std::string kUUmlaut16 = "\xFC\x00"s;       // ü, U+00FC
+const std::string kSharpS16 = "\xDF\x00"s;        // ß, U+00DF
+const std::string kSun16 = "\xE5\x65"s;           // 日, U+65E5
+const std::string kGrin16 = "\x3D\xD8\x00\xDE"s;  // 😀, U+1F600 as the surrogate pair D83D DE00
 const std::string kExport16 = kBom16 + Wide("Windows Registry Editor Version 5.00\r\n\r\n" + kSection + "\r\n");
 
 TEST(RegTextTest, ReadsUtf16ExportsWithAByteOrderMark) {
@@ -186,13 +197,15 @@ TEST(RegTextTest, ReadsUtf16ExportsWithAByteOrderMark) {
         {"ASCII value", kExport16 + Wide("\"sd_task\"=\"2\"\r\n"), "sd_task", "2"},
         {"12-hour time", kExport16 + Wide("\"sd_time\"=\"10:30:00 PM\"\r\n"), "sd_time", "10:30:00 PM"},
         {"Latin letters", kExport16 + Wide("\"a\"=\"Gr") + kUUmlaut16 + kSharpS16 + Wide("e\"\r\n"), "a",
-         "Gr\xC3\xBC\xC3\x9F" "e"},
+         "Gr\xC3\xBC\xC3\x9F"
+         "e"},
         {"CJK", kExport16 + Wide("\"a\"=\"") + kSun16 + Wide("\"\r\n"), "a", "\xE6\x97\xA5"},
         {"surrogate pair", kExport16 + Wide("\"a\"=\"x") + kGrin16 + Wide("y\"\r\n"), "a", "x\xF0\x9F\x98\x80y"},
         {"non-ASCII name", kExport16 + Wide("\"") + kUUmlaut16 + Wide("\"=\"1\"\r\n"), "\xC3\xBC", "1"},
         {"hex(2) as regedit writes it", kExport16 + Wide("\"a\"=hex(2):31,00,fc,00,00,00\r\n"), "a", "1\xC3\xBC"},
-        {"other key", kBom16 + Wide("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n"
-                                    "\"a\"=\"1\"\r\n"),
+        {"other key",
+         kBom16 + Wide("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n"
+                       "\"a\"=\"1\"\r\n"),
          "a", std::nullopt, true},
         {"no final line break", kExport16 + Wide("\"a\"=\"1\""), "a", "1"},
         {"REGEDIT4 header", kBom16 + Wide("REGEDIT4\n\n" + kSection + "\n\"a\"=\"4\"\n"), "a", "4"},
@@ -219,8 +232,9 @@ TEST(RegTextTest, ReadsUtf16ExportsWithAByteOrderMark) {
 TEST(RegTextTest, SetIntoAUtf16ExportWritesItBackAsUtf8) {
     const std::string other16 = Wide("[HKEY_CURRENT_USER\\Software\\Other]\r\n\"x\"=\"") + kUUmlaut16 + kGrin16 +
                                 Wide("\"\r\n\"y\"=hex(2):31,00,00,00\r\n\r\n");
-    const std::string other8 = "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"x\"=\"\xC3\xBC\xF0\x9F\x98\x80\"\r\n"
-                               "\"y\"=hex(2):31,00,00,00\r\n\r\n";
+    const std::string other8 =
+        "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"x\"=\"\xC3\xBC\xF0\x9F\x98\x80\"\r\n"
+        "\"y\"=hex(2):31,00,00,00\r\n\r\n";
     const std::string head16 = kBom16 + Wide("Windows Registry Editor Version 5.00\r\n\r\n") + other16;
     const std::string head8 = "Windows Registry Editor Version 5.00\r\n\r\n" + other8;
     const std::vector<SetCase> cases = {
@@ -248,7 +262,7 @@ TEST(RegTextTest, SetIntoAUtf16ExportWritesItBackAsUtf8) {
 // The settings file reader takes no file over kMaxExportSize: a larger result would be written and
 // then read as damaged, losing every value in it.
 TEST(RegTextTest, SetRefusesAResultLargerThanTheReaderTakes) {
-    const std::string head = V4("\"a\"=\"\"\n");  // "a" set to "" ...
+    const std::string head = V4("\"a\"=\"\"\n");            // "a" set to "" ...
     const std::size_t room = kMaxExportSize - head.size();  // ... leaves this much for its text
     const std::string full = V4(";" + std::string(kMaxExportSize - V4("").size() - 2, ';') + "\n");
     ASSERT_EQ(full.size(), kMaxExportSize);
@@ -299,8 +313,9 @@ TEST(RegTextTest, RandomWritesReadBack) {
     std::mt19937 random(7);
     const std::vector<std::string> names = {"sd_time", "SD_TIME", "sd_task", "opt_warn", "x y", "q\"uote", ""};
     const std::vector<std::string> values = {"1", "0", "", " 1 ", "10:30:00 PM", "a\\b", "\"", "1\r\n", "\xFF"};
-    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Keep]\r\n"
-                       "\"sd_time\"=\"other\"\r\n";
+    std::string text =
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Keep]\r\n"
+        "\"sd_time\"=\"other\"\r\n";
     std::map<std::string, std::string> expected;
     for (int i = 0; i < 500; ++i) {
         const std::string& name = names[random() % names.size()];

@@ -29,8 +29,8 @@ struct Startup {
 
 MemoryStore DailyTask(const char* time) {
     MemoryStore store;
-    store.values = {{"sd_daily", "1"},  {"sd_task", "2"},   {"sd_poweroff", "0"}, {"sd_force", "1"},
-                    {"sd_time", time},  {"opt_sounds", "1"}, {"opt_warn", "0"}};
+    store.values = {{"sd_daily", "1"}, {"sd_task", "2"},    {"sd_poweroff", "0"}, {"sd_force", "1"},
+                    {"sd_time", time}, {"opt_sounds", "1"}, {"opt_warn", "0"}};
     return store;
 }
 
@@ -55,8 +55,8 @@ TEST(Resume, DueTodayWhileAheadTomorrowFromTheStoredTimeOn) {
         int daysAhead;
     };
     const Case cases[] = {
-        {20, 15, 0, 0, 0}, {20, 59, 59, 999, 0}, {21, 0, 0, 0, 1}, {21, 0, 0, 1, 1}, {23, 59, 59, 999, 1},
-        {0, 0, 0, 0, 0},
+        {20, 15, 0, 0, 0}, {20, 59, 59, 999, 0}, {21, 0, 0, 0, 1},
+        {21, 0, 0, 1, 1},  {23, 59, 59, 999, 1}, {0, 0, 0, 0, 0},
     };
     for (const LocaleInfo& locale : {LocaleInfo::English(), LocaleInfo::German()}) {
         const std::string stored = LongTimeText(TryEncodeTime(21, 0, 0, 0).value(), locale);
@@ -89,9 +89,9 @@ TEST(Resume, TwelveAndTwentyFourHourTexts) {
         int hour;
     };
     const Case cases[] = {
-        {LocaleInfo::English(), "9:00:00 PM", true, 21},  {LocaleInfo::English(), "12:00:00 AM", true, 0},
-        {LocaleInfo::English(), "21:00:00", true, 21},    {LocaleInfo::English(), "13:00:00 PM", false, 0},
-        {LocaleInfo::German(), "21:00:00", true, 21},     {LocaleInfo::German(), "9:00:00 PM", true, 21},
+        {LocaleInfo::English(), "9:00:00 PM", true, 21}, {LocaleInfo::English(), "12:00:00 AM", true, 0},
+        {LocaleInfo::English(), "21:00:00", true, 21},   {LocaleInfo::English(), "13:00:00 PM", false, 0},
+        {LocaleInfo::German(), "21:00:00", true, 21},    {LocaleInfo::German(), "9:00:00 PM", true, 21},
         {LocaleInfo::German(), "25:00:00", false, 0},
     };
     for (const Case& c : cases) {

@@ -72,8 +72,8 @@ TEST(ComputeSchedule, EveryDayChoiceInBothLocales) {
         int goneDay;   // when the time has passed; 0: refused
     };
     const Case cases[] = {
-        {DayChoice::Today, 16, 0},        {DayChoice::Tomorrow, 17, 17},    {DayChoice::Everyday, 16, 17},
-        {DayChoice::OnSunday, 20, 20},    {DayChoice::OnMonday, 21, 21},    {DayChoice::OnTuesday, 22, 22},
+        {DayChoice::Today, 16, 0},        {DayChoice::Tomorrow, 17, 17},   {DayChoice::Everyday, 16, 17},
+        {DayChoice::OnSunday, 20, 20},    {DayChoice::OnMonday, 21, 21},   {DayChoice::OnTuesday, 22, 22},
         {DayChoice::OnWednesday, 23, 23}, {DayChoice::OnThursday, 17, 17}, {DayChoice::OnFriday, 18, 18},
         {DayChoice::OnSaturday, 19, 19},
     };
@@ -125,22 +125,14 @@ TEST(ComputeSchedule, ExactTimeTexts) {
         int h, m;  // h -1: not a valid time
     };
     const Case cases[] = {
-        {"12", "00", "AM", &en, "12:00:00 AM", 0, 0},
-        {"12", "00", "PM", &en, "12:00:00 PM", 12, 0},
-        {"12", "59", "AM", &en, "12:59:00 AM", 0, 59},
-        {"11", "59", "PM", &en, "11:59:00 PM", 23, 59},
-        {"1", "5", "AM", &en, "1:5:00 AM", 1, 5},
-        {"0", "00", "AM", &en, "0:00:00 AM", -1, 0},
-        {"13", "00", "PM", &en, "13:00:00 PM", -1, 0},
-        {"10", "60", "AM", &en, "10:60:00 AM", -1, 0},
-        {"", "00", "AM", &en, ":00:00 AM", -1, 0},
-        {"10", "", "AM", &en, "10::00 AM", -1, 0},
-        {"ab", "00", "PM", &en, "ab:00:00 PM", -1, 0},
-        {"0", "00", "", &de, "0:00:00 ", 0, 0},
-        {"23", "59", "", &de, "23:59:00 ", 23, 59},
-        {"24", "00", "", &de, "24:00:00 ", -1, 0},
-        {"7", "5x", "", &de, "7:5x:00 ", -1, 0},
-        {"", "", "", &de, "::00 ", -1, 0},
+        {"12", "00", "AM", &en, "12:00:00 AM", 0, 0},  {"12", "00", "PM", &en, "12:00:00 PM", 12, 0},
+        {"12", "59", "AM", &en, "12:59:00 AM", 0, 59}, {"11", "59", "PM", &en, "11:59:00 PM", 23, 59},
+        {"1", "5", "AM", &en, "1:5:00 AM", 1, 5},      {"0", "00", "AM", &en, "0:00:00 AM", -1, 0},
+        {"13", "00", "PM", &en, "13:00:00 PM", -1, 0}, {"10", "60", "AM", &en, "10:60:00 AM", -1, 0},
+        {"", "00", "AM", &en, ":00:00 AM", -1, 0},     {"10", "", "AM", &en, "10::00 AM", -1, 0},
+        {"ab", "00", "PM", &en, "ab:00:00 PM", -1, 0}, {"0", "00", "", &de, "0:00:00 ", 0, 0},
+        {"23", "59", "", &de, "23:59:00 ", 23, 59},    {"24", "00", "", &de, "24:00:00 ", -1, 0},
+        {"7", "5x", "", &de, "7:5x:00 ", -1, 0},       {"", "", "", &de, "::00 ", -1, 0},
         {"21", "30", "", &dots, "21.30.00 ", 21, 30},
     };
     for (const Case& c : cases) {
@@ -207,8 +199,8 @@ TEST(ComputeSchedule, CountsOutsideTheRangeOrNotNumbers) {
         const char* message;  // nullptr: accepted
     };
     const Case cases[] = {
-        {"0", kRange}, {"1", nullptr}, {"999", nullptr}, {"1000", kRange}, {"-5", kRange}, {"-0", kRange},
-        {"abc", kCheck}, {"", kCheck}, {"1a", kCheck}, {" 5", kCheck}, {"5.", kCheck}, {"99999999999", kCheck},
+        {"0", kRange},   {"1", nullptr}, {"999", nullptr}, {"1000", kRange}, {"-5", kRange}, {"-0", kRange},
+        {"abc", kCheck}, {"", kCheck},   {"1a", kCheck},   {" 5", kCheck},   {"5.", kCheck}, {"99999999999", kCheck},
     };
     for (const Case& c : cases) {
         for (DelayUnit unit : {DelayUnit::Days, DelayUnit::Hours, DelayUnit::Minutes}) {
@@ -244,14 +236,14 @@ TEST(ComputeSchedule, WeekdaysAcrossTheYearEndAndLeapDay) {
         DateTime date;
     };
     const Case cases[] = {
-        {At(2026, 12, 31, 20, 0, 0), DayChoice::Tomorrow, Date(2027, 1, 1)},     // Thursday
+        {At(2026, 12, 31, 20, 0, 0), DayChoice::Tomorrow, Date(2027, 1, 1)},  // Thursday
         {At(2026, 12, 31, 20, 0, 0), DayChoice::OnFriday, Date(2027, 1, 1)},
         {At(2026, 12, 31, 20, 0, 0), DayChoice::OnThursday, Date(2027, 1, 7)},
         {At(2026, 12, 31, 23, 0, 0), DayChoice::Everyday, Date(2027, 1, 1)},
-        {At(2028, 2, 28, 23, 0, 0), DayChoice::Everyday, Date(2028, 2, 29)},     // Monday
+        {At(2028, 2, 28, 23, 0, 0), DayChoice::Everyday, Date(2028, 2, 29)},  // Monday
         {At(2028, 2, 28, 20, 0, 0), DayChoice::OnTuesday, Date(2028, 2, 29)},
         {At(2028, 2, 29, 20, 0, 0), DayChoice::Tomorrow, Date(2028, 3, 1)},
-        {At(2026, 3, 29, 1, 0, 0), DayChoice::Today, Date(2026, 3, 29)},         // 10 PM on a change day
+        {At(2026, 3, 29, 1, 0, 0), DayChoice::Today, Date(2026, 3, 29)},  // 10 PM on a change day
     };
     for (const Case& c : cases) {
         ExpectDue(ComputeSchedule(AtTime("10", "00", "PM", c.day), c.now, en), c.date, Time(22, 0, 0),

@@ -176,7 +176,7 @@ private:
 };
 
 TEST(StoreTask, AnyOneValueNotStoredIsReportedAndTheRestAreStillWritten) {
-    const std::vector<std::string> names = {"sd_time", "sd_date", "sd_day", "sd_force",
+    const std::vector<std::string> names = {"sd_time",     "sd_date",  "sd_day",  "sd_force",
                                             "sd_poweroff", "sd_daily", "sd_task", "none"};
     for (const std::string& refused : names) {
         RefusingOne store(refused);

@@ -25,13 +25,19 @@ TEST(LauncherPathTest, APathALauncherCannotHoldIsRefusedByBothWriters) {
         bool written;
     };
     const std::vector<Case> cases = {
-        {"a Latin-1 folder name", "/opt/Gr\xFC\xDF" "e/vesperon", false},
+        {"a Latin-1 folder name",
+         "/opt/Gr\xFC\xDF"
+         "e/vesperon",
+         false},
         {"a broken sequence", "/opt/\xC3\x28/vesperon", false},
         {"an encoded surrogate", "/opt/\xED\xA0\x80/vesperon", false},
         {"a cut sequence at the end", "/opt/vesperon\xE2\x82", false},
         {"empty, as Qt gives for a path that is not UTF-8", "", false},
         {"relative", "bin/vesperon", false},
-        {"UTF-8", "/opt/Gr\xC3\xBC\xC3\x9F" "e/vesperon", true},
+        {"UTF-8",
+         "/opt/Gr\xC3\xBC\xC3\x9F"
+         "e/vesperon",
+         true},
     };
     for (const Case& c : cases) {
         const std::string config = testing::NewTempFolder();

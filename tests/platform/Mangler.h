@@ -45,15 +45,37 @@ private:
 
     void Mutate(std::string& text, const std::vector<std::string>& seeds) {
         using namespace std::string_literals;
-        static const std::vector<std::string> pieces = {
-            "\0"s, "\xFF", "\xC0\xAF", "\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\"", "\\", "\r", "\n",
-            "=", "[", "]", "[-HKEY_CURRENT_USER\\Software\\Vesperon]\n", kSection + "\n", "@=\"x\"\n",
-            "\"sd_daily\"=-\n", "\"sd_task\"=dword:00000001\n", "\"sd_task\"=hex(2):31,00,\\\n",
-            "\"sd_time\"=hex(1):31,00\n", "Windows Registry Editor Version 5.00\n", "\xEF\xBB\xBF", ",\\\n",
-            "hex(ffffffff):", "dword:", "\"opt_warn\"=\"1", ";"};
+        static const std::vector<std::string> pieces = {"\0"s,
+                                                        "\xFF",
+                                                        "\xC0\xAF",
+                                                        "\x80",
+                                                        "\xED\xA0\x80",
+                                                        "\xF4\x90\x80\x80",
+                                                        "\"",
+                                                        "\\",
+                                                        "\r",
+                                                        "\n",
+                                                        "=",
+                                                        "[",
+                                                        "]",
+                                                        "[-HKEY_CURRENT_USER\\Software\\Vesperon]\n",
+                                                        kSection + "\n",
+                                                        "@=\"x\"\n",
+                                                        "\"sd_daily\"=-\n",
+                                                        "\"sd_task\"=dword:00000001\n",
+                                                        "\"sd_task\"=hex(2):31,00,\\\n",
+                                                        "\"sd_time\"=hex(1):31,00\n",
+                                                        "Windows Registry Editor Version 5.00\n",
+                                                        "\xEF\xBB\xBF",
+                                                        ",\\\n",
+                                                        "hex(ffffffff):",
+                                                        "dword:",
+                                                        "\"opt_warn\"=\"1",
+                                                        ";"};
         switch (Pick(12)) {
         case 0:  // flip bytes
-            for (std::size_t n = 1 + Pick(8); n > 0 && !text.empty(); --n) text[Pick(text.size())] = static_cast<char>(random_());
+            for (std::size_t n = 1 + Pick(8); n > 0 && !text.empty(); --n)
+                text[Pick(text.size())] = static_cast<char>(random_());
             break;
         case 1:  // random bytes
             text.insert(Position(text), RandomBytes(1 + Pick(32)));
@@ -85,12 +107,13 @@ private:
             text.insert(Position(text), pieces[Pick(pieces.size())]);
             break;
         case 8: {  // a value of the wrong type
-            static const std::vector<std::string> types = {"dword:0000002a", "hex:01,02", "hex(2):31,00",
-                                                           "hex(7):00,00", "-", "\"", "hex(1):3", "hex(1):31,\\"};
+            static const std::vector<std::string> types = {
+                "dword:0000002a", "hex:01,02", "hex(2):31,00", "hex(7):00,00", "-", "\"", "hex(1):3", "hex(1):31,\\"};
             const std::size_t eq = text.find("=\"", Position(text));
             if (eq != std::string::npos) {
                 const std::size_t end = text.find('\n', eq);
-                text.replace(eq + 1, (end == std::string::npos ? text.size() : end) - eq - 1, types[Pick(types.size())]);
+                text.replace(eq + 1, (end == std::string::npos ? text.size() : end) - eq - 1,
+                             types[Pick(types.size())]);
             }
             break;
         }
@@ -123,11 +146,13 @@ private:
 // Files to start from: ours in both header forms and line ends, with a foreign section, a repeated
 // key, with 12-hour and 24-hour due times, a non-numeric daily flag, and the empty file.
 inline std::vector<std::string> SettingsSeeds() {
-    const std::string values = "\"sd_time\"=\"10:30:00 PM\"\n\"sd_date\"=\"12/16/2026\"\n\"sd_day\"=\"4\"\n"
-                               "\"sd_force\"=\"0\"\n\"sd_poweroff\"=\"1\"\n\"sd_daily\"=\"1\"\n\"sd_task\"=\"1\"\n"
-                               "\"opt_sounds\"=\" 1 \"\n\"opt_warn\"=hex(1):31,09,0d,0a,00\n\"opt_autoload\"=\"1\"\n";
-    const std::string values24 = "\"sd_daily\"=\"1\"\n\"sd_task\"=\"2\"\n\"sd_poweroff\"=\"0\"\n\"sd_force\"=\"1\"\n"
-                                 "\"sd_time\"=\"03:17:00\"\n\"opt_sounds\"=\"0\"\n\"opt_warn\"=\"0\"\n";
+    const std::string values =
+        "\"sd_time\"=\"10:30:00 PM\"\n\"sd_date\"=\"12/16/2026\"\n\"sd_day\"=\"4\"\n"
+        "\"sd_force\"=\"0\"\n\"sd_poweroff\"=\"1\"\n\"sd_daily\"=\"1\"\n\"sd_task\"=\"1\"\n"
+        "\"opt_sounds\"=\" 1 \"\n\"opt_warn\"=hex(1):31,09,0d,0a,00\n\"opt_autoload\"=\"1\"\n";
+    const std::string values24 =
+        "\"sd_daily\"=\"1\"\n\"sd_task\"=\"2\"\n\"sd_poweroff\"=\"0\"\n\"sd_force\"=\"1\"\n"
+        "\"sd_time\"=\"03:17:00\"\n\"opt_sounds\"=\"0\"\n\"opt_warn\"=\"0\"\n";
     const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"sd_task\"=\"9\"\n\"b\"=hex:01,02,\\\n  03\n\n";
     std::string crlf;
     for (char c : "REGEDIT4\n\n" + other + kSection + "\n" + values) {

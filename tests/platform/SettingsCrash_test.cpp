@@ -35,7 +35,8 @@ TEST(SettingsCrashTest, KilledWriterLeavesOldOrNewValue) {
     // Kill moments spread over about three writes, measured here: fsync makes them slow on some disks.
     const auto timing = std::chrono::steady_clock::now();
     for (int i = 0; i < 10; ++i) WriteSetting(store, setting::sd_time, i % 2 ? oldValue : newValue);
-    const auto writeUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timing).count() / 10;
+    const auto writeUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timing).count() / 10;
 
     std::mt19937 random(20261216);
     int sawOld = 0;
@@ -70,9 +71,10 @@ TEST(SettingsCrashTest, KilledWriterLeavesOldOrNewValue) {
     // The content is written into an unnamed file: only a writer killed between naming it and
     // renaming it (a few microseconds) leaves a temporary file behind.
     const std::size_t leftovers = Listing(folder).size() - 2;
-    std::printf("one write takes %lld us; old value seen %d times, new value %d times; %zu temporary files "
-                "left by killed writers\n",
-                static_cast<long long>(writeUs), sawOld, sawNew, leftovers);
+    std::printf(
+        "one write takes %lld us; old value seen %d times, new value %d times; %zu temporary files "
+        "left by killed writers\n",
+        static_cast<long long>(writeUs), sawOld, sawNew, leftovers);
     EXPECT_LE(leftovers, 10u);
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);

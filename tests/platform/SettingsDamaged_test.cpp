@@ -51,9 +51,7 @@ using testing::Listing;
 using testing::ReadFile;
 using testing::WriteFile;
 
-std::string Aside(const std::string& path, int n) {
-    return path + ".damaged" + (n > 1 ? "-" + std::to_string(n) : "");
-}
+std::string Aside(const std::string& path, int n) { return path + ".damaged" + (n > 1 ? "-" + std::to_string(n) : ""); }
 
 TEST(SettingsDamagedTest, WritesGoOnWhenTheDamagedFileCannotBeKept) {
     const std::string damaged = "\0\1\2 garbage"s;
@@ -61,8 +59,8 @@ TEST(SettingsDamagedTest, WritesGoOnWhenTheDamagedFileCannotBeKept) {
         const char* what;
         int linkError;
         int renameError;
-        int namesTaken;   // .damaged, -2, ... made beforehand
-        int keptAs;       // the aside name that then holds the damaged file; 0 for none
+        int namesTaken;  // .damaged, -2, ... made beforehand
+        int keptAs;      // the aside name that then holds the damaged file; 0 for none
     };
     const std::vector<Case> cases = {
         {"hard links work", 0, 0, 0, 1},

@@ -27,8 +27,8 @@ using testing::ReadFile;
 using testing::WriteFile;
 
 const std::vector<std::string_view> kAllNames = {
-    setting::sd_time,  setting::sd_date,    setting::sd_day,   setting::sd_force,  setting::sd_poweroff,
-    setting::sd_daily, setting::sd_task,    setting::opt_sounds, setting::opt_warn, setting::opt_autoload};
+    setting::sd_time,  setting::sd_date, setting::sd_day,     setting::sd_force, setting::sd_poweroff,
+    setting::sd_daily, setting::sd_task, setting::opt_sounds, setting::opt_warn, setting::opt_autoload};
 
 class SettingsFileTest : public ::testing::Test {
 protected:
@@ -72,14 +72,15 @@ TEST_F(SettingsFileTest, MissingKeyReadsEmptyAndCreatesNothing) {
 }
 
 TEST_F(SettingsFileTest, StoredTextIsTrimmedAndOnlyStringsRead) {
-    WriteFile(path_, "REGEDIT4\n\n" + kSection + "\n"
-                     "\"blanks\"=\" 1 \"\n"
-                     "\"tab_break\"=hex(1):31,09,0d,0a,00\n"
-                     "\"expand\"=hex(2):20,31,00\n"
-                     "\"lead_tab\"=\"\t1\"\n"
-                     "\"number\"=dword:00000001\n"
-                     "\"binary\"=hex:31\n"
-                     "\"empty\"=\"\"\n");
+    WriteFile(path_, "REGEDIT4\n\n" + kSection +
+                         "\n"
+                         "\"blanks\"=\" 1 \"\n"
+                         "\"tab_break\"=hex(1):31,09,0d,0a,00\n"
+                         "\"expand\"=hex(2):20,31,00\n"
+                         "\"lead_tab\"=\"\t1\"\n"
+                         "\"number\"=dword:00000001\n"
+                         "\"binary\"=hex:31\n"
+                         "\"empty\"=\"\"\n");
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"blanks", "1"}, {"tab_break", "1"}, {"expand", "1"}, {"lead_tab", "1"},
         {"number", ""},  {"binary", ""},     {"empty", ""},   {"BLANKS", "1"},
@@ -105,8 +106,8 @@ TEST_F(SettingsFileTest, FirstWriteCreatesKeyWithOneValue) {
 
 TEST_F(SettingsFileTest, FlagsConvertAsWholeNumbers) {
     const std::vector<std::pair<const char*, std::optional<bool>>> cases = {
-        {"1", true}, {" 1 ", true}, {"+1", true}, {"0", false}, {"2", false}, {"-1", false},
-        {"yes", std::nullopt}, {"", std::nullopt}, {"1.0", std::nullopt}, {"0x1", std::nullopt},
+        {"1", true},   {" 1 ", true},         {"+1", true},       {"0", false},          {"2", false},
+        {"-1", false}, {"yes", std::nullopt}, {"", std::nullopt}, {"1.0", std::nullopt}, {"0x1", std::nullopt},
     };
     for (const auto& [stored, expected] : cases) {
         WriteSetting(store_, setting::opt_sounds, stored);
@@ -119,7 +120,9 @@ TEST_F(SettingsFileTest, DamagedOrForeignFilesReadEmpty) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"NUL byte", good + "\0"s},
         {"invalid UTF-8", good + "; \xC3\x28\n"},
-        {"UTF-16 file", "\xFF\xFE" "R\0E\0G\0"s},
+        {"UTF-16 file",
+         "\xFF\xFE"
+         "R\0E\0G\0"s},
         {"too big", good + std::string(2 << 20, ';')},
         {"random bytes", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s},
     };
@@ -140,16 +143,19 @@ TEST_F(SettingsFileTest, DamagedOrForeignFilesReadEmpty) {
 }
 
 TEST_F(SettingsFileTest, WriteKeepsEverythingElse) {
-    const std::string before = "Windows Registry Editor Version 5.00\r\n\r\n"
-                               "; kept by hand\r\n"
-                               "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
-                               "\"sd_task\"=\"other program\"\r\n"
-                               "\r\n" + kSection + "\r\n"
-                               "\"sd_time\"=\"10:30:00 PM\"\r\n"
-                               "\"custom\"=dword:0000002a\r\n"
-                               "\"sd_task\"=\"2\"\r\n"
-                               "\r\n[HKEY_CURRENT_USER\\Software\\Vesperon\\Version 2.1\\Sub]\r\n"
-                               "\"x\"=hex:01,02,\\\r\n  03\r\n";
+    const std::string before =
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "; kept by hand\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+        "\"sd_task\"=\"other program\"\r\n"
+        "\r\n" +
+        kSection +
+        "\r\n"
+        "\"sd_time\"=\"10:30:00 PM\"\r\n"
+        "\"custom\"=dword:0000002a\r\n"
+        "\"sd_task\"=\"2\"\r\n"
+        "\r\n[HKEY_CURRENT_USER\\Software\\Vesperon\\Version 2.1\\Sub]\r\n"
+        "\"x\"=hex:01,02,\\\r\n  03\r\n";
     WriteFile(path_, before);
     WriteSetting(store_, setting::sd_task, "3");
     WriteSetting(store_, setting::sd_daily, "1");

@@ -96,8 +96,8 @@ TEST(SettingsFuzzTest, HandMadeFilesAtStartUp) {
         const char* what = file.name.c_str();
         if (file.error) {
             // Not printed when it fails: the text may be long.
-            EXPECT_TRUE(run.error == file.error) << what << ": the error is "
-                                                 << (run.error ? run.error->substr(0, 100) : "none");
+            EXPECT_TRUE(run.error == file.error)
+                << what << ": the error is " << (run.error ? run.error->substr(0, 100) : "none");
         } else {
             EXPECT_FALSE(run.error) << what << ": " << run.error.value_or("").substr(0, 100);
         }
@@ -124,9 +124,9 @@ TEST(SettingsFuzzTest, HandMadeFilesAtStartUp) {
 // into any of them must store its value.
 TEST(SettingsFuzzTest, MangledFilesNeitherCrashNorHangNorGetWrittenAtStartUp) {
     const std::vector<std::string> seeds = testing::SettingsSeeds();
-    const std::vector<std::string> names = {"sd_time",    "sd_date",  "sd_day",       "sd_force", "sd_poweroff",
-                                            "sd_daily",   "sd_task",  "opt_sounds",   "opt_warn", "opt_autoload",
-                                            "SD_TASK",    "",         "w"};
+    const std::vector<std::string> names = {"sd_time",  "sd_date", "sd_day",     "sd_force", "sd_poweroff",
+                                            "sd_daily", "sd_task", "opt_sounds", "opt_warn", "opt_autoload",
+                                            "SD_TASK",  "",        "w"};
     const std::string folder = testing::NewTempFolder() + "/Vesperon";
     const std::string path = folder + "/registry.reg";
     SettingsFile store(path);
@@ -176,9 +176,10 @@ TEST(SettingsFuzzTest, MangledFilesNeitherCrashNorHangNorGetWrittenAtStartUp) {
                 static_cast<long long>(duration_cast<milliseconds>(total).count()),
                 static_cast<long long>(duration_cast<milliseconds>(slowest).count()));
     for (const auto& [name, counts] : {std::pair{"24-hour", byTwentyFour}, std::pair{"12-hour", byEnglish}}) {
-        std::printf("start-up with a %s clock: %d resumed a task, %d reported a non-numeric sd_daily, %d started "
-                    "plain\n",
-                    name, counts.resumed, counts.errorBox, counts.plain);
+        std::printf(
+            "start-up with a %s clock: %d resumed a task, %d reported a non-numeric sd_daily, %d started "
+            "plain\n",
+            name, counts.resumed, counts.errorBox, counts.plain);
         // The mangler reaches every path of the start-up, often.
         EXPECT_GT(counts.resumed, kCases / 50) << name;
         EXPECT_GT(counts.errorBox, kCases / 100) << name;

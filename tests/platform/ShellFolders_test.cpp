@@ -28,9 +28,7 @@ protected:
         setenv("XDG_CONFIG_HOME", (home_ + "/.config").c_str(), 1);
         setenv("XDG_DATA_HOME", (base_ + "/data").c_str(), 1);
     }
-    void UserDirs(const std::string& text) {
-        std::ofstream(home_ + "/.config/user-dirs.dirs") << text;
-    }
+    void UserDirs(const std::string& text) { std::ofstream(home_ + "/.config/user-dirs.dirs") << text; }
     std::string base_;
     std::string home_;
 };

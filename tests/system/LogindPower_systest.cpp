@@ -157,9 +157,9 @@ private:
     QProcess* StartSessionManager(const QString& service, const QString& path, const QString& interface) {
         auto* process = new QProcess(this);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(qEnvironmentVariable("VESPERON_PYTHON", QStringLiteral("/usr/bin/python3")),
-                       {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"), service, path,
-                        interface});
+        process->start(
+            qEnvironmentVariable("VESPERON_PYTHON", QStringLiteral("/usr/bin/python3")),
+            {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"), service, path, interface});
         return process;
     }
     static void Stop(QProcess* process) {
@@ -182,7 +182,8 @@ private slots:
     void init() {
         if (!mockPhase_) return;
         for (const char* ask : {"CanPowerOff", "CanReboot", "CanHalt", "CanSuspend", "CanHibernate"})
-            QVERIFY(logind_.AddMethod(kManager, QLatin1String(ask), {}, QStringLiteral("s"), QStringLiteral("ret = 'yes'")));
+            QVERIFY(logind_.AddMethod(kManager, QLatin1String(ask), {}, QStringLiteral("s"),
+                                      QStringLiteral("ret = 'yes'")));
         for (const char* act : {"PowerOff", "Reboot", "Halt", "Suspend", "Hibernate"})
             QVERIFY(logind_.AddMethod(kManager, QLatin1String(act), QStringLiteral("b"), {}, {}));
         QVERIFY(logind_.AddMethod(kManager, QStringLiteral("TerminateSession"), QStringLiteral("s"), {}, {}));
@@ -196,14 +197,22 @@ private slots:
         QTest::addColumn<PowerRequest>("request");
         QTest::addColumn<QString>("ask");
         QTest::addColumn<QString>("act");
-        QTest::newRow("1 shutdown") << Flags(1) << "CanHalt" << "Halt";
-        QTest::newRow("5 shutdown, forced") << Flags(5) << "CanHalt" << "Halt";
-        QTest::newRow("9 power off") << Flags(9) << "CanPowerOff" << "PowerOff";
-        QTest::newRow("13 power off, forced") << Flags(13) << "CanPowerOff" << "PowerOff";
-        QTest::newRow("2 reboot") << Flags(2) << "CanReboot" << "Reboot";
-        QTest::newRow("6 reboot, forced") << Flags(6) << "CanReboot" << "Reboot";
-        QTest::newRow("suspend") << kSuspend << "CanSuspend" << "Suspend";
-        QTest::newRow("hibernate") << kHibernate << "CanHibernate" << "Hibernate";
+        QTest::newRow("1 shutdown") << Flags(1) << "CanHalt"
+                                    << "Halt";
+        QTest::newRow("5 shutdown, forced") << Flags(5) << "CanHalt"
+                                            << "Halt";
+        QTest::newRow("9 power off") << Flags(9) << "CanPowerOff"
+                                     << "PowerOff";
+        QTest::newRow("13 power off, forced") << Flags(13) << "CanPowerOff"
+                                              << "PowerOff";
+        QTest::newRow("2 reboot") << Flags(2) << "CanReboot"
+                                  << "Reboot";
+        QTest::newRow("6 reboot, forced") << Flags(6) << "CanReboot"
+                                          << "Reboot";
+        QTest::newRow("suspend") << kSuspend << "CanSuspend"
+                                 << "Suspend";
+        QTest::newRow("hibernate") << kHibernate << "CanHibernate"
+                                   << "Hibernate";
     }
     void eachRequestAsksThenActs() {
         QFETCH(PowerRequest, request);
@@ -226,14 +235,22 @@ private slots:
         const PowerAnswer refused = PowerAnswer::Refused;
         const QString accessDenied =
             QStringLiteral("raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.AccessDenied')");
-        QTest::newRow("9 no") << Flags(9) << "CanPowerOff" << "ret = 'no'" << refused;
-        QTest::newRow("9 challenge") << Flags(9) << "CanPowerOff" << "ret = 'challenge'" << refused;
-        QTest::newRow("9 na") << Flags(9) << "CanPowerOff" << "ret = 'na'" << refused;
-        QTest::newRow("9 YES") << Flags(9) << "CanPowerOff" << "ret = 'YES'" << refused;
-        QTest::newRow("1 no") << Flags(1) << "CanHalt" << "ret = 'no'" << refused;
-        QTest::newRow("5 challenge") << Flags(5) << "CanHalt" << "ret = 'challenge'" << refused;
-        QTest::newRow("2 na") << Flags(2) << "CanReboot" << "ret = 'na'" << refused;
-        QTest::newRow("6 empty") << Flags(6) << "CanReboot" << "ret = ''" << refused;
+        QTest::newRow("9 no") << Flags(9) << "CanPowerOff"
+                              << "ret = 'no'" << refused;
+        QTest::newRow("9 challenge") << Flags(9) << "CanPowerOff"
+                                     << "ret = 'challenge'" << refused;
+        QTest::newRow("9 na") << Flags(9) << "CanPowerOff"
+                              << "ret = 'na'" << refused;
+        QTest::newRow("9 YES") << Flags(9) << "CanPowerOff"
+                               << "ret = 'YES'" << refused;
+        QTest::newRow("1 no") << Flags(1) << "CanHalt"
+                              << "ret = 'no'" << refused;
+        QTest::newRow("5 challenge") << Flags(5) << "CanHalt"
+                                     << "ret = 'challenge'" << refused;
+        QTest::newRow("2 na") << Flags(2) << "CanReboot"
+                              << "ret = 'na'" << refused;
+        QTest::newRow("6 empty") << Flags(6) << "CanReboot"
+                                 << "ret = ''" << refused;
         QTest::newRow("13 error reply") << Flags(13) << "CanPowerOff" << accessDenied << refused;
         for (const auto& [request, ask] : {std::pair{kSuspend, "CanSuspend"}, std::pair{kHibernate, "CanHibernate"}}) {
             for (const char* answer : {"no", "challenge", "na", "YES", ""}) {
@@ -257,20 +274,27 @@ private slots:
         QTest::addColumn<PowerRequest>("request");
         QTest::addColumn<QString>("act");
         QTest::addColumn<QString>("signature");
-        QTest::newRow("9 power off denied") << Flags(9) << "PowerOff" << "b";
-        QTest::newRow("1 halt denied") << Flags(1) << "Halt" << "b";
-        QTest::newRow("2 reboot denied") << Flags(2) << "Reboot" << "b";
-        QTest::newRow("4 terminate denied") << Flags(4) << "TerminateSession" << "s";
-        QTest::newRow("suspend denied") << kSuspend << "Suspend" << "b";
-        QTest::newRow("hibernate denied") << kHibernate << "Hibernate" << "b";
+        QTest::newRow("9 power off denied") << Flags(9) << "PowerOff"
+                                            << "b";
+        QTest::newRow("1 halt denied") << Flags(1) << "Halt"
+                                       << "b";
+        QTest::newRow("2 reboot denied") << Flags(2) << "Reboot"
+                                         << "b";
+        QTest::newRow("4 terminate denied") << Flags(4) << "TerminateSession"
+                                            << "s";
+        QTest::newRow("suspend denied") << kSuspend << "Suspend"
+                                        << "b";
+        QTest::newRow("hibernate denied") << kHibernate << "Hibernate"
+                                          << "b";
     }
     void errorReplyToTheRequestIsARefusal() {
         QFETCH(PowerRequest, request);
         QFETCH(QString, act);
         QFETCH(QString, signature);
-        QVERIFY(logind_.AddMethod(kManager, act, signature, {},
-                                  QStringLiteral("raise dbus.exceptions.DBusException('Interactive authentication "
-                                                 "required.', name='org.freedesktop.DBus.Error.InteractiveAuthorizationRequired')")));
+        QVERIFY(logind_.AddMethod(
+            kManager, act, signature, {},
+            QStringLiteral("raise dbus.exceptions.DBusException('Interactive authentication "
+                           "required.', name='org.freedesktop.DBus.Error.InteractiveAuthorizationRequired')")));
         VerifyOneAnswer(RunRequest(request), PowerAnswer::Refused);
         QVERIFY(logind_.Methods().contains(act));
     }
@@ -281,11 +305,25 @@ private slots:
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("code");
-        QTest::newRow("CanReboot gives a number") << Flags(2) << "CanReboot" << "" << "u" << "ret = 1";
-        QTest::newRow("CanPowerOff gives nothing") << Flags(9) << "CanPowerOff" << "" << "" << "";
-        QTest::newRow("GetSessionByPID gives a string") << Flags(4) << "GetSessionByPID" << "u" << "s" << "ret = 'c7'";
-        QTest::newRow("CanSuspend gives a boolean") << kSuspend << "CanSuspend" << "" << "b" << "ret = True";
-        QTest::newRow("CanHibernate gives two strings") << kHibernate << "CanHibernate" << "" << "ss"
+        QTest::newRow("CanReboot gives a number") << Flags(2) << "CanReboot"
+                                                  << ""
+                                                  << "u"
+                                                  << "ret = 1";
+        QTest::newRow("CanPowerOff gives nothing") << Flags(9) << "CanPowerOff"
+                                                   << ""
+                                                   << ""
+                                                   << "";
+        QTest::newRow("GetSessionByPID gives a string") << Flags(4) << "GetSessionByPID"
+                                                        << "u"
+                                                        << "s"
+                                                        << "ret = 'c7'";
+        QTest::newRow("CanSuspend gives a boolean") << kSuspend << "CanSuspend"
+                                                    << ""
+                                                    << "b"
+                                                    << "ret = True";
+        QTest::newRow("CanHibernate gives two strings") << kHibernate << "CanHibernate"
+                                                        << ""
+                                                        << "ss"
                                                         << "ret = ('yes', 'yes')";
     }
     void replyOfTheWrongFormIsAnError() {
@@ -365,18 +403,36 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("signature");
         QTest::addColumn<QVariantList>("args");
-        QTest::newRow("GNOME") << "org.gnome.SessionManager" << "/org/gnome/SessionManager"
-                               << "org.gnome.SessionManager" << "Logout" << "u" << QVariantList{1u};
-        QTest::newRow("KDE Plasma") << "org.kde.Shutdown" << "/Shutdown" << "org.kde.Shutdown" << "logout" << ""
-                                    << QVariantList{};
-        QTest::newRow("older KDE") << "org.kde.ksmserver" << "/KSMServer" << "org.kde.KSMServerInterface" << "logout"
+        QTest::newRow("GNOME") << "org.gnome.SessionManager"
+                               << "/org/gnome/SessionManager"
+                               << "org.gnome.SessionManager"
+                               << "Logout"
+                               << "u" << QVariantList{1u};
+        QTest::newRow("KDE Plasma") << "org.kde.Shutdown"
+                                    << "/Shutdown"
+                                    << "org.kde.Shutdown"
+                                    << "logout"
+                                    << "" << QVariantList{};
+        QTest::newRow("older KDE") << "org.kde.ksmserver"
+                                   << "/KSMServer"
+                                   << "org.kde.KSMServerInterface"
+                                   << "logout"
                                    << "iii" << QVariantList{0, 0, 0};
-        QTest::newRow("Xfce") << "org.xfce.SessionManager" << "/org/xfce/SessionManager" << "org.xfce.Session.Manager"
-                              << "Logout" << "bb" << QVariantList{false, true};
-        QTest::newRow("LXQt") << "org.lxqt.session" << "/LXQtSession" << "org.lxqt.session" << "logout" << ""
-                              << QVariantList{};
-        QTest::newRow("MATE") << "org.mate.SessionManager" << "/org/mate/SessionManager" << "org.mate.SessionManager"
-                              << "Logout" << "u" << QVariantList{1u};
+        QTest::newRow("Xfce") << "org.xfce.SessionManager"
+                              << "/org/xfce/SessionManager"
+                              << "org.xfce.Session.Manager"
+                              << "Logout"
+                              << "bb" << QVariantList{false, true};
+        QTest::newRow("LXQt") << "org.lxqt.session"
+                              << "/LXQtSession"
+                              << "org.lxqt.session"
+                              << "logout"
+                              << "" << QVariantList{};
+        QTest::newRow("MATE") << "org.mate.SessionManager"
+                              << "/org/mate/SessionManager"
+                              << "org.mate.SessionManager"
+                              << "Logout"
+                              << "u" << QVariantList{1u};
     }
     void sessionManagerGoesFirst() {
         QFETCH(QString, service);

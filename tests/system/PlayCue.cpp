@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,8 +67,8 @@ void Capture(const vesperon::ui::EmbeddedFileNames& names, const std::string& ca
         std::printf("     %s: PlayFile returned after %.3f ms\n", cue.name, held);
         const std::string captured = ReadFile(capture);
         Check(captured.find(wav->data) != std::string::npos,
-              std::string(cue.name) + ": its " + std::to_string(wav->data.size()) + " sample bytes reached the device (" +
-                  std::to_string(captured.size()) + " bytes captured)");
+              std::string(cue.name) + ": its " + std::to_string(wav->data.size()) +
+                  " sample bytes reached the device (" + std::to_string(captured.size()) + " bytes captured)");
     }
 
     // The program ends while a cue plays or has just ended ("Close" plays the click cue and quits):

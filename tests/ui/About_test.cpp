@@ -87,7 +87,8 @@ private slots:
 
     void okLinkPictureAndLabelClose() {
         auto* about = app->about.get();
-        for (QWidget* control : {static_cast<QWidget*>(about->ForTest().okPlate), static_cast<QWidget*>(about->ForTest().okLink)}) {
+        for (QWidget* control :
+             {static_cast<QWidget*>(about->ForTest().okPlate), static_cast<QWidget*>(about->ForTest().okLink)}) {
             app->sound.played.clear();
             OpenActive(about);
             QTest::mouseClick(control, Qt::LeftButton);
@@ -200,19 +201,25 @@ private slots:
         QTest::addColumn<QString>("copy");
         QTest::addColumn<QByteArray>("expected");
         const QByteArray subject = "&subject=Vesperon%20%28feedback%29";
-        QTest::newRow("plain") << "feedback@vesperon.example.org" << "team@vesperon.example.org"
+        QTest::newRow("plain") << "feedback@vesperon.example.org"
+                               << "team@vesperon.example.org"
                                << "mailto:feedback@vesperon.example.org?cc=team@vesperon.example.org" + subject;
-        QTest::newRow("blanks around") << "  me@example.org \t" << " cc@example.org "
+        QTest::newRow("blanks around") << "  me@example.org \t"
+                                       << " cc@example.org "
                                        << "mailto:me@example.org?cc=cc@example.org" + subject;
-        QTest::newRow("plus signs") << "me+vesperon@example.org" << "cc+copy@example.org"
+        QTest::newRow("plus signs") << "me+vesperon@example.org"
+                                    << "cc+copy@example.org"
                                     << "mailto:me%2Bvesperon@example.org?cc=cc%2Bcopy@example.org" + subject;
         QTest::newRow("question mark in address")
-            << "me@example.org?bcc=spy@evil.example" << "cc@example.org"
+            << "me@example.org?bcc=spy@evil.example"
+            << "cc@example.org"
             << "mailto:me@example.org%3Fbcc%3Dspy@evil.example?cc=cc@example.org" + subject;
         QTest::newRow("ampersand in copy address")
-            << "me@example.org" << "cc@example.org&to=spy@evil.example"
+            << "me@example.org"
+            << "cc@example.org&to=spy@evil.example"
             << "mailto:me@example.org?cc=cc@example.org%26to%3Dspy@evil.example" + subject;
-        QTest::newRow("line break and hash") << "me@example.org\r\nBcc: x#y" << "cc@example.org"
+        QTest::newRow("line break and hash") << "me@example.org\r\nBcc: x#y"
+                                             << "cc@example.org"
                                              << "mailto:me@example.org%0D%0ABcc%3A%20x%23y?cc=cc@example.org" + subject;
     }
     void mailUrl() {
@@ -241,8 +248,7 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         QCOMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first(),
-                 FeedbackMailUrl(vesperon::ui::FeedbackAddress(),
-                                 vesperon::ui::FeedbackCopyAddress()));
+                 FeedbackMailUrl(vesperon::ui::FeedbackAddress(), vesperon::ui::FeedbackCopyAddress()));
         QVERIFY(about->isVisible());  // the mail leaves the window open
         QVERIFY(app->sound.played.empty());
     }

@@ -81,10 +81,12 @@ const std::vector<Row>& Rows() {
              QCOMPARE(RunEventLoop([&m] { QTest::mouseClick(m.ForTest().menuPlates[3], Qt::LeftButton); }), 0);
          },
          &EmbeddedFileNames::clickCue, ""},
-        {"exit button pressed", [](MainWindow& m) { PressAndSlideOff(m.ForTest().exitButton); }, &EmbeddedFileNames::clickCue, ""},
+        {"exit button pressed", [](MainWindow& m) { PressAndSlideOff(m.ForTest().exitButton); },
+         &EmbeddedFileNames::clickCue, ""},
         {"minimise button pressed", [](MainWindow& m) { PressAndSlideOff(m.ForTest().minimiseButton); },
          &EmbeddedFileNames::clickCue, ""},
-        {"help image pressed", [](MainWindow& m) { PressAndSlideOff(m.ForTest().helpButton); }, &EmbeddedFileNames::clickCue, ""},
+        {"help image pressed", [](MainWindow& m) { PressAndSlideOff(m.ForTest().helpButton); },
+         &EmbeddedFileNames::clickCue, ""},
         // F1 opens the help (here: the message that the page is missing) without a cue.
         {"F1", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_F1); }, nullptr, "QMessageBox"},
         {"F1 with Ctrl", [](MainWindow& m) { QTest::keyClick(&m, Qt::Key_F1, Qt::ControlModifier); }, nullptr,

@@ -31,7 +31,8 @@ private slots:
         sched->show();
         QVERIFY(QTest::qWaitForWindowExposed(sched));
         QVERIFY(sched->ForTest().clockTimer->isActive());
-        QCOMPARE(sched->ForTest().clockLabel->text(), QStringLiteral("Date: 02:05:33 PM   Wednesday,  December 16, 2026"));
+        QCOMPARE(sched->ForTest().clockLabel->text(),
+                 QStringLiteral("Date: 02:05:33 PM   Wednesday,  December 16, 2026"));
         sched->ForTest().hourEdit->setText(QStringLiteral("7"));
 
         Minimise(sched);
@@ -39,7 +40,8 @@ private slots:
         app->clock.Advance(61'000);
         Restore(sched);
         QVERIFY(sched->ForTest().clockTimer->isActive());
-        QCOMPARE(sched->ForTest().clockLabel->text(), QStringLiteral("Date: 02:06:34 PM   Wednesday,  December 16, 2026"));
+        QCOMPARE(sched->ForTest().clockLabel->text(),
+                 QStringLiteral("Date: 02:06:34 PM   Wednesday,  December 16, 2026"));
         QCOMPARE(sched->ForTest().hourEdit->text(), QStringLiteral("7"));  // a restore is not a new appearance
 
         sched->hide();

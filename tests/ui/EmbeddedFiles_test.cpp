@@ -63,8 +63,8 @@ void RunAsNobody(const QString& testCase) {
     }
     const QString program = folder + QStringLiteral("/EmbeddedFiles_test");
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
-    QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                               QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(
+        program, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
     for (const QString& sub : {QStringLiteral("tmp"), QStringLiteral("runtime")}) QVERIFY(QDir(folder).mkdir(sub));
     const QString paths[] = {folder, folder + QStringLiteral("/tmp"), folder + QStringLiteral("/runtime")};
     for (const QString& path : paths) {
@@ -187,8 +187,8 @@ private slots:
             QVERIFY(files.Names().clickCue.empty());
             QVERIFY(files.Names().readMe.empty());
         }
-        if (kind == QLatin1String("readonly")) QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                           QFileDevice::ExeOwner);
+        if (kind == QLatin1String("readonly"))
+            QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 };
 

@@ -70,7 +70,8 @@ private slots:
         QCOMPARE(image.format(), QImage::Format_RGB888);
         // Where Qt has its own JPEG reader, both must see the same pixels (give or take rounding).
         if (QImageReader::supportedImageFormats().contains("jpeg")) {
-            const QImage reference = QImage(QStringLiteral(":/pictures/") + name).convertToFormat(QImage::Format_RGB888);
+            const QImage reference =
+                QImage(QStringLiteral(":/pictures/") + name).convertToFormat(QImage::Format_RGB888);
             QCOMPARE(reference.size(), size);
             for (int y = 0; y < size.height(); ++y) {
                 for (int x = 0; x < size.width(); ++x) {

@@ -46,7 +46,8 @@ class MainCountdownTest : public QObject {
     static int ExitCodeOf(std::function<void()> step) { return RunEventLoop(std::move(step), 300, 99); }
 
     // Accepts the schedule dialog with an exact time today and the given action.
-    void Adopt(int hour, int minute, int designator, QRadioButton* ScheduleDialog::Controls::*action, bool force = false) {
+    void Adopt(int hour, int minute, int designator, QRadioButton* ScheduleDialog::Controls::*action,
+               bool force = false) {
         WhenModal<ScheduleDialog>([=](ScheduleDialog* s) {
             s->ForTest().atClockTimeRadio->setChecked(true);
             s->ForTest().hourEdit->setText(QString::number(hour));
@@ -78,9 +79,7 @@ class MainCountdownTest : public QObject {
     qint64 TrayIconKey() const { return main->ForTest().trayIcon->icon().cacheKey(); }
 
 private slots:
-    void init() {
-        app = std::make_unique<TestApp>();
-    }
+    void init() { app = std::make_unique<TestApp>(); }
 
     void cleanup() {
         main = nullptr;
@@ -96,7 +95,8 @@ private slots:
         QCOMPARE(main->ForTest().dueDateLabel->text(), QStringLiteral("12/16/2026"));
         QCOMPARE(main->ForTest().dueDateLabel->toolTip(), QStringLiteral("December 16, 2026"));
         QCOMPARE(main->ForTest().clockDateLabel->toolTip(), QStringLiteral("December 16, 2026"));
-        QCOMPARE(main->ForTest().dueDateLabel->x(), main->ForTest().dueTimeLabel->x() + main->ForTest().dueTimeLabel->width() + 5);
+        QCOMPARE(main->ForTest().dueDateLabel->x(),
+                 main->ForTest().dueTimeLabel->x() + main->ForTest().dueTimeLabel->width() + 5);
         QCOMPARE(main->ForTest().taskCaption->text(), QStringLiteral("Reboot:"));
         const vesperon::TaskState& task = app->ctx->task;
         QCOMPARE(task.action, 2);
@@ -132,7 +132,8 @@ private slots:
         QVERIFY(!main->ForTest().blinker->isHidden());
         QVERIFY(!main->isVisible());  // R never equals 30: not brought forward
         Tick();
-        QCOMPARE(main->ForTest().warningLabel->text(), QStringLiteral("This computer is Shutting down!\nClick Cancel to abort."));
+        QCOMPARE(main->ForTest().warningLabel->text(),
+                 QStringLiteral("This computer is Shutting down!\nClick Cancel to abort."));
         QCOMPARE(main->ForTest().warningBox->BrushColour(), ColorFromBGR(colour::kTitle));
         QCOMPARE(TitleColour(), ColorFromBGR(colour::kTitle));
         QVERIFY(main->ForTest().blinker->isHidden());
@@ -396,8 +397,8 @@ private slots:
         StartTask(1, 31'400);
         for (int i = 0; i < 5; ++i) Tick();
         QVERIFY(!app->notifier.shown);
-        QVERIFY(std::find(app->notifier.log.begin(), app->notifier.log.end(), "show: This computer is Shutting down!") ==
-                app->notifier.log.end());
+        QVERIFY(std::find(app->notifier.log.begin(), app->notifier.log.end(),
+                          "show: This computer is Shutting down!") == app->notifier.log.end());
     }
 
     void cancelDuringTheWarning() {
@@ -424,9 +425,9 @@ private slots:
     void stopMenu() {
         Create();
         QVERIFY(main->ForTest().cancelTaskMenu);
-        for (QWidget* w : std::initializer_list<QWidget*>{main->ForTest().dueRowPlate, main->ForTest().clockRowPlate, main->ForTest().clockTimeLabel,
-                                                          main->ForTest().dueTimeLabel, main->ForTest().dueDateLabel,
-                                                          main->ForTest().clockDateLabel}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 main->ForTest().dueRowPlate, main->ForTest().clockRowPlate, main->ForTest().clockTimeLabel,
+                 main->ForTest().dueTimeLabel, main->ForTest().dueDateLabel, main->ForTest().clockDateLabel}) {
             QCOMPARE(w->contextMenuPolicy(), Qt::CustomContextMenu);
         }
         emit main->ForTest().cancelTaskMenu->aboutToShow();
@@ -515,7 +516,7 @@ private slots:
 
     void resumeAtStartUp() {
         app->clock.Set(2026, 12, 16, 20, 15, 0);
-        app->settings.values = {{"sd_daily", "1"}, {"sd_task", "2"},     {"sd_poweroff", "0"}, {"sd_force", "1"},
+        app->settings.values = {{"sd_daily", "1"},         {"sd_task", "2"},    {"sd_poweroff", "0"}, {"sd_force", "1"},
                                 {"sd_time", "9:00:00 PM"}, {"opt_sounds", "1"}, {"opt_warn", "0"}};
         Create();
         QVERIFY(main->CountdownRunning());
@@ -537,8 +538,8 @@ private slots:
     }
 
     void resumeWithAnUnknownActionKeepsTheCaption() {
-        app->settings.values = {{"sd_daily", "1"}, {"sd_task", "7"}, {"sd_poweroff", "1"}, {"sd_force", "0"},
-                                {"sd_time", "11:00:00 PM"}};
+        app->settings.values = {
+            {"sd_daily", "1"}, {"sd_task", "7"}, {"sd_poweroff", "1"}, {"sd_force", "0"}, {"sd_time", "11:00:00 PM"}};
         Create();
         QVERIFY(main->CountdownRunning());
         QCOMPARE(main->ForTest().taskCaption->text(), QStringLiteral("Shutdown:"));

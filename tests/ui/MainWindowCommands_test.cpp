@@ -202,9 +202,11 @@ private slots:
     }
 
     void theMinimiseButtonGivesTheClickCueOnPress() {
-        QTest::mousePress(main_->windowHandle(), Qt::LeftButton, {}, main_->ForTest().minimiseButton->geometry().center());
+        QTest::mousePress(main_->windowHandle(), Qt::LeftButton, {},
+                          main_->ForTest().minimiseButton->geometry().center());
         QCOMPARE(Played(), std::vector<std::string>{kClickCue});
-        QTest::mouseRelease(main_->windowHandle(), Qt::LeftButton, {}, main_->ForTest().minimiseButton->geometry().center());
+        QTest::mouseRelease(main_->windowHandle(), Qt::LeftButton, {},
+                            main_->ForTest().minimiseButton->geometry().center());
     }
 
     // --- clock
@@ -249,10 +251,12 @@ private slots:
         QVERIFY(main_->NoDialogOpen());
         bool openSeen = true;
         int result = -1;
-        WhenModalShown([&](QWidget*) {
-            openSeen = !main_->NoDialogOpen();
-            main_->CloseSecondaryWindows();  // About closes as cancelled
-        }, vesperon::ui::kModalOk);
+        WhenModalShown(
+            [&](QWidget*) {
+                openSeen = !main_->NoDialogOpen();
+                main_->CloseSecondaryWindows();  // About closes as cancelled
+            },
+            vesperon::ui::kModalOk);
         result = app_->about->exec();
         QVERIFY(openSeen);
         QCOMPARE(result, vesperon::ui::kModalCancel);

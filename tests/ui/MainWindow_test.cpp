@@ -207,20 +207,20 @@ private slots:
     void windowIsDrawnInItsColours() {
         const QImage shot = main_->grab().toImage();
         QCOMPARE(shot.size(), QSize(360, 211));
-        QCOMPARE(Pixel(shot, 150, 10), Rgb(128, 64, 0));       // title strip
-        QCOMPARE(Pixel(shot, 150, 23), Rgb(128, 128, 128));    // the raised line under it
-        QCOMPARE(Pixel(shot, 0, 100), Rgb(255, 255, 255));     // border: light left edge
-        QCOMPARE(Pixel(shot, 359, 100), Rgb(128, 128, 128));   // dark right edge
-        QCOMPARE(Pixel(shot, 100, 210), Rgb(128, 128, 128));   // dark bottom edge
-        QCOMPARE(Pixel(shot, 8, 100), Rgb(105, 105, 52));      // menu frame
-        QCOMPARE(Pixel(shot, 352, 80), Rgb(105, 105, 52));     // task frame
-        QCOMPARE(Pixel(shot, 100, 183), Rgb(105, 105, 52));    // separator line
-        QCOMPARE(Pixel(shot, 200, 30), Rgb(0, 0, 0));          // background
+        QCOMPARE(Pixel(shot, 150, 10), Rgb(128, 64, 0));      // title strip
+        QCOMPARE(Pixel(shot, 150, 23), Rgb(128, 128, 128));   // the raised line under it
+        QCOMPARE(Pixel(shot, 0, 100), Rgb(255, 255, 255));    // border: light left edge
+        QCOMPARE(Pixel(shot, 359, 100), Rgb(128, 128, 128));  // dark right edge
+        QCOMPARE(Pixel(shot, 100, 210), Rgb(128, 128, 128));  // dark bottom edge
+        QCOMPARE(Pixel(shot, 8, 100), Rgb(105, 105, 52));     // menu frame
+        QCOMPARE(Pixel(shot, 352, 80), Rgb(105, 105, 52));    // task frame
+        QCOMPARE(Pixel(shot, 100, 183), Rgb(105, 105, 52));   // separator line
+        QCOMPARE(Pixel(shot, 200, 30), Rgb(0, 0, 0));         // background
         QCOMPARE(Pixel(shot, 124, 100), Rgb(0, 0, 0));
-        const QColor plate = Pixel(shot, 30, 70);              // inside the button plate
+        const QColor plate = Pixel(shot, 30, 70);  // inside the button plate
         QVERIFY2(plate.red() + plate.green() + plate.blue() > 20 && plate.red() >= plate.blue(),
                  qPrintable(plate.name()));
-        const QColor edge = Pixel(shot, 204, 62);              // the row plate's orange edge
+        const QColor edge = Pixel(shot, 204, 62);  // the row plate's orange edge
         QVERIFY2(edge.red() > 180 && edge.green() > 70 && edge.green() < 180 && edge.blue() < 90,
                  qPrintable(edge.name()));
         int hatch = 0, logo = 0;
@@ -360,7 +360,8 @@ private slots:
     }
 
     void hoverSparesOnlyTheEntryUnderThePointer() {
-        for (QLabel* label : main_->ForTest().menuLabels) vesperon::ui::SetTextColour(label, ColorFromBGR(colour::kHover));
+        for (QLabel* label : main_->ForTest().menuLabels)
+            vesperon::ui::SetTextColour(label, ColorFromBGR(colour::kHover));
         emit main_->ForTest().menuLabels[1]->hovered();
         QCOMPARE(MenuColour(2), ColorFromBGR(colour::kHover));
         for (int entry : {1, 3, 4}) QCOMPARE(MenuColour(entry), ColorFromBGR(colour::kLink));

@@ -21,16 +21,16 @@ using vesperon::ui::ScheduleDialog;
 namespace {
 
 const QString kPath = QStringLiteral("/home/someone/.config/Vesperon/registry.reg");
-const QString kTaskText =
-    QStringLiteral("The task could not be saved in /home/someone/.config/Vesperon/registry.reg. It runs now, but "
-                   "Vesperon will not remember it at the next start. Check that the disk is not full and that the "
-                   "folder can be written.");
-const QString kTaskTextNoPlace =
-    QStringLiteral("The task could not be saved. It runs now, but Vesperon will not remember it at the next start. "
-                   "Check that the disk is not full and that the folder can be written.");
-const QString kOptionsText =
-    QStringLiteral("The options could not be saved in /home/someone/.config/Vesperon/registry.reg. They apply until "
-                   "Vesperon ends. Check that the disk is not full and that the folder can be written.");
+const QString kTaskText = QStringLiteral(
+    "The task could not be saved in /home/someone/.config/Vesperon/registry.reg. It runs now, but "
+    "Vesperon will not remember it at the next start. Check that the disk is not full and that the "
+    "folder can be written.");
+const QString kTaskTextNoPlace = QStringLiteral(
+    "The task could not be saved. It runs now, but Vesperon will not remember it at the next start. "
+    "Check that the disk is not full and that the folder can be written.");
+const QString kOptionsText = QStringLiteral(
+    "The options could not be saved in /home/someone/.config/Vesperon/registry.reg. They apply until "
+    "Vesperon ends. Check that the disk is not full and that the folder can be written.");
 
 // Answers every message box that comes up while it lives, and keeps what each showed and what
 // else was true at that moment.
@@ -110,7 +110,7 @@ private slots:
             QCOMPARE(box.text, expected);
             QCOMPARE(box.icon, QMessageBox::Warning);
             QCOMPARE(box.parent, main);
-            QVERIFY(!box.dialogOpen);      // the schedule dialog is closed first
+            QVERIFY(!box.dialogOpen);       // the schedule dialog is closed first
             QVERIFY(box.countdownRunning);  // and the task already runs
         }
         // The same task either way: adopted, counting down, and set to start at login as every daily task.

@@ -10,8 +10,8 @@
 
 using vesperon::testing::TestApp;
 using vesperon::ui::ColorFromBGR;
-using vesperon::ui::TextColour;
 using vesperon::ui::OptionsDialog;
+using vesperon::ui::TextColour;
 namespace colour = vesperon::ui::colour;
 
 namespace {
@@ -58,9 +58,7 @@ class OptionsTest : public QObject {
     }
 
 private slots:
-    void init() {
-        app = std::make_unique<TestApp>();
-    }
+    void init() { app = std::make_unique<TestApp>(); }
     void cleanup() { app.reset(); }
 
     void showFillsTheBoxesAndPlacesTheWindow_data() {
@@ -126,8 +124,7 @@ private slots:
         // Every way out plays the click cue once (ok's sounds before the flag changes).
         QCOMPARE(played, (std::vector<std::string>{"/cues/open.wav", "/cues/click.wav"}));
         if (stored) {
-            QCOMPARE(app->settings.writes,
-                     (Writes{{"opt_sounds", "0"}, {"opt_warn", "1"}, {"opt_autoload", "0"}}));
+            QCOMPARE(app->settings.writes, (Writes{{"opt_sounds", "0"}, {"opt_warn", "1"}, {"opt_autoload", "0"}}));
             QVERIFY(!app->ctx->options.sounds);
             QVERIFY(app->ctx->options.warning);
             QVERIFY(!app->ctx->options.autoLoad);
@@ -147,14 +144,13 @@ private slots:
         QTest::addColumn<bool>("ticked");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<bool>("entryAfter");
-        QTest::newRow("on -> on rewrites") << true << true
-                                           << QStringList{QStringLiteral("ensure"), QStringLiteral("remove"),
-                                                          QStringLiteral("write")}
-                                           << true;
-        QTest::newRow("on -> off removes") << true << false
-                                            << QStringList{QStringLiteral("ensure"), QStringLiteral("remove")} << false;
-        QTest::newRow("off -> on writes") << false << true
-                                           << QStringList{QStringLiteral("ensure"), QStringLiteral("write")} << true;
+        QTest::newRow("on -> on rewrites")
+            << true << true << QStringList{QStringLiteral("ensure"), QStringLiteral("remove"), QStringLiteral("write")}
+            << true;
+        QTest::newRow("on -> off removes")
+            << true << false << QStringList{QStringLiteral("ensure"), QStringLiteral("remove")} << false;
+        QTest::newRow("off -> on writes")
+            << false << true << QStringList{QStringLiteral("ensure"), QStringLiteral("write")} << true;
         QTest::newRow("off -> off nothing") << false << false << QStringList{QStringLiteral("ensure")} << false;
     }
     void autostartTransitions() {
@@ -175,7 +171,8 @@ private slots:
         for (const std::string& step : app->autostart.log) actual << QString::fromStdString(step);
         QCOMPARE(actual, log);
         QCOMPARE(app->autostart.user, entryAfter);
-        QCOMPARE(app->settings.writes.back(), (std::pair<std::string, std::string>{"opt_autoload", ticked ? "1" : "0"}));
+        QCOMPARE(app->settings.writes.back(),
+                 (std::pair<std::string, std::string>{"opt_autoload", ticked ? "1" : "0"}));
         // Opened again, the box is ticked again.
         RunOptions([&] { QVERIFY(dialog->ForTest().autoLoadBox->isChecked()); });
     }
@@ -185,9 +182,9 @@ private slots:
     void anEntryThatCannotBeWrittenIsReported_data() {
         QTest::addColumn<QString>("executable");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("the write fails") << "/opt/vesperon/bin/vesperon" << "its autostart entry could not be written.";
-        QTest::newRow("a path no entry can hold")
-            << "" << QString::fromStdString(vesperon::ExecPathProblem("") + ".");
+        QTest::newRow("the write fails") << "/opt/vesperon/bin/vesperon"
+                                         << "its autostart entry could not be written.";
+        QTest::newRow("a path no entry can hold") << "" << QString::fromStdString(vesperon::ExecPathProblem("") + ".");
     }
     void anEntryThatCannotBeWrittenIsReported() {
         QFETCH(QString, executable);
@@ -210,7 +207,8 @@ private slots:
             dialog->Accept();
         });
         app->main->OpenOptions();
-        QVERIFY2(message.startsWith(QStringLiteral("Vesperon could not be set to start at login: ")), qPrintable(message));
+        QVERIFY2(message.startsWith(QStringLiteral("Vesperon could not be set to start at login: ")),
+                 qPrintable(message));
         QVERIFY2(message.endsWith(expected), qPrintable(message));
         QCOMPARE(app->settings.writes.size(), std::size_t(3));  // the options themselves still count
     }
@@ -249,8 +247,7 @@ private slots:
             dialog->Accept();
         });
         QVERIFY(shortcutsShown);
-        QCOMPARE(app->sound.played,
-                 (std::vector<std::string>{"/cues/open.wav", "/cues/open.wav", "/cues/click.wav"}));
+        QCOMPARE(app->sound.played, (std::vector<std::string>{"/cues/open.wav", "/cues/open.wav", "/cues/click.wav"}));
         QCOMPARE(app->settings.writes.size(), std::size_t(3));
     }
 

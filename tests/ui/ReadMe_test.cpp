@@ -89,7 +89,8 @@ private slots:
         app.reset();
         app = std::make_unique<TestApp>();
         app->Create();  // its read-me name points nowhere
-        QVERIFY(app->readMe->ForTest().textBox->toPlainText().startsWith(QStringLiteral("The release notes could not be loaded")));
+        QVERIFY(app->readMe->ForTest().textBox->toPlainText().startsWith(
+            QStringLiteral("The release notes could not be loaded")));
     }
 
     void escClosesAsCancelWithoutACue() {

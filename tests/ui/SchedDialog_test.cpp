@@ -80,7 +80,8 @@ private slots:
         QCOMPARE(sched->ForTest().titleBar->width(), 299);
         QCOMPARE(sched->ForTest().whenTab->BrushColour(), vesperon::ui::ColorFromBGR(colour::kTab));
         QCOMPARE(sched->ForTest().whenTab->BrushColour(), QColor(183, 91, 0));
-        QCOMPARE(sched->ForTest().clockLabel->text(), QStringLiteral("Date: 02:05:33 PM   Wednesday,  December 16, 2026"));
+        QCOMPARE(sched->ForTest().clockLabel->text(),
+                 QStringLiteral("Date: 02:05:33 PM   Wednesday,  December 16, 2026"));
         QCOMPARE(sched->ForTest().clockLabel->geometry().right() + 1, 284);
         QCOMPARE(sched->ForTest().closeButton->text(), QStringLiteral("x"));
         auto* drag = sched->findChild<vesperon::ui::DragStrip*>();
@@ -163,10 +164,10 @@ private slots:
         // The body's margin under the frame is what it was under the three.
         QCOMPARE(c.body->height() - c.actionFrame->geometry().bottom(), 276 - QRect(8, 168, 137, 97).bottom());
         const std::pair<QWidget*, QRect> unmoved[] = {
-            {c.whenFrame, {8, 20, 281, 127}},   {c.actionTab, {16, 160, 89, 17}},
-            {c.flagsFrame, {144, 168, 145, 57}}, {c.powerOffBox, {160, 176, 97, 17}},
-            {c.forceBox, {160, 200, 115, 17}},  {c.okPlate, {168, 238, 57, 25}},
-            {c.cancelPlate, {232, 238, 57, 25}}, {c.hourEdit, {43, 48, 22, 21}},
+            {c.whenFrame, {8, 20, 281, 127}},     {c.actionTab, {16, 160, 89, 17}},
+            {c.flagsFrame, {144, 168, 145, 57}},  {c.powerOffBox, {160, 176, 97, 17}},
+            {c.forceBox, {160, 200, 115, 17}},    {c.okPlate, {168, 238, 57, 25}},
+            {c.cancelPlate, {232, 238, 57, 25}},  {c.hourEdit, {43, 48, 22, 21}},
             {c.delayCountEdit, {43, 88, 28, 21}}, {c.closeButton, {278, 4, 17, 15}},
         };
         for (const auto& [widget, geometry] : unmoved) QCOMPARE(widget->geometry(), geometry);
@@ -283,8 +284,10 @@ private slots:
         ShowDialog();
         sched->ForTest().afterDelayRadio->click();
         QVERIFY(sched->ForTest().shutdownRadio->isChecked());  // the mode and the action are separate choices
-        for (QWidget* w : {static_cast<QWidget*>(sched->ForTest().hourEdit), static_cast<QWidget*>(sched->ForTest().minuteEdit),
-                           static_cast<QWidget*>(sched->ForTest().designatorCombo), static_cast<QWidget*>(sched->ForTest().dayCombo)}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(sched->ForTest().hourEdit), static_cast<QWidget*>(sched->ForTest().minuteEdit),
+              static_cast<QWidget*>(sched->ForTest().designatorCombo),
+              static_cast<QWidget*>(sched->ForTest().dayCombo)}) {
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         }
         QVERIFY(sched->ForTest().delayCountEdit->isEnabled());
@@ -339,21 +342,37 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("hour 13 PM") << true << "13" << "00" << 1 << 0 << "1" << "13:00:00 PM is not a valid time"
+        QTest::newRow("hour 13 PM") << true << "13"
+                                    << "00" << 1 << 0 << "1"
+                                    << "13:00:00 PM is not a valid time"
                                     << "editSDHour";
-        QTest::newRow("minute 60") << true << "9" << "60" << 1 << 0 << "1" << "9:60:00 PM is not a valid time"
+        QTest::newRow("minute 60") << true << "9"
+                                   << "60" << 1 << 0 << "1"
+                                   << "9:60:00 PM is not a valid time"
                                    << "editSDHour";
-        QTest::newRow("empty hour") << true << "" << "30" << 0 << 1 << "1" << ":30:00 AM is not a valid time"
+        QTest::newRow("empty hour") << true << ""
+                                    << "30" << 0 << 1 << "1"
+                                    << ":30:00 AM is not a valid time"
                                     << "editSDHour";
-        QTest::newRow("today, passed") << true << "10" << "00" << 0 << 0 << "1"
-                                       << "Shutdown time must be later than current time." << "comboWeekDay";
-        QTest::newRow("count letters") << false << "12" << "00" << 0 << 0 << "abc" << "Please check your input."
+        QTest::newRow("today, passed") << true << "10"
+                                       << "00" << 0 << 0 << "1"
+                                       << "Shutdown time must be later than current time."
+                                       << "comboWeekDay";
+        QTest::newRow("count letters") << false << "12"
+                                       << "00" << 0 << 0 << "abc"
+                                       << "Please check your input."
                                        << "editHours";
-        QTest::newRow("count empty") << false << "12" << "00" << 0 << 0 << "" << "Please check your input."
+        QTest::newRow("count empty") << false << "12"
+                                     << "00" << 0 << 0 << ""
+                                     << "Please check your input."
                                      << "editHours";
-        QTest::newRow("count 0") << false << "12" << "00" << 0 << 0 << "0" << "Value must be between 1 and 999."
+        QTest::newRow("count 0") << false << "12"
+                                 << "00" << 0 << 0 << "0"
+                                 << "Value must be between 1 and 999."
                                  << "editHours";
-        QTest::newRow("count -5") << false << "12" << "00" << 0 << 0 << "-5" << "Value must be between 1 and 999."
+        QTest::newRow("count -5") << false << "12"
+                                  << "00" << 0 << 0 << "-5"
+                                  << "Value must be between 1 and 999."
                                   << "editHours";
     }
 
@@ -454,7 +473,8 @@ private slots:
         ShowDialog();
         emit sched->ForTest().cancelLink->clicked();
         QVERIFY(app->main->ForTest().liveSpot->isHidden());
-        QCOMPARE(vesperon::ui::TextColour(app->main->ForTest().menuLabels[0]), vesperon::ui::ColorFromBGR(colour::kLink));
+        QCOMPARE(vesperon::ui::TextColour(app->main->ForTest().menuLabels[0]),
+                 vesperon::ui::ColorFromBGR(colour::kLink));
     }
 
     void linkHoverColours() {

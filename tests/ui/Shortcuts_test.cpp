@@ -26,11 +26,16 @@ QStringList ParseExec(const QString& value) {
     for (int i = 0; i < value.size(); ++i) {
         if (value[i] == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value[++i];
-            if (next == QLatin1Char('s')) text += QLatin1Char(' ');
-            else if (next == QLatin1Char('n')) text += QLatin1Char('\n');
-            else if (next == QLatin1Char('t')) text += QLatin1Char('\t');
-            else if (next == QLatin1Char('r')) text += QLatin1Char('\r');
-            else text += next;
+            if (next == QLatin1Char('s'))
+                text += QLatin1Char(' ');
+            else if (next == QLatin1Char('n'))
+                text += QLatin1Char('\n');
+            else if (next == QLatin1Char('t'))
+                text += QLatin1Char('\t');
+            else if (next == QLatin1Char('r'))
+                text += QLatin1Char('\r');
+            else
+                text += next;
         } else {
             text += value[i];
         }
@@ -110,8 +115,8 @@ class ShortcutsTest : public QObject {
 
     void Create(const std::array<bool, 4>& ticks) {
         dialog->show();  // shows work out which locations exist
-        std::array<QCheckBox*, 4> boxes{dialog->ForTest().desktopBox, dialog->ForTest().menuBox, dialog->ForTest().favoritesBox,
-                                        dialog->ForTest().documentsBox};
+        std::array<QCheckBox*, 4> boxes{dialog->ForTest().desktopBox, dialog->ForTest().menuBox,
+                                        dialog->ForTest().favoritesBox, dialog->ForTest().documentsBox};
         for (int i = 0; i < 4; ++i) boxes[i]->setChecked(ticks[i]);
         QTest::mouseClick(dialog->ForTest().createLink, Qt::LeftButton);
     }
@@ -151,7 +156,8 @@ private slots:
             for (const QString& file : expected) {
                 QCOMPARE(Mode(file), mode_t(0755));
                 const auto keys = Keys(file);
-                QCOMPARE(ParseExec(keys.value(QStringLiteral("Exec"))), QStringList{QStringLiteral("/opt/vesperon/bin/vesperon")});
+                QCOMPARE(ParseExec(keys.value(QStringLiteral("Exec"))),
+                         QStringList{QStringLiteral("/opt/vesperon/bin/vesperon")});
                 QCOMPARE(keys.value(QStringLiteral("Path")), QStringLiteral("/"));
                 QCOMPARE(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
                 // An icon that outlives the program's temporary files.
@@ -206,7 +212,9 @@ private slots:
     // Qt gives an empty path for a program whose path is not UTF-8; either way no launcher can name it.
     void aProgramPathNoLauncherCanHoldIsRefused_data() {
         QTest::addColumn<QByteArray>("path");
-        QTest::newRow("not UTF-8") << QByteArray("/opt/Gr\xFC\xDF" "e/vesperon");
+        QTest::newRow("not UTF-8") << QByteArray(
+            "/opt/Gr\xFC\xDF"
+            "e/vesperon");
         QTest::newRow("empty") << QByteArray();
     }
     void aProgramPathNoLauncherCanHoldIsRefused() {

@@ -6,8 +6,8 @@
 
 #include "fakes/Fakes.h"
 #include "platform/linux/LauncherFile.h"
-#include "ui/AppContext.h"
 #include "ui/AboutWindow.h"
+#include "ui/AppContext.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsDialog.h"
 #include "ui/ReadMeWindow.h"

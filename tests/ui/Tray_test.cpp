@@ -53,9 +53,15 @@ class TrayTest : public QObject {
         switch (dialog) {
         case Dialog::None: break;
         case Dialog::About: w.about->show(); break;
-        case Dialog::AboutAndReadMe: w.about->show(); w.readMe->show(); break;
+        case Dialog::AboutAndReadMe:
+            w.about->show();
+            w.readMe->show();
+            break;
         case Dialog::Options: w.options->show(); break;
-        case Dialog::OptionsAndShortcuts: w.options->show(); w.shortcuts->show(); break;
+        case Dialog::OptionsAndShortcuts:
+            w.options->show();
+            w.shortcuts->show();
+            break;
         case Dialog::Sched: w.schedule->show(); break;
         case Dialog::SchedWithBox:
             w.schedule->show();
@@ -84,7 +90,8 @@ private slots:
         for (QAction* action : main->ForTest().trayMenu->actions()) {
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
-        QCOMPARE(captions, (QStringList{QStringLiteral("Restore"), QStringLiteral("Minimize"), QStringLiteral("-"), QStringLiteral("Exit")}));
+        QCOMPARE(captions, (QStringList{QStringLiteral("Restore"), QStringLiteral("Minimize"), QStringLiteral("-"),
+                                        QStringLiteral("Exit")}));
         QVERIFY(main->ForTest().trayIcon->contextMenu() == main->ForTest().trayMenu);
     }
 
@@ -154,7 +161,8 @@ private slots:
         QTest::newRow("open") << true << int(Dialog::None) << QStringLiteral("frmMain");
         QTest::newRow("About and read-me") << true << int(Dialog::AboutAndReadMe) << QStringLiteral("frmReadMe");
         QTest::newRow("About") << true << int(Dialog::About) << QStringLiteral("frmAbout");
-        QTest::newRow("options and shortcuts") << true << int(Dialog::OptionsAndShortcuts) << QStringLiteral("frmShortcuts");
+        QTest::newRow("options and shortcuts")
+            << true << int(Dialog::OptionsAndShortcuts) << QStringLiteral("frmShortcuts");
         QTest::newRow("options") << true << int(Dialog::Options) << QStringLiteral("frmOptions");
         QTest::newRow("schedule") << true << int(Dialog::Sched) << QStringLiteral("frmSched");
         QTest::newRow("schedule with its message box") << true << int(Dialog::SchedWithBox) << QStringLiteral("box");
@@ -206,7 +214,8 @@ private slots:
         app->trayHosts.state = {true, statusNotifier, statusNotifier, !statusNotifier};
         app->Create();
         main = app->main.get();
-        QCOMPARE(main->TrayIconKind(), statusNotifier ? MainWindow::TrayKind::StatusNotifier : MainWindow::TrayKind::XEmbed);
+        QCOMPARE(main->TrayIconKind(),
+                 statusNotifier ? MainWindow::TrayKind::StatusNotifier : MainWindow::TrayKind::XEmbed);
         main->SendToTray();
         emit main->ForTest().trayIcon->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(main->isVisible(), statusNotifier);

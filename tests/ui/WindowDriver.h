@@ -27,8 +27,8 @@ inline void ClickAt(QWidget* window, QPoint pos) {
 }
 
 // Watches for the next modal window (a dialog's exec() or a message box), hands it to `inspect`
-// and closes it with `result` unless `inspect` closed it already. Call before the step that opens it. Gives up quietly after
-// `timeoutMs`, so a test waiting for a dialog that never comes fails on its own check instead of hanging.
+// and closes it with `result` unless `inspect` closed it already. Call before the step that opens it. Gives up quietly
+// after `timeoutMs`, so a test waiting for a dialog that never comes fails on its own check instead of hanging.
 inline void WhenModalShown(std::function<void(QWidget*)> inspect, int result = QDialog::Rejected,
                            int timeoutMs = 5000) {
     auto* timer = new QTimer(qApp);

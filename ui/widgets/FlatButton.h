@@ -33,7 +33,6 @@ private:
     FocusCue focusCue_;
 };
 
-
 // A dialog's exit button "x" on its title strip, as "sbtnExit".
 FlatButton* MakeExitButton(QWidget* window, QRect geometry);
 

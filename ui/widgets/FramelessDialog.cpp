@@ -14,15 +14,10 @@ namespace vesperon::ui {
 
 bool OkCancelKey(const QKeyEvent* event, const std::function<void()>& ok, const std::function<void()>& cancel) {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        cancel();
-        return true;
+    case Qt::Key_Escape: cancel(); return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        ok();
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: ok(); return true;
+    default: return false;
     }
 }
 
@@ -72,11 +67,8 @@ void FramelessDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Enter: event->accept(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 

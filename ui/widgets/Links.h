@@ -33,7 +33,6 @@ private:
     std::vector<QPointer<ClickLabel>> labels_;
 };
 
-
 // Runs handler whenever the pointer enters or moves over the widget itself (not over a child that
 // takes the move).
 void OnPointerMove(QWidget* widget, std::function<void()> handler);

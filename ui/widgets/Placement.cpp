@@ -53,8 +53,7 @@ bool DragStrip::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 

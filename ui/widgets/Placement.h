@@ -30,7 +30,6 @@ private:
     bool manualDrag_ = false;
 };
 
-
 // Places a window at a screen position, kept fully on the screen it falls on.
 void MoveOnScreen(QWidget* window, QPoint topLeft);
 

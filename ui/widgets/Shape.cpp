@@ -46,7 +46,10 @@ void Shape::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QBrush(brushColour_, brushStyle_));
         painter.setRenderHint(QPainter::Antialiasing, kind_ == Kind::Circle);
-        if (kind_ == Kind::Circle) painter.drawEllipse(box); else painter.drawRect(rect());
+        if (kind_ == Kind::Circle)
+            painter.drawEllipse(box);
+        else
+            painter.drawRect(rect());
     }
     if (pen_ && penWidth_ > 0) {
         painter.setBrush(Qt::NoBrush);

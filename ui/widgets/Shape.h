@@ -52,7 +52,6 @@ private:
     Kind kind_;
 };
 
-
 // The filled title strip of a window (fill 16512, hand cursor), as "shapeTitleBar".
 Shape* MakeTitleBar(QWidget* window, QRect geometry);
 
