@@ -28,12 +28,6 @@ Shape* MakeHatch(QWidget* parent, const char* name, QRect geometry) {
     return shape;
 }
 
-Shape* MakeLine(QWidget* parent, const char* name, QRect geometry) {
-    auto* shape = MakeControl<Shape>(parent, name, geometry);
-    shape->SetPen(ColorFromBGR(colour::kFrame));
-    return shape;
-}
-
 // Only the characters an address needs stay as they are; everything else becomes %XX.
 QByteArray EncodePart(const QString& text, const QByteArray& keep) { return QUrl::toPercentEncoding(text, keep); }
 
@@ -65,9 +59,7 @@ void AboutWindow::CreateControls() {
     const QFont linkFont = LookFont(Face::Arial, 8, true);
 
     // The border first, so everything else lies over it.
-    ui_.border = MakeControl<Shape>(this, "shapeBorder", rect());
-    ui_.border->SetNoBrush();
-    ui_.border->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.border = MakeFrame(this, "shapeBorder", rect());
 
     ui_.titleBar = MakeTitleBar(this, {0, 0, 313, kTitleHeight});
     ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
@@ -75,8 +67,8 @@ void AboutWindow::CreateControls() {
                                        LookFont(Face::SansSerif, 8, true), colour::kWhite);
     ui_.closeButton = MakeExitButton(this, {kExitLeft, 4, 17, 15});
 
-    ui_.upperRule = MakeLine(this, "Shape1", {-47, 95, 361, 1});
-    ui_.lowerRule = MakeLine(this, "Shape4", {-47, 212, 361, 1});
+    ui_.upperRule = MakeFrame(this, "Shape1", {-47, 95, 361, 1});
+    ui_.lowerRule = MakeFrame(this, "Shape4", {-47, 212, 361, 1});
     ui_.iconHatch = MakeHatch(this, "Shape3", {152, 109, 113, 52});
     ui_.icon = new QLabel(this);
     ui_.icon->setObjectName(QStringLiteral("imgIcon"));

@@ -70,12 +70,6 @@ FlatButton* MakeFlatButton(QWidget* parent, const char* name, const QString& cap
     return button;
 }
 
-Shape* MakeFrame(QWidget* parent, const char* name, QRect geometry) {
-    auto* shape = MakeControl<Shape>(parent, name, geometry);
-    shape->SetPen(ColorFromBGR(colour::kFrame));
-    return shape;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(ctx) {

@@ -59,13 +59,9 @@ OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent) : FramelessDialog
     ui_.closeButton = MakeExitButton(this, {257, 3, 17, 15});
 
     ui_.body = MakeDialogPanel(this, kWidth, kHeight);
-    ui_.bodyBorder = MakeControl<Shape>(ui_.body, "shpBorder", {206, 104, 51, 25});
-    ui_.bodyBorder->SetPen(ColorFromBGR(colour::kFrame));
-    ui_.settingsFrame = MakeControl<Shape>(ui_.body, "Shape1", {8, 16, 265, 121});
-    ui_.settingsFrame->SetPen(ColorFromBGR(colour::kFrame));
-    ui_.settingsTab = MakeControl<Shape>(ui_.body, "Shape2", {16, 8, 116, 17});
-    ui_.settingsTab->SetBrush(ColorFromBGR(colour::kTab));
-    ui_.settingsTab->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.bodyBorder = MakeFrame(ui_.body, "shpBorder", {206, 104, 51, 25});
+    ui_.settingsFrame = MakeFrame(ui_.body, "Shape1", {8, 16, 265, 121});
+    ui_.settingsTab = MakeTab(ui_.body, "Shape2", {16, 8, 116, 17});
     ui_.settingsCaption =
         MakeLabel(ui_.body, "Label3", {24, 9}, QStringLiteral("Environment Settings"), LookFont(Face::SansSerif, 8));
     ui_.soundsBox = MakeDialogCheckBox(ui_.body, "chkSounds", QStringLiteral(" Enable sounds"), {24, 48, 217, 17});

@@ -56,11 +56,7 @@ ReadMeWindow::ReadMeWindow(AppContext& ctx, QWidget* parent) : FramelessDialog(p
 }
 
 void ReadMeWindow::CreateControls() {
-    ui_.border = new Shape(this);
-    ui_.border->setObjectName(QStringLiteral("shapeBorder"));
-    ui_.border->setGeometry(rect());
-    ui_.border->SetNoBrush();
-    ui_.border->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.border = MakeFrame(this, "shapeBorder", rect());
 
     ui_.titleBar = MakeTitleBar(this, {0, 0, 457, kTitleHeight});
     ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});

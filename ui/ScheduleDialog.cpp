@@ -60,20 +60,6 @@ QLabel* MakeCaption(QWidget* parent, const char* name, QPoint at, const QString&
     return label;
 }
 
-Shape* MakeFrame(QWidget* parent, const char* name, QRect geometry) {
-    auto* shape = MakeControl<Shape>(parent, name, geometry);
-    shape->SetNoBrush();
-    shape->SetPen(ColorFromBGR(colour::kFrame));
-    return shape;
-}
-
-Shape* MakeTab(QWidget* parent, const char* name, QRect geometry) {
-    auto* shape = MakeControl<Shape>(parent, name, geometry);
-    shape->SetBrush(ColorFromBGR(colour::kTab));
-    shape->SetPen(ColorFromBGR(colour::kFrame));
-    return shape;
-}
-
 QRadioButton* MakeRadio(QWidget* parent, const char* name, QRect geometry, const QString& caption) {
     auto* radio = MakeControl<QRadioButton>(parent, name, geometry);
     radio->setText(caption);

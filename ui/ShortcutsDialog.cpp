@@ -50,14 +50,10 @@ ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
     ui_.closeButton = MakeExitButton(this, {218, 3, 17, 15});
 
     ui_.body = MakeDialogPanel(this, kWidth, kHeight);
-    ui_.bodyBorder = MakeControl<Shape>(ui_.body, "shpBorder", {6, 128, 51, 25});
-    ui_.bodyBorder->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.bodyBorder = MakeFrame(ui_.body, "shpBorder", {6, 128, 51, 25});
     ui_.bodyBorder->hide();
-    ui_.locationsFrame = MakeControl<Shape>(ui_.body, "Shape1", {8, 16, 225, 105});
-    ui_.locationsFrame->SetPen(ColorFromBGR(colour::kFrame));
-    ui_.locationsTab = MakeControl<Shape>(ui_.body, "Shape2", {16, 8, 105, 17});
-    ui_.locationsTab->SetBrush(ColorFromBGR(colour::kTab));
-    ui_.locationsTab->SetPen(ColorFromBGR(colour::kFrame));
+    ui_.locationsFrame = MakeFrame(ui_.body, "Shape1", {8, 16, 225, 105});
+    ui_.locationsTab = MakeTab(ui_.body, "Shape2", {16, 8, 105, 17});
     ui_.locationsCaption =
         MakeLabel(ui_.body, "Label3", {24, 9}, QStringLiteral("Choose Locations"), LookFont(Face::SansSerif, 8));
     ui_.desktopBox = MakeDialogCheckBox(ui_.body, "chkShortcut_1", QStringLiteral("Desktop"), {24, 48, 81, 17});

@@ -110,4 +110,17 @@ Shape* MakeTitleBar(QWidget* window, QRect geometry) {
     return bar;
 }
 
+Shape* MakeFrame(QWidget* parent, const char* name, QRect geometry) {
+    auto* shape = MakeControl<Shape>(parent, name, geometry);
+    shape->SetPen(ColorFromBGR(colour::kFrame));
+    return shape;
+}
+
+Shape* MakeTab(QWidget* parent, const char* name, QRect geometry) {
+    auto* shape = MakeControl<Shape>(parent, name, geometry);
+    shape->SetBrush(ColorFromBGR(colour::kTab));
+    shape->SetPen(ColorFromBGR(colour::kFrame));
+    return shape;
+}
+
 }  // namespace vesperon::ui

@@ -55,4 +55,10 @@ private:
 // The filled title strip of a window (fill 16512, hand cursor), as "shapeTitleBar".
 Shape* MakeTitleBar(QWidget* window, QRect geometry);
 
+// An outline in the frame colour: a group's frame, a window's border, or a rule one pixel high.
+Shape* MakeFrame(QWidget* parent, const char* name, QRect geometry);
+
+// The tab a group's caption sits on: filled in the tab colour, outlined in the frame colour.
+Shape* MakeTab(QWidget* parent, const char* name, QRect geometry);
+
 }  // namespace vesperon::ui
