@@ -40,6 +40,21 @@ bool StateNormal(const QWidget* window) {
     return !(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
+// Why the start at login is not as the user asked. The program's own path may be the reason: the
+// same words as the shortcuts dialog's then.
+QString AutostartProblemText(bool autoLoad, const std::string& executablePath) {
+    if (!autoLoad) {
+        return QStringLiteral(
+            "Vesperon could not be kept from starting at login: its autostart entry could not be "
+            "removed.");
+    }
+    const std::string problem = ExecPathProblem(executablePath);
+    if (!problem.empty()) {
+        return QStringLiteral("Vesperon could not be set to start at login: %1.").arg(QString::fromStdString(problem));
+    }
+    return QStringLiteral("Vesperon could not be set to start at login: its autostart entry could not be written.");
+}
+
 }  // namespace
 
 void MainWindow::CreateTray() {
@@ -209,18 +224,7 @@ void MainWindow::OpenOptions() {
     // The entry's own switch says nothing; a start at login that silently does not happen would.
     const bool inForce = ctx_.autostart.UserEntryExists() || ctx_.autostart.MachineEntryExists();
     if (inForce != options.autoLoad) {
-        // The program's own path may be the reason: the same words as the shortcuts dialog's then.
-        const std::string problem = ExecPathProblem(ctx_.executablePath);
-        const QString text = !options.autoLoad ? QStringLiteral(
-                                                     "Vesperon could not be kept from starting at login: its autostart "
-                                                     "entry could not be removed.")
-                             : problem.empty()
-                                 ? QStringLiteral(
-                                       "Vesperon could not be set to start at login: its autostart entry could not be "
-                                       "written.")
-                                 : QStringLiteral("Vesperon could not be set to start at login: %1.")
-                                       .arg(QString::fromStdString(problem));
-        ShowMessage(this, QMessageBox::Warning, text);
+        ShowMessage(this, QMessageBox::Warning, AutostartProblemText(options.autoLoad, ctx_.executablePath));
     }
     if (!stored) ReportNotSaved(this, Unsaved::Options, ctx_.settings);
 }
