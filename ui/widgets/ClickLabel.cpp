@@ -95,15 +95,7 @@ QString ClickLabel::ControlName() const {
     return caption.remove(QLatin1Char('&')).trimmed();
 }
 
-bool ClickLabel::ActsOnKey(const QKeyEvent* event) const {
-    if (!IsControl() || (event->modifiers() & ~Qt::KeypadModifier)) return false;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space: return true;
-    default: return false;
-    }
-}
+bool ClickLabel::ActsOnKey(const QKeyEvent* event) const { return IsControl() && IsPressKey(event); }
 
 void ClickLabel::Activate() {
     emit pressed();

@@ -9,14 +9,6 @@
 #include "ui/widgets/Style.h"
 
 namespace vesperon::ui {
-namespace {
-
-bool PressKey(const QKeyEvent* event) {
-    if (event->modifiers() & ~Qt::KeypadModifier) return false;
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
-}
-
-}  // namespace
 
 FlatButton::FlatButton(const QString& caption, const QString& accessibleName, QWidget* parent) : QToolButton(parent) {
     InstallAccessibility();
@@ -61,7 +53,7 @@ void FlatButton::mousePressEvent(QMouseEvent* event) {
 void FlatButton::keyPressEvent(QKeyEvent* event) {
     focusCue_.KeyUsed();
     update();
-    if (PressKey(event)) {
+    if (IsPressKey(event)) {
         event->accept();
         if (event->isAutoRepeat()) return;
         emit mouseDown();
@@ -73,7 +65,7 @@ void FlatButton::keyPressEvent(QKeyEvent* event) {
 
 void FlatButton::keyReleaseEvent(QKeyEvent* event) {
     // Space was taken on its press: the button's own release would click a second time.
-    if (PressKey(event)) {
+    if (IsPressKey(event)) {
         event->accept();
         return;
     }

@@ -1,6 +1,7 @@
 #include "ui/widgets/FocusRing.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -24,6 +25,11 @@ void FocusCue::FocusOut(const QFocusEvent* event) {
 }
 
 bool FocusCue::Shown(const QWidget* control) const { return shown_ && control->hasFocus(); }
+
+bool IsPressKey(const QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+}
 
 void DrawFocusRing(QPainter& painter, QRect box, QColor colour) {
     painter.save();

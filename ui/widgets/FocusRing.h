@@ -4,6 +4,7 @@
 #include <QRect>
 
 class QFocusEvent;
+class QKeyEvent;
 class QPainter;
 class QWidget;
 
@@ -24,6 +25,9 @@ public:
 private:
     bool shown_ = false;
 };
+
+// Enter, Return or Space with no modifier (the keypad's aside): the keys that press a focused control.
+bool IsPressKey(const QKeyEvent* event);
 
 // The dotted rectangle of a focused control, one pixel inside box.
 void DrawFocusRing(QPainter& painter, QRect box, QColor colour);

@@ -7,6 +7,7 @@
 #include "ui/widgets/Accessible.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FlatButton.h"
+#include "ui/widgets/FocusRing.h"
 #include "ui/widgets/Placement.h"
 #include "ui/widgets/Style.h"
 
@@ -31,10 +32,7 @@ namespace {
 // Enter and Space on a focused button act on that button, not on the window's ok.
 bool FocusedControlTakes(const QWidget* widget, const QKeyEvent* event) {
     if (const auto* label = qobject_cast<const ClickLabel*>(widget)) return label->ActsOnKey(event);
-    if (qobject_cast<const FlatButton*>(widget) && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
-    }
-    return false;
+    return qobject_cast<const FlatButton*>(widget) && IsPressKey(event);
 }
 
 }  // namespace
@@ -43,9 +41,9 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != window_ || !window_->isActiveWindow()) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* key = static_cast<QKeyEvent*>(event);
     if (FocusedControlTakes(widget, key)) return false;
-    return handler_(static_cast<QKeyEvent*>(event));
+    return handler_(key);
 }
 
 FramelessDialog::FramelessDialog(QWidget* parent, int width, int height)
