@@ -28,6 +28,16 @@ qlonglong EpochSeconds(DateTime local) {
         .toSecsSinceEpoch();
 }
 
+// The action a caller named; nothing, with the names there are in message, for any other name.
+std::optional<TaskAction> ChosenAction(const QString& action, QString& message) {
+    const std::optional<TaskAction> chosen = ActionFromName(action.toStdString());
+    if (!chosen) {
+        message =
+            QStringLiteral("\"%1\" is not an action: use shutdown, reboot, logoff, suspend or hibernate.").arg(action);
+    }
+    return chosen;
+}
+
 }  // namespace
 
 ControlService::ControlService(QObject* host, ui::MainWindow& main, const Clock& clock, const LocaleInfo& locale,
@@ -68,12 +78,8 @@ uint ControlService::AfterPid() const {
 
 bool ControlService::Schedule(const QString& action, const QString& at, const QString& day, const QString& in,
                               bool force, bool powerOff, QString& message) {
-    const std::optional<TaskAction> chosen = ActionFromName(action.toStdString());
-    if (!chosen) {
-        message =
-            QStringLiteral("\"%1\" is not an action: use shutdown, reboot, logoff, suspend or hibernate.").arg(action);
-        return false;
-    }
+    const std::optional<TaskAction> chosen = ChosenAction(action, message);
+    if (!chosen) return false;
     const ScheduleRequest request{*chosen, at.toStdString(), day.toStdString(), in.toStdString(), force, powerOff};
     const auto plan = PlanSchedule(request, clock_.Now(), locale_);
     if (const auto* refusal = std::get_if<CommandRefusal>(&plan)) {
@@ -88,12 +94,8 @@ bool ControlService::Schedule(const QString& action, const QString& at, const QS
 
 bool ControlService::ScheduleAfterProcess(const QString& action, uint pid, bool force, bool powerOff,
                                           QString& message) {
-    const std::optional<TaskAction> chosen = ActionFromName(action.toStdString());
-    if (!chosen) {
-        message =
-            QStringLiteral("\"%1\" is not an action: use shutdown, reboot, logoff, suspend or hibernate.").arg(action);
-        return false;
-    }
+    const std::optional<TaskAction> chosen = ChosenAction(action, message);
+    if (!chosen) return false;
     const auto plan = PlanAfterProcess(
         {*chosen, static_cast<std::int64_t>(pid), force, powerOff},
         [this](std::int64_t p) { return processes_.Name(p); }, getpid());
