@@ -107,8 +107,7 @@ void MainWindow::CreateControls() {
     c.titleRule->setObjectName(QStringLiteral("Bevel1"));
     c.titleRule->setGeometry(0, 23, 361, 1);
     c.titleIcon = MakeControl<ClickLabel>(this, "imgIcon", {6, 3, 32, 17});
-    c.titleLabel = MakeLabel(this, "Label2", {45, 8}, QStringLiteral("Vesperon 2.1"),
-                             LookFont(Face::SansSerif, 8, true), colour::kWhite);
+    c.titleLabel = MakeLabel(this, "Label2", {45, 8}, kWindowTitle, LookFont(Face::SansSerif, 8, true), colour::kWhite);
 
     c.menuFrame = MakeFrame(this, "Shape1", {8, 36, 113, 139});
     for (int i = 0; i < 4; ++i) {
