@@ -161,14 +161,16 @@ private slots:
         QTest::newRow("refused") << 3 << PowerAnswer::Refused << 1 << 99 << "< cancelled >";
         QTest::newRow("error") << 2 << PowerAnswer::Error << 1 << 99 << "< error >";
         QTest::newRow("no action") << 0 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
-        QTest::newRow("action 6") << 6 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
         QTest::newRow("action 7") << 7 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
+        QTest::newRow("action 8") << 8 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
         QTest::newRow("action -1") << -1 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
         // The machine comes back from a sleep: the program goes on, the one-off task is done.
         QTest::newRow("suspend accepted") << 4 << PowerAnswer::Accepted << 1 << 99 << "< suspended >";
         QTest::newRow("hibernate accepted") << 5 << PowerAnswer::Accepted << 1 << 99 << "< hibernated >";
         QTest::newRow("suspend refused") << 4 << PowerAnswer::Refused << 1 << 99 << "< cancelled >";
         QTest::newRow("hibernate error") << 5 << PowerAnswer::Error << 1 << 99 << "< error >";
+        // The screen locked: the program goes on, as after a sleep.
+        QTest::newRow("lock accepted") << 6 << PowerAnswer::Accepted << 1 << 99 << "< locked >";
     }
 
     void outcomes() {
@@ -186,6 +188,41 @@ private slots:
         QVERIFY(!main->CountdownRunning());
     }
 
+    // A refused lock leaves the screen open: the user is told so in a box that waits for them; a
+    // refused shutdown says no more than its status.
+    void refusedLockIsSaidInWords_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("lock") << 6 << "The screen was not locked: no screen locker answered.";
+        QTest::newRow("shutdown") << 1 << "";
+        QTest::newRow("suspend") << 4 << "";
+    }
+    void refusedLockIsSaidInWords() {
+        QFETCH(int, action);
+        QFETCH(QString, message);
+        Create();
+        app->power.answer = PowerAnswer::Refused;
+        StartTask(action, 1400);
+        if (message.isEmpty()) {
+            Tick();
+            QCOMPARE(app->power.requests.size(), 1u);
+            QTest::qWait(300);  // after the moment a box would have come
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                const auto* box = qobject_cast<QMessageBox*>(window);
+                if (box && box->isVisible()) QFAIL(qPrintable(QStringLiteral("a box: ") + box->text()));
+            }
+            return;
+        }
+        auto box = vesperon::testing::AnswerNextMessageBox();
+        Tick();
+        QCOMPARE(app->power.requests.size(), 1u);
+        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("< cancelled >"));
+        QTRY_VERIFY(box->seen);
+        QCOMPARE(box->text, message);
+        QCOMPARE(box->icon, QMessageBox::Warning);
+        QCOMPARE(box->title, QStringLiteral("Vesperon 2.1"));
+    }
+
     // A daily suspend or hibernate, resumed at start-up, sleeps at its moment and counts down to the
     // next day's at once: no restart, nothing written, and waking up nine hours later neither runs it
     // nor cancels it.
@@ -195,6 +232,7 @@ private slots:
         QTest::addColumn<vesperon::PowerAction>("request");
         QTest::newRow("suspend") << 4 << "Suspend:" << vesperon::PowerAction::Suspend;
         QTest::newRow("hibernate") << 5 << "Hibernate:" << vesperon::PowerAction::Hibernate;
+        QTest::newRow("lock") << 6 << "Lock Screen:" << vesperon::PowerAction::Lock;
     }
     void dailySleepCountsDownToTheNextDay() {
         QFETCH(int, action);
