@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "engine/ProgramList.h"
@@ -38,6 +39,7 @@ ProgramPicker::ProgramPicker(QWidget* parent, QPoint origin, std::function<std::
     ui_.filterEdit = MakeControl<QLineEdit>(parent, "editFilter", kFilterBox.translated(origin));
     ui_.filterEdit->setPlaceholderText(QStringLiteral("type to find a program"));
     ui_.filterEdit->setClearButtonEnabled(true);
+    if (auto* clear = ui_.filterEdit->findChild<QToolButton*>()) clear->setAccessibleName(QStringLiteral("Clear"));
     ui_.filterEdit->setAccessibleName(QStringLiteral("Find a program"));
     ui_.filterEdit->installEventFilter(this);
 
