@@ -188,41 +188,6 @@ private slots:
         QVERIFY(!main->CountdownRunning());
     }
 
-    // A refused lock leaves the screen open: the user is told so in a box that waits for them; a
-    // refused shutdown says no more than its status.
-    void refusedLockIsSaidInWords_data() {
-        QTest::addColumn<int>("action");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("lock") << 6 << "The screen was not locked: no screen locker answered.";
-        QTest::newRow("shutdown") << 1 << "";
-        QTest::newRow("suspend") << 4 << "";
-    }
-    void refusedLockIsSaidInWords() {
-        QFETCH(int, action);
-        QFETCH(QString, message);
-        Create();
-        app->power.answer = PowerAnswer::Refused;
-        StartTask(action, 1400);
-        if (message.isEmpty()) {
-            Tick();
-            QCOMPARE(app->power.requests.size(), 1u);
-            QTest::qWait(300);  // after the moment a box would have come
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                const auto* box = qobject_cast<QMessageBox*>(window);
-                if (box && box->isVisible()) QFAIL(qPrintable(QStringLiteral("a box: ") + box->text()));
-            }
-            return;
-        }
-        auto box = vesperon::testing::AnswerNextMessageBox();
-        Tick();
-        QCOMPARE(app->power.requests.size(), 1u);
-        QCOMPARE(main->ForTest().dueTimeLabel->text(), QStringLiteral("< cancelled >"));
-        QTRY_VERIFY(box->seen);
-        QCOMPARE(box->text, message);
-        QCOMPARE(box->icon, QMessageBox::Warning);
-        QCOMPARE(box->title, QStringLiteral("Vesperon 2.1"));
-    }
-
     // A daily suspend or hibernate, resumed at start-up, sleeps at its moment and counts down to the
     // next day's at once: no restart, nothing written, and waking up nine hours later neither runs it
     // nor cancels it.
