@@ -128,8 +128,9 @@ alive || fail "the program ended after the screen locker locked"
 stop_saver
 
 # --- Neither: refused, and said so.
+before=$(refusals)
 "$program" --lock --in 2s >/dev/null 2>&1 || fail "vesperon --lock --in 2s was refused"
-if desktop_wait 15 eval '[ "$(refusals)" -ge 1 ]'; then
+if desktop_wait 15 eval '[ "$(refusals)" -gt "$before" ]'; then
     echo "ok: with no locker the program says: $refusal_text"
 else
     fail "no word of the refused lock: $(tail -n 5 "$desktop_work/program.log")"

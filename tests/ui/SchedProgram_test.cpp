@@ -51,6 +51,16 @@ class SchedProgramTest : public QObject {
 
     void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
+    // The program picked, or -1 and "" when none is.
+    std::int64_t PickedPid() {
+        const auto picked = sched->ForTest().programPicker->Picked();
+        return picked ? picked->pid : -1;
+    }
+    QString PickedName() {
+        const auto picked = sched->ForTest().programPicker->Picked();
+        return picked ? QString::fromStdString(picked->name) : QString();
+    }
+
 private slots:
     void init() {
         app = std::make_unique<TestApp>();
@@ -140,7 +150,7 @@ private slots:
         emit P().refreshLink->clicked();
         QCOMPARE(app->processes.listings, listings + 1);
         QCOMPARE(Rows(), Strings({"rsync/6142", "scp/5500", "sleep/5001"}));
-        QCOMPARE(sched->ForTest().programPicker->Picked()->pid, 5001);  // the pick stays with its program
+        QCOMPARE(PickedPid(), 5001);  // the pick stays with its program
         emit C().cancelLink->clicked();
 
         app->processes.End(6142);
@@ -148,7 +158,7 @@ private slots:
         QCOMPARE(app->processes.listings, listings + 2);
         QCOMPARE(P().filterEdit->text(), QStringLiteral("s"));
         QCOMPARE(Rows(), Strings({"scp/5500", "sleep/5001"}));
-        QCOMPARE(sched->ForTest().programPicker->Picked()->pid, 5001);
+        QCOMPARE(PickedPid(), 5001);
         QCOMPARE(QApplication::focusWidget(), P().filterEdit);  // the chosen way's first input
     }
 
@@ -174,7 +184,7 @@ private slots:
         QCOMPARE(Rows(), Strings({"sleep/5001"}));
         QVERIFY(!sched->ForTest().programPicker->Picked());
         Key(Qt::Key_Down);
-        QCOMPARE(sched->ForTest().programPicker->Picked()->pid, 5001);
+        QCOMPARE(PickedPid(), 5001);
         QCOMPARE(QApplication::focusWidget(), P().filterEdit);  // the keys never left the box
 
         // Type-ahead in the list itself.
@@ -182,9 +192,9 @@ private slots:
         Key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), P().list);
         QTest::keyClicks(P().list, QStringLiteral("r"));
-        QCOMPARE(sched->ForTest().programPicker->Picked()->name, std::string("rsync"));
+        QCOMPARE(PickedName(), QStringLiteral("rsync"));
         Key(Qt::Key_Down);
-        QCOMPARE(sched->ForTest().programPicker->Picked()->name, std::string("sleep"));
+        QCOMPARE(PickedName(), QStringLiteral("sleep"));
         Key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), P().refreshLink);
         Key(Qt::Key_Tab);
