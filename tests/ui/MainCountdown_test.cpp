@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QSystemTrayIcon>
 
+#include "ui/CountdownFixture.h"
 #include "ui/EventLoop.h"
 #include "ui/Modal.h"
 #include "ui/Pictures.h"
@@ -30,16 +31,8 @@ namespace colour = vesperon::ui::colour;
 Q_DECLARE_METATYPE(PowerAnswer)
 Q_DECLARE_METATYPE(vesperon::PowerAction)
 
-class MainCountdownTest : public QObject {
+class MainCountdownTest : public QObject, vesperon::testing::CountdownFixture {
     Q_OBJECT
-
-    std::unique_ptr<TestApp> app;
-    vesperon::ui::MainWindow* main = nullptr;
-
-    void Create() {
-        app->Create();
-        main = app->main.get();
-    }
 
     // Runs step inside the application's event loop: 0 when it ended the program, 99 when the
     // program went on running for the grace period.
@@ -59,20 +52,6 @@ class MainCountdownTest : public QObject {
             emit s->ForTest().okLink->clicked();
         });
         main->OpenSchedule();
-    }
-
-    void Tick(int ms = 1000) {
-        app->clock.Advance(ms);
-        main->OnCountdownTick();
-    }
-
-    // A task due dueInMs from now, started as the resume at start-up starts it.
-    void StartTask(int action, std::int64_t dueInMs) {
-        const DateTime due{app->clock.now.ms + dueInMs};
-        app->ctx->task.action = action;
-        app->ctx->task.dueDate = due.DateOnly();
-        app->ctx->task.dueTime = due.TimeOnly();
-        main->StartCountdown();
     }
 
     QColor TitleColour() const { return main->ForTest().titleBar->BrushColour(); }

@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 
+#include "ui/CountdownFixture.h"
 #include "ui/Modal.h"
 #include "ui/TestContext.h"
 
@@ -11,30 +12,8 @@ using vesperon::DateTime;
 using vesperon::PowerAnswer;
 using vesperon::testing::TestApp;
 
-class RefusalTest : public QObject {
+class RefusalTest : public QObject, vesperon::testing::CountdownFixture {
     Q_OBJECT
-
-    std::unique_ptr<TestApp> app;
-    vesperon::ui::MainWindow* main = nullptr;
-
-    void Create() {
-        app->Create();
-        main = app->main.get();
-    }
-
-    void Tick(int ms = 1000) {
-        app->clock.Advance(ms);
-        main->OnCountdownTick();
-    }
-
-    // A task due dueInMs from now, started as the resume at start-up starts it.
-    void StartTask(int action, std::int64_t dueInMs) {
-        const DateTime due{app->clock.now.ms + dueInMs};
-        app->ctx->task.action = action;
-        app->ctx->task.dueDate = due.DateOnly();
-        app->ctx->task.dueTime = due.TimeOnly();
-        main->StartCountdown();
-    }
 
 private slots:
     void init() { app = std::make_unique<TestApp>(); }

@@ -8,44 +8,17 @@
 #include <QRadioButton>
 
 #include "ui/ProgramPicker.h"
+#include "ui/SchedFixture.h"
 #include "ui/TestContext.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FramelessDialog.h"
 
-using vesperon::testing::TestApp;
-
-class SchedActionsTest : public QObject {
+class SchedActionsTest : public QObject, vesperon::testing::SchedFixture {
     Q_OBJECT
 
-    std::unique_ptr<TestApp> app;
-    vesperon::ui::ScheduleDialog* sched = nullptr;
-
-    void ShowDialog() {
-        sched->show();
-        QVERIFY(QTest::qWaitForWindowActive(sched));
-    }
-
-    void SetAtTime(const QString& hour, const QString& minute, int designator, int day) {
-        sched->ForTest().atClockTimeRadio->setChecked(true);
-        sched->ForTest().hourEdit->setText(hour);
-        sched->ForTest().minuteEdit->setText(minute);
-        sched->ForTest().designatorCombo->setCurrentIndex(designator);
-        sched->ForTest().dayCombo->setCurrentIndex(day);
-    }
-
 private slots:
-    void init() {
-        app = std::make_unique<TestApp>();
-        app->clock.Set(2026, 12, 16, 14, 5, 33, 250);  // a Wednesday
-        app->Create();
-        sched = app->schedule.get();
-        app->main->move(100, 150);
-    }
-
-    void cleanup() {
-        sched = nullptr;
-        app.reset();
-    }
+    void init() { CreateApp(); }
+    void cleanup() { DropApp(); }
 
     // Suspend, hibernate and lock below "Log Off", as the other three stand: the frame and the dialog
     // grow by their three rows, and every other control of the classic dialog keeps its place and size

@@ -7,6 +7,7 @@
 
 #include "ui/Modal.h"
 #include "ui/ProgramPicker.h"
+#include "ui/SchedFixture.h"
 #include "ui/TestContext.h"
 #include "ui/widgets/FramelessDialog.h"
 #include "ui/widgets/Placement.h"
@@ -20,16 +21,8 @@ using vesperon::testing::AnswerNextMessageBox;
 using vesperon::testing::TestApp;
 namespace colour = vesperon::ui::colour;
 
-class SchedDialogTest : public QObject {
+class SchedDialogTest : public QObject, vesperon::testing::SchedFixture {
     Q_OBJECT
-
-    std::unique_ptr<TestApp> app;
-    vesperon::ui::ScheduleDialog* sched = nullptr;
-
-    void ShowDialog() {
-        sched->show();
-        QVERIFY(QTest::qWaitForWindowActive(sched));
-    }
 
     // The design place, 80 below the main window's top at the design left, moved left only as far as
     // the screen needs to show the whole dialog (the test screen may be narrower than a desktop).
@@ -38,27 +31,9 @@ class SchedDialogTest : public QObject {
         return {std::min(370, screen.right() + 1 - sched->width()), app->main->y() + 80};
     }
 
-    void SetAtTime(const QString& hour, const QString& minute, int designator, int day) {
-        sched->ForTest().atClockTimeRadio->setChecked(true);
-        sched->ForTest().hourEdit->setText(hour);
-        sched->ForTest().minuteEdit->setText(minute);
-        sched->ForTest().designatorCombo->setCurrentIndex(designator);
-        sched->ForTest().dayCombo->setCurrentIndex(day);
-    }
-
 private slots:
-    void init() {
-        app = std::make_unique<TestApp>();
-        app->clock.Set(2026, 12, 16, 14, 5, 33, 250);  // a Wednesday
-        app->Create();
-        sched = app->schedule.get();
-        app->main->move(100, 150);
-    }
-
-    void cleanup() {
-        sched = nullptr;
-        app.reset();
-    }
+    void init() { CreateApp(); }
+    void cleanup() { DropApp(); }
 
     void firstShowPresets() {
         ShowDialog();

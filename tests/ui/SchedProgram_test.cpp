@@ -9,6 +9,7 @@
 
 #include "ui/Modal.h"
 #include "ui/ProgramPicker.h"
+#include "ui/SchedFixture.h"
 #include "ui/TestContext.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FramelessDialog.h"
@@ -26,19 +27,11 @@ QStringList Strings(std::initializer_list<const char*> items) {
     return list;
 }
 
-class SchedProgramTest : public QObject {
+class SchedProgramTest : public QObject, vesperon::testing::SchedFixture {
     Q_OBJECT
-
-    std::unique_ptr<TestApp> app;
-    ScheduleDialog* sched = nullptr;
 
     const ScheduleDialog::Controls& C() { return sched->ForTest(); }
     const vesperon::ui::ProgramPicker::Controls& P() { return sched->ForTest().programPicker->Parts(); }
-
-    void ShowDialog() {
-        sched->show();
-        QVERIFY(QTest::qWaitForWindowActive(sched));
-    }
 
     QStringList Rows() {
         QStringList rows;
@@ -63,23 +56,17 @@ class SchedProgramTest : public QObject {
 
 private slots:
     void init() {
-        app = std::make_unique<TestApp>();
-        FakeProcesses& p = app->processes;
-        p.Start(5001, "sleep", "sleep 20");
-        p.Start(4242, "make", "make -j2 all");
-        p.Start(6142, "rsync", "rsync -a /home /mnt/backup");
-        p.Start(900, "sshd", "sshd: bob", 1001);                  // another user's
-        p.Start(FakeProcesses::kOwnPid, "vesperon", "vesperon");  // the program itself
-        p.Start(FakeProcesses::kParentPid, "bash", "-bash");      // its shell
-        app->Create();
-        sched = app->schedule.get();
-        app->main->move(100, 150);
+        CreateApp([](TestApp& a) {
+            FakeProcesses& p = a.processes;
+            p.Start(5001, "sleep", "sleep 20");
+            p.Start(4242, "make", "make -j2 all");
+            p.Start(6142, "rsync", "rsync -a /home /mnt/backup");
+            p.Start(900, "sshd", "sshd: bob", 1001);                  // another user's
+            p.Start(FakeProcesses::kOwnPid, "vesperon", "vesperon");  // the program itself
+            p.Start(FakeProcesses::kParentPid, "bash", "-bash");      // its shell
+        });
     }
-
-    void cleanup() {
-        sched = nullptr;
-        app.reset();
-    }
+    void cleanup() { DropApp(); }
 
     // A column of its own right of the classic dialog, in the same look: frame, tab and caption as the
     // others, the radio on the first row as the time radio, the inputs inside the frame.
