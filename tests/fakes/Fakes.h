@@ -2,9 +2,11 @@
 
 // Test doubles of the engine's interfaces, shared by every test.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
 #include "engine/Execute.h"
+#include "engine/IdleSource.h"
 #include "engine/Notifier.h"
 #include "engine/ProcessMonitor.h"
 #include "engine/ProgramList.h"
@@ -223,6 +226,119 @@ public:
 private:
     std::function<void()> ended_;
     std::uint64_t nextStart_ = 5000;
+};
+
+// Wake-ups the test rings by moving the clock: Advance() rings every alarm due by then, in order.
+class FakeAlarm final : public Alarm {
+public:
+    explicit FakeAlarm(FakeClock& clock) : clock_(clock) {}
+    std::optional<std::int64_t> at;  // monotonic ms of the wake-up set, if any
+    int sets = 0;                    // how many wake-ups were set
+
+    void Set(std::int64_t inMs, std::function<void()> ring) override {
+        at = clock_.monotonicMs + std::max<std::int64_t>(inMs, 0);
+        ring_ = std::move(ring);
+        ++sets;
+    }
+    void Clear() override {
+        at.reset();
+        ring_ = nullptr;
+    }
+    // Moves the clock on by ms, ringing on the way what falls due (a ring may set the next).
+    void Advance(std::int64_t ms) {
+        const std::int64_t end = clock_.monotonicMs + ms;
+        while (at && *at <= end) {
+            clock_.Advance(*at - clock_.monotonicMs);
+            at.reset();
+            if (const auto ring = std::exchange(ring_, nullptr)) ring();
+        }
+        clock_.Advance(end - clock_.monotonicMs);
+    }
+
+private:
+    FakeClock& clock_;
+    std::function<void()> ring_;
+};
+
+// Idle time as the test makes it: Input() is a key press now; Gone() takes the source away.
+class FakeIdleQuery final : public IdleQuery {
+public:
+    explicit FakeIdleQuery(const FakeClock& clock) : clock_(clock), lastInput_(clock.monotonicMs) {}
+    bool gone = false;
+    int asked = 0;
+
+    std::string Name() const override { return "fake idle"; }
+    std::optional<std::int64_t> IdleMs() override {
+        ++asked;
+        if (gone) return std::nullopt;
+        return clock_.monotonicMs - lastInput_;
+    }
+    void Input() { lastInput_ = clock_.monotonicMs; }
+    void IdleSince(std::int64_t monotonicMs) { lastInput_ = monotonicMs; }
+
+private:
+    const FakeClock& clock_;
+    std::int64_t lastInput_;
+};
+
+// An idle source the test drives itself: Idle(), Active(), Lose() tell the listener.
+class FakeIdleSource final : public IdleSource {
+public:
+    std::optional<std::int64_t> watchedMs;  // the time watched for, while watching
+    int watches = 0;
+    std::optional<std::int64_t> idleMs;
+    bool following = false;
+    std::string name = "fake idle";
+
+    std::string Name() const override { return name; }
+    void Watch(std::int64_t afterMs, Listener listener) override {
+        watchedMs = afterMs;
+        listener_ = std::move(listener);
+        ++watches;
+    }
+    void Stop() override {
+        watchedMs.reset();
+        listener_ = {};
+    }
+    std::optional<std::int64_t> IdleMs() override { return idleMs; }
+    void Follow(bool on) override { following = on; }
+
+    void Idle() {
+        if (const auto idle = listener_.idle) idle();
+    }
+    void Active() {
+        if (const auto active = listener_.active) active();
+    }
+    void Lose() {
+        if (const auto lost = std::exchange(listener_, {}).lost) lost();
+    }
+
+private:
+    Listener listener_;
+};
+
+// The desktop's idle pieces as the test sets them: the next source FindSource() hands out (none
+// after it was taken, unless the test gives another), and the programs that keep the screen awake.
+class FakeIdleDesktop final : public IdleDesktop {
+public:
+    std::unique_ptr<IdleSource> next;
+    FakeIdleSource* handedOut = nullptr;  // the last fake source handed out
+    std::vector<std::string> holders;
+    int looks = 0;
+
+    // Gives a fresh fake source to the next look.
+    FakeIdleSource& Offer() {
+        auto source = std::make_unique<FakeIdleSource>();
+        FakeIdleSource& offered = *source;
+        next = std::move(source);
+        return offered;
+    }
+    std::unique_ptr<IdleSource> FindSource() override {
+        ++looks;
+        if (next) handedOut = dynamic_cast<FakeIdleSource*>(next.get());
+        return std::move(next);
+    }
+    std::vector<std::string> ScreenKeptAwakeBy() override { return holders; }
 };
 
 }  // namespace vesperon::testing
