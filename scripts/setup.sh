@@ -17,10 +17,12 @@ esac
 top=$(cd "$(dirname "$0")/.." && pwd)
 say() { printf '\n==> %s\n' "$*"; }
 
-# What building and running the program needs (qt6-wayland: Wayland sessions run it natively).
+# What building and running the program needs (qt6-wayland: Wayland sessions run it natively; the X11 screen
+# saver and Wayland client headers: the idle sources load those libraries when an idle rule is set).
 run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev qt6-wayland
+    libxcb-screensaver0-dev libwayland-dev
     libjpeg-dev libcanberra-dev libcanberra-pulse
     fonts-dejavu-core fonts-liberation2
 )
