@@ -20,9 +20,11 @@ enum Opt {
     kLock,
     kForce,
     kNoPowerOff,
+    kRespectInhibitors,
     kAt,
     kDay,
     kIn,
+    kIdle,
     kAfterPid,
     kCancel,
     kStatus,
@@ -38,22 +40,12 @@ struct OptionSpec {
 };
 
 constexpr std::array<OptionSpec, kOptCount> kOptions = {{
-    {"--shutdown", false},
-    {"--reboot", false},
-    {"--logoff", false},
-    {"--suspend", false},
-    {"--hibernate", false},
-    {"--lock", false},
-    {"--force", false},
-    {"--no-power-off", false},
-    {"--at", true},
-    {"--day", true},
-    {"--in", true},
-    {"--after-pid", true},
-    {"--cancel", false},
-    {"--status", false},
-    {"--json", false},
-    {"--help", false},
+    {"--shutdown", false}, {"--reboot", false},       {"--logoff", false},
+    {"--suspend", false},  {"--hibernate", false},    {"--lock", false},
+    {"--force", false},    {"--no-power-off", false}, {"--respect-inhibitors", false},
+    {"--at", true},        {"--day", true},           {"--in", true},
+    {"--idle", true},      {"--after-pid", true},     {"--cancel", false},
+    {"--status", false},   {"--json", false},         {"--help", false},
     {"--version", false},
 }};
 
@@ -75,6 +67,8 @@ constexpr std::array<std::pair<TaskAction, std::string_view>, 6> kActionNames = 
 
 std::string ActionOptions() { return ActionNameList("--"); }
 std::string ChooseOneAction() { return "Choose one action: " + ActionOptions() + "."; }
+const char kChooseOneMoment[] = "Choose one moment: --at, --in, --idle or --after-pid.";
+const char kMoments[] = "--at TIME, --in DURATION, --idle DURATION or --after-pid PID";
 
 CommandRefusal Refuse(std::string message) { return {std::move(message), kExitRefused}; }
 
@@ -202,42 +196,58 @@ std::variant<DayChoice, CommandRefusal> ReadDay(std::string_view text) {
 }
 
 // "90s", "45m", "2h", "1d", "1d2h3m4s" (units in that order, each once, any case); a lone number counts
-// minutes, as shutdown(8) reads "+M".
-std::variant<std::int64_t, CommandRefusal> ReadDuration(std::string_view text) {
-    const CommandRefusal notADuration =
-        Refuse("--in: " + Quote(text) + " is not a duration; write it as 90s, 45m, 2h, 1d or 1h30m.");
-    const CommandRefusal outOfRange =
-        Refuse("--in: the delay must be from 1 second to " + std::to_string(kMaxDelayCount) + " days.");
+// minutes, as shutdown(8) reads "+M". Seconds, capped far past any limit; nothing when it is not one.
+std::optional<std::int64_t> ReadDurationSeconds(std::string_view text) {
     constexpr std::string_view kUnits = "dhms";
     constexpr std::int64_t kUnitSeconds[] = {kSecondsPerDay, kSecondsPerHour, 60, 1};
-    // Far past the limit, small enough that no sum overflows.
+    // Far past the limits, small enough that no sum overflows.
     constexpr std::int64_t kCap = 1'000'000'000'000;
 
     std::int64_t total = 0;
     std::size_t nextUnit = 0;
     std::size_t at = 0;
-    if (text.empty()) return notADuration;
+    if (text.empty()) return std::nullopt;
     while (at < text.size()) {
         std::int64_t number = 0;
         const std::size_t start = at;
         for (; at < text.size() && IsDigit(text[at]); ++at) {
             number = std::min(number * 10 + (text[at] - '0'), kCap);
         }
-        if (at == start) return notADuration;
+        if (at == start) return std::nullopt;
         std::int64_t unitSeconds = 60;
         if (at < text.size()) {
             const std::size_t unit = kUnits.find(Lower(text[at]));
-            if (unit == std::string_view::npos || unit < nextUnit) return notADuration;
+            if (unit == std::string_view::npos || unit < nextUnit) return std::nullopt;
             unitSeconds = kUnitSeconds[unit];
             nextUnit = unit + 1;
             ++at;
         } else if (start != 0) {
-            return notADuration;  // "1h30": a bare number only stands alone
+            return std::nullopt;  // "1h30": a bare number only stands alone
         }
         total = std::min(total + number * unitSeconds, kCap);
     }
-    if (total < 1 || total > kMaxDelaySeconds) return outOfRange;
     return total;
+}
+
+std::variant<std::int64_t, CommandRefusal> ReadDuration(std::string_view text) {
+    const std::optional<std::int64_t> seconds = ReadDurationSeconds(text);
+    if (!seconds) return Refuse("--in: " + Quote(text) + " is not a duration; write it as 90s, 45m, 2h, 1d or 1h30m.");
+    if (*seconds < 1 || *seconds > kMaxDelaySeconds) {
+        return Refuse("--in: the delay must be from 1 second to " + std::to_string(kMaxDelayCount) + " days.");
+    }
+    return *seconds;
+}
+
+// Whole minutes, from one to the dialog's 999 hours.
+std::variant<IdleRule, CommandRefusal> ReadIdleTime(std::string_view text, bool respectInhibitors) {
+    const std::optional<std::int64_t> seconds = ReadDurationSeconds(text);
+    if (!seconds) return Refuse("--idle: " + Quote(text) + " is not a duration; write it as 45m, 2h or 1h30m.");
+    if (*seconds % 60 != 0) return Refuse("--idle: " + Quote(text) + " has seconds; write whole minutes.");
+    if (*seconds < 60 || *seconds > std::int64_t{kMaxIdleMinutes} * 60) {
+        return Refuse("--idle: the idle time must be from 1 minute to " + std::to_string(kMaxIdleMinutes / 60) +
+                      " hours.");
+    }
+    return IdleRule{static_cast<std::int32_t>(*seconds / 60), respectInhibitors};
 }
 
 std::string PidRule() { return "a PID is a whole number from 1 to " + std::to_string(kMaxPid) + "."; }
@@ -279,10 +289,9 @@ std::optional<CommandRefusal> CheckAction(TaskAction action, bool force, bool po
 // Everything about a request that does not depend on the present moment.
 std::optional<CommandRefusal> CheckRequest(const ScheduleRequest& request, const LocaleInfo& locale) {
     if (auto refusal = CheckAction(request.action, request.force, request.powerOff)) return refusal;
-    if (!request.at.empty() && !request.in.empty()) return Refuse("Choose one moment: --at, --in or --after-pid.");
-    if (request.at.empty() && request.in.empty()) {
-        return Refuse("A task needs a moment: --at TIME, --in DURATION or --after-pid PID.");
-    }
+    if (!request.at.empty() && !request.in.empty()) return Refuse(kChooseOneMoment);
+    if (request.at.empty() && request.in.empty())
+        return Refuse(std::string("A task needs a moment: ") + kMoments + ".");
     if (!request.day.empty() && request.at.empty()) return Refuse("--day goes with --at only.");
     for (const auto& [option, value] :
          {std::pair{"--at", &request.at}, std::pair{"--day", &request.day}, std::pair{"--in", &request.in}}) {
@@ -318,6 +327,14 @@ std::variant<PlannedSchedule, CommandRefusal> OwnDelay(ScheduleInputs inputs, st
     const std::optional<DateTime> time = ParseTime(LongTimeText(moment.TimeOnly(), locale), locale);
     if (!date || !time) return Refuse(kCheckInput);
     return PlannedSchedule{std::move(inputs), ScheduledTask{{}, *time, *date}};
+}
+
+std::optional<CommandRefusal> CheckIdleRequest(const IdleRequest& request) {
+    if (auto refusal = CheckAction(request.action, request.force, request.powerOff)) return refusal;
+    if (auto refusal = CheckValue("--idle", request.idle)) return refusal;
+    const auto rule = ReadIdleTime(request.idle, request.respectInhibitors);
+    if (const auto* refusal = std::get_if<CommandRefusal>(&rule)) return *refusal;
+    return std::nullopt;
 }
 
 std::string FirstOtherOption(const std::vector<Opt>& seen, Opt except, Opt alsoAllowed) {
@@ -419,11 +436,12 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
         action = kActionShutdown + (opt - kShutdown);
     }
     if (actions > 1) return Refuse(ChooseOneAction());
-    if (has(kAt) + has(kIn) + has(kAfterPid) > 1) return Refuse("Choose one moment: --at, --in or --after-pid.");
+    if (has(kAt) + has(kIn) + has(kIdle) + has(kAfterPid) > 1) return Refuse(kChooseOneMoment);
     if (has(kDay) && !has(kAt)) return Refuse("--day goes with --at only.");
+    if (has(kRespectInhibitors) && !has(kIdle)) return Refuse("--respect-inhibitors goes with --idle only.");
     if (actions == 0) {
         for (Opt o : seen) {
-            if (o == kAt || o == kIn || o == kAfterPid || o == kForce || o == kNoPowerOff) {
+            if (o == kAt || o == kIn || o == kIdle || o == kAfterPid || o == kForce || o == kNoPowerOff) {
                 return Refuse(std::string(kOptions[o].name) + " needs an action: " + ActionOptions() + ".");
             }
         }
@@ -439,8 +457,8 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
     }
 
     const std::string_view actionOption = kOptions[actionOpt].name;
-    if (!has(kAt) && !has(kIn) && !has(kAfterPid)) {
-        return Refuse(std::string(actionOption) + " needs a moment: --at TIME, --in DURATION or --after-pid PID.");
+    if (!has(kAt) && !has(kIn) && !has(kIdle) && !has(kAfterPid)) {
+        return Refuse(std::string(actionOption) + " needs a moment: " + kMoments + ".");
     }
     const bool force = has(kForce);
     const bool powerOff = !has(kNoPowerOff);
@@ -452,6 +470,12 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
         if (auto refusal = CheckPid(std::get<std::int64_t>(pid))) return *refusal;
         command.kind = CommandKind::AfterProcess;
         command.afterProcess = {action, std::get<std::int64_t>(pid), force, powerOff};
+        return command;
+    }
+    if (has(kIdle)) {
+        command.kind = CommandKind::WhenIdle;
+        command.idle = {action, *values[kIdle], has(kRespectInhibitors), force, powerOff};
+        if (auto refusal = CheckIdleRequest(command.idle)) return *refusal;
         return command;
     }
     command.kind = CommandKind::Schedule;
@@ -518,6 +542,12 @@ std::variant<AfterProcessTask, CommandRefusal> PlanAfterProcess(const AfterProce
     }
     return AfterProcessTask{request.action,           request.force,     request.powerOff, request.pid,
                             std::move(process->name), process->startTime};
+}
+
+std::variant<IdleTask, CommandRefusal> PlanIdleTask(const IdleRequest& request) {
+    if (auto refusal = CheckIdleRequest(request)) return *refusal;
+    return IdleTask{request.action, request.force, request.powerOff,
+                    std::get<IdleRule>(ReadIdleTime(request.idle, request.respectInhibitors))};
 }
 
 std::string AfterProcessName(std::int64_t pid, std::string_view processName) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/DateTime.h"
+#include "engine/IdleRule.h"
 #include "engine/LocaleInfo.h"
 #include "engine/ProcessMonitor.h"
 #include "engine/Task.h"
@@ -29,7 +30,7 @@ inline constexpr std::int64_t kMaxDelaySeconds = std::int64_t{kMaxDelayCount} * 
 // The largest PID Linux hands out (PID_MAX_LIMIT on 64-bit systems).
 inline constexpr std::int64_t kMaxPid = 4'194'304;
 
-enum class CommandKind { None, Schedule, AfterProcess, Cancel, Status, Help, Version };
+enum class CommandKind { None, Schedule, AfterProcess, WhenIdle, Cancel, Status, Help, Version };
 
 // A task at a moment, in the text fields the command line and the D-Bus method share.
 struct ScheduleRequest {
@@ -49,10 +50,20 @@ struct AfterProcessRequest {
     bool powerOff = true;
 };
 
+// A task due once the computer has been left alone for a while.
+struct IdleRequest {
+    TaskAction action = kActionShutdown;
+    std::string idle;  // how long, as --idle writes it: "45m", "1h30m"
+    bool respectInhibitors = false;
+    bool force = false;
+    bool powerOff = true;
+};
+
 struct Command {
     CommandKind kind = CommandKind::None;
     ScheduleRequest schedule;          // kind Schedule
     AfterProcessRequest afterProcess;  // kind AfterProcess
+    IdleRequest idle;                  // kind WhenIdle
     bool json = false;                 // kind Status
 };
 
@@ -106,6 +117,15 @@ struct AfterProcessTask {
 std::variant<AfterProcessTask, CommandRefusal> PlanAfterProcess(const AfterProcessRequest& request,
                                                                 const ProcessLookup& lookup, std::int64_t ownPid);
 
+// An idle task, checked: the action and flags as for any task, the rule from the request's time.
+struct IdleTask {
+    TaskAction action = kActionShutdown;
+    bool force = false;
+    bool powerOff = true;
+    IdleRule rule;
+};
+std::variant<IdleTask, CommandRefusal> PlanIdleTask(const IdleRequest& request);
+
 // "when process 1234 (make) ends": the due moment while the process runs. Control characters in
 // the name, and bytes that are not UTF-8, are shown as '?'.
 std::string AfterProcessText(std::int64_t pid, std::string_view processName);
@@ -125,6 +145,12 @@ struct TaskStatus {
     bool daily = false;
     std::optional<std::int64_t> afterPid;
     std::string afterProcess;
+    // A task due once the computer is left alone: its rule, the idle time now (nothing when the
+    // source cannot tell), the source's name, and who holds it back (when it respects them).
+    std::optional<IdleRule> idleRule;
+    std::optional<std::int64_t> idleMs;
+    std::string idleSource;
+    std::vector<std::string> heldBy;
 };
 
 struct CommandOutput {
@@ -133,8 +159,9 @@ struct CommandOutput {
 };
 
 // What --status prints and its exit code; no status means no instance runs. The JSON form is one
-// line with the keys action, force, powerOff, due, dueText, remainingSeconds, daily, afterPid and
-// afterProcess, null where there is nothing to say.
+// line with the keys action, force, powerOff, due, dueText, remainingSeconds, daily, afterPid,
+// afterProcess, idleRuleSeconds, idleSeconds, idleSource, respectInhibitors and heldBy, null where
+// there is nothing to say.
 CommandOutput StatusReport(const std::optional<TaskStatus>& status, bool json, DateTime now, const LocaleInfo& locale);
 
 // The text as a JSON string, quotes included; bytes that are not UTF-8 become U+FFFD.

@@ -5,6 +5,7 @@
 #include "engine/CommandLine.h"
 #include "engine/Countdown.h"
 #include "engine/DateTimeText.h"
+#include "engine/IdleRule.h"
 #include "engine/Utf.h"
 
 namespace vesperon {
@@ -26,9 +27,29 @@ std::string YesNo(bool on) { return on ? "yes" : "no"; }
 
 std::int32_t RemainingAtLeastZero(DateTime due, DateTime now) { return std::max(0, RemainingSeconds(due, now)); }
 
+std::string HeldByText(const std::vector<std::string>& holders) {
+    std::string text;
+    for (const std::string& holder : holders) text += (text.empty() ? "" : "; ") + utf::Printable(holder, false);
+    return text;
+}
+
+// The idle rule's lines: what it waits for, the idle time now and where it comes from, inhibitors.
+std::string IdleLines(const TaskStatus& status, DateTime now) {
+    const IdleRule& rule = *status.idleRule;
+    std::string out = "Due:       " + IdleRuleText(rule) + "\n";
+    out += "Idle now:  " + (status.idleMs ? DurationClockText(*status.idleMs) : std::string("unknown")) + " of " +
+           DurationClockText(rule.Ms()) + " (" + status.idleSource + ")\n";
+    if (status.due) out += "Time left: " + FormatRemaining(RemainingAtLeastZero(*status.due, now)) + "\n";
+    std::string inhibitors = rule.respectInhibitors ? "waited for" : "not waited for";
+    if (!status.heldBy.empty()) inhibitors += "; held by " + HeldByText(status.heldBy);
+    return out + "Inhibitors: " + inhibitors + "\n";
+}
+
 std::string StatusLines(const TaskStatus& status, DateTime now, const LocaleInfo& locale) {
     std::string out = "Task:      " + ActionTitle(status.action) + "\n";
-    if (status.due) {
+    if (status.idleRule) {
+        out += IdleLines(status, now);
+    } else if (status.due) {
         out += "Due:       " + DueText(*status.due, locale) + "\n";
         out += "Time left: " + FormatRemaining(RemainingAtLeastZero(*status.due, now)) + "\n";
     } else if (status.afterPid) {
@@ -50,6 +71,18 @@ std::string StatusJsonLine(const TaskStatus* status, DateTime now, const LocaleI
     std::string remaining = null;
     std::string afterPid = null;
     std::string afterProcess = null;
+    std::string idleRule = null;
+    std::string idleNow = null;
+    std::string idleSource = null;
+    std::string respect = null;
+    std::string heldBy = null;
+    if (status && status->idleRule) {
+        idleRule = std::to_string(status->idleRule->Ms() / 1000);
+        if (status->idleMs) idleNow = std::to_string(*status->idleMs / 1000);
+        idleSource = JsonString(status->idleSource);
+        respect = status->idleRule->respectInhibitors ? "true" : "false";
+        if (!status->heldBy.empty()) heldBy = JsonString(HeldByText(status->heldBy));
+    }
     if (status) {
         if (const std::string_view name = ActionName(status->action); !name.empty()) action = JsonString(name);
         if (status->due) {
@@ -58,6 +91,8 @@ std::string StatusJsonLine(const TaskStatus* status, DateTime now, const LocaleI
             remaining = std::to_string(RemainingAtLeastZero(*status->due, now));
         } else if (status->afterPid) {
             dueText = JsonString(AfterProcessText(*status->afterPid, status->afterProcess));
+        } else if (status->idleRule) {
+            dueText = JsonString(IdleRuleText(*status->idleRule));
         }
         if (status->afterPid) {
             afterPid = std::to_string(*status->afterPid);
@@ -67,7 +102,9 @@ std::string StatusJsonLine(const TaskStatus* status, DateTime now, const LocaleI
     return "{\"action\":" + action + ",\"force\":" + boolean(status && status->force) +
            ",\"powerOff\":" + boolean(status && status->powerOff) + ",\"due\":" + due + ",\"dueText\":" + dueText +
            ",\"remainingSeconds\":" + remaining + ",\"daily\":" + boolean(status && status->daily) +
-           ",\"afterPid\":" + afterPid + ",\"afterProcess\":" + afterProcess + "}\n";
+           ",\"afterPid\":" + afterPid + ",\"afterProcess\":" + afterProcess + ",\"idleRuleSeconds\":" + idleRule +
+           ",\"idleSeconds\":" + idleNow + ",\"idleSource\":" + idleSource + ",\"respectInhibitors\":" + respect +
+           ",\"heldBy\":" + heldBy + "}\n";
 }
 
 }  // namespace
@@ -173,13 +210,13 @@ std::string HelpText(const LocaleInfo& locale) {
         locale.amDesignator.empty() ? "6" + sep + "00" : "6" + sep + "00 " + locale.amDesignator;
     // The help is laid out as it prints.
     // clang-format off
-    return "Usage: vesperon {--shutdown | --reboot | --logoff} [--force] [--no-power-off]\n"
-           "                (--at TIME [--day DAY] | --in DURATION | --after-pid PID)\n"
-           "   or: vesperon {--suspend | --hibernate | --lock}\n"
-           "                (--at TIME [--day DAY] | --in DURATION | --after-pid PID)\n"
+    return "Usage: vesperon {--shutdown | --reboot | --logoff} [--force] [--no-power-off] MOMENT\n"
+           "   or: vesperon {--suspend | --hibernate | --lock} MOMENT\n"
+           "  MOMENT: --at TIME [--day DAY] | --in DURATION | --after-pid PID\n"
+           "          | --idle DURATION [--respect-inhibitors]\n"
            "   or: vesperon --cancel | --status [--json] | --help | --version\n"
            "Shut the computer down, restart it, log off, suspend or hibernate it, or lock\n"
-           "the screen at a chosen moment.\n"
+           "the screen at a chosen moment, or once the computer has been left alone.\n"
            "Without options Vesperon starts in the tray. A task goes to the Vesperon that\n"
            "runs (or starts one with it) and replaces the task counting down there.\n"
            "\n"
@@ -206,6 +243,15 @@ std::string HelpText(const LocaleInfo& locale) {
            "                      to " + std::to_string(kMaxDelayCount) + " days\n"
            "  --after-pid PID     when process PID ends, after the " + std::to_string(kWarningSeconds) +
            "-second warning\n"
+           "  --idle DURATION     every time nobody has used the keyboard or the pointer for\n"
+           "                      that long (whole minutes: 45m, 1h30m; from 1 minute to\n"
+           "                      " + std::to_string(kMaxIdleMinutes / 60) + " hours); the warning comes " +
+           std::to_string(kWarningSeconds) + " seconds before. A standing rule:\n"
+           "                      it comes back at every start until another task is set\n"
+           "  --respect-inhibitors\n"
+           "                      with --idle: wait while a program keeps the screen awake\n"
+           "                      (a video player, a presentation); without it only the\n"
+           "                      keyboard and the pointer count\n"
            "\n"
            "Other commands:\n"
            "  --cancel            cancel the task counting down\n"
@@ -229,6 +275,7 @@ std::string HelpText(const LocaleInfo& locale) {
            "  vesperon --logoff --force --after-pid 4242\n"
            "  vesperon --suspend --in 45m\n"
            "  vesperon --lock --at '" + localTime + "' --day everyday\n"
+           "  vesperon --suspend --idle 45m\n"
            "  vesperon --status --json\n"
            "  vesperon --cancel\n";
     // clang-format on

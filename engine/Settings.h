@@ -11,18 +11,21 @@ namespace vesperon {
 inline constexpr std::string_view kSettingsRoot = "HKEY_CURRENT_USER";
 inline constexpr std::string_view kSettingsKeyPath = "\\Software\\Vesperon\\Version 2.1";
 
-// The ten stored values. All are text; flags are "1" and "0", numbers decimal.
+// The stored values. All are text; flags are "1" and "0", numbers decimal. The idle rule's two
+// came later: a file without them reads as before.
 namespace setting {
-inline constexpr std::string_view sd_time = "sd_time";            // due time, long time format
-inline constexpr std::string_view sd_date = "sd_date";            // due date, short date format (never read)
-inline constexpr std::string_view sd_day = "sd_day";              // weekday, 1 = Sunday (never read)
-inline constexpr std::string_view sd_force = "sd_force";          // flag
-inline constexpr std::string_view sd_poweroff = "sd_poweroff";    // flag
-inline constexpr std::string_view sd_daily = "sd_daily";          // flag: resumed at every start
-inline constexpr std::string_view sd_task = "sd_task";            // TaskAction as a number
-inline constexpr std::string_view opt_sounds = "opt_sounds";      // flag
-inline constexpr std::string_view opt_warn = "opt_warn";          // flag
-inline constexpr std::string_view opt_autoload = "opt_autoload";  // flag (never read)
+inline constexpr std::string_view sd_time = "sd_time";          // due time, long time format
+inline constexpr std::string_view sd_date = "sd_date";          // due date, short date format (never read)
+inline constexpr std::string_view sd_day = "sd_day";            // weekday, 1 = Sunday (never read)
+inline constexpr std::string_view sd_force = "sd_force";        // flag
+inline constexpr std::string_view sd_poweroff = "sd_poweroff";  // flag
+inline constexpr std::string_view sd_daily = "sd_daily";        // flag: resumed at every start
+inline constexpr std::string_view sd_task = "sd_task";          // TaskAction as a number
+inline constexpr std::string_view sd_idle = "sd_idle";          // minutes without input; 0 or none: no idle rule
+inline constexpr std::string_view sd_idle_inhibit = "sd_idle_inhibit";  // flag: the idle rule waits for inhibitors
+inline constexpr std::string_view opt_sounds = "opt_sounds";            // flag
+inline constexpr std::string_view opt_warn = "opt_warn";                // flag
+inline constexpr std::string_view opt_autoload = "opt_autoload";        // flag (never read)
 }  // namespace setting
 
 // The store behind the settings key: named, typed values, opened afresh on every call.

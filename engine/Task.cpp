@@ -4,6 +4,7 @@
 
 #include "engine/Autostart.h"
 #include "engine/DateTimeText.h"
+#include "engine/IdleStore.h"
 #include "engine/Settings.h"
 
 namespace vesperon {
@@ -109,6 +110,8 @@ bool StoreTask(const ScheduleInputs& inputs, const ScheduledTask& result, const 
     // No radio checked: the previous action stays.
     if (IsKnownAction(inputs.checkedAction)) task.action = inputs.checkedAction;
     write(setting::sd_task, std::to_string(task.action));
+    // The clock task takes the place of a standing idle rule, here and at the next start.
+    if (!ForgetStoredIdleRule(store)) stored = false;
     return stored;
 }
 

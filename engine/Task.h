@@ -64,10 +64,13 @@ enum class DayChoice {
 enum class DelayUnit { Days = 0, Hours, Minutes };
 
 // The ways the schedule dialog says when a task falls due, one radio each, in their order there: at
-// a clock time, after a delay (both a due moment, stored), or once a chosen program ends (a wait,
-// not stored: a PID means nothing after a restart).
-enum class WhenKind { AtTime = 0, AfterDelay, ProgramEnds };
-inline constexpr int kWhenKinds = 3;
+// a clock time, after a delay (both a due moment, stored), when the computer has been left alone for
+// a while (a standing rule, stored), or once a chosen program ends (a wait, not stored: a PID means
+// nothing after a restart).
+enum class WhenKind { AtTime = 0, AfterDelay, WhenIdle, ProgramEnds };
+inline constexpr int kWhenKinds = 4;
+// The idle rule's units in the dialog's list.
+enum class IdleUnit { Minutes = 0, Hours };
 
 // The delay count accepts 1 to this (the count box takes three characters).
 inline constexpr int kMaxDelayCount = 999;
@@ -84,6 +87,10 @@ struct ScheduleInputs {
     bool force = false;
     bool powerOff = true;
     TaskAction checkedAction = kActionShutdown;  // the checked action radio; kActionNone when none is
+    // The idle rule's count and unit, and whether it waits while a program keeps the screen awake.
+    std::string idleCountText = "1";
+    IdleUnit idleUnit = IdleUnit::Hours;
+    bool respectInhibitors = false;
 };
 
 struct ScheduledTask {
@@ -93,7 +100,7 @@ struct ScheduledTask {
 };
 
 // Which input box gets the keyboard focus after a refusal.
-enum class FocusTarget { Unchanged, Hour, DelayCount, ProgramList };
+enum class FocusTarget { Unchanged, Hour, DelayCount, ProgramList, IdleCount };
 
 struct Refusal {
     std::string message;

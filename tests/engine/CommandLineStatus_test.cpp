@@ -41,6 +41,17 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
     TaskStatus hibernate = Counting(kActionHibernate, At(2026, 12, 31, 23, 45, 0));
     TaskStatus lockDaily = Counting(kActionLock, At(2027, 1, 1, 0, 0, 0));
     lockDaily.daily = true;
+    TaskStatus idleWaiting = Counting(kActionShutdown, std::nullopt);
+    idleWaiting.idleRule = IdleRule{90, false};
+    idleWaiting.idleMs = 760'400;
+    idleWaiting.idleSource = "X11 MIT-SCREEN-SAVER";
+    TaskStatus idleHeld = Counting(kActionSuspend, std::nullopt);
+    idleHeld.idleRule = IdleRule{45, true};
+    idleHeld.idleSource = "Wayland ext-idle-notify-v1";  // cannot tell the time between its events
+    idleHeld.heldBy = {"mpv: Playing video", "firefox: \"video\""};
+    TaskStatus idleWarning = idleWaiting;  // idle for 1:29:30: the warning runs
+    idleWarning.idleMs = 5'370'000;
+    idleWarning.due = At(2026, 12, 31, 23, 30, 30);
     struct Case {
         const char* why;
         const TaskStatus* status;
@@ -58,7 +69,8 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
          "Power off: yes\n",
          R"({"action":"shutdown","force":false,"powerOff":true,"due":"2027-01-01T00:15:30",)"
          R"("dueText":"12:15:30 AM, 01/01/2027","remainingSeconds":2730,"daily":false,"afterPid":null,)"
-         R"("afterProcess":null})"},
+         R"("afterProcess":null,"idleRuleSeconds":null,"idleSeconds":null,"idleSource":null,)"
+         R"("respectInhibitors":null,"heldBy":null})"},
         {"daily reboot in German", &rebootDaily, &kDe,
          "Task:      Reboot\n"
          "Due:       06:00:00, 01/02/2027\n"
@@ -67,7 +79,8 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
          "Force:     yes\n",
          R"({"action":"reboot","force":true,"powerOff":true,"due":"2027-01-02T06:00:00.250",)"
          R"("dueText":"06:00:00, 01/02/2027","remainingSeconds":109800,"daily":true,"afterPid":null,)"
-         R"("afterProcess":null})"},
+         R"("afterProcess":null,"idleRuleSeconds":null,"idleSeconds":null,"idleSource":null,)"
+         R"("respectInhibitors":null,"heldBy":null})"},
         {"due moment gone by", &halt, &kDe,
          "Task:      Shutdown\n"
          "Due:       23:29:00, 12/31/2026\n"
@@ -77,7 +90,8 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
          "Power off: no\n",
          R"({"action":"shutdown","force":false,"powerOff":false,"due":"2026-12-31T23:29:00",)"
          R"("dueText":"23:29:00, 12/31/2026","remainingSeconds":0,"daily":false,"afterPid":null,)"
-         R"("afterProcess":null})"},
+         R"("afterProcess":null,"idleRuleSeconds":null,"idleSeconds":null,"idleSource":null,)"
+         R"("respectInhibitors":null,"heldBy":null})"},
         {"waiting for a process", &waiting, &kEn,
          "Task:      Log Off\n"
          "Due:       when process 4242 (make) ends\n"
@@ -86,7 +100,8 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
          "Force:     no\n",
          R"({"action":"logoff","force":false,"powerOff":true,"due":null,)"
          R"("dueText":"when process 4242 (make) ends","remainingSeconds":null,"daily":false,"afterPid":4242,)"
-         R"("afterProcess":"make"})"},
+         R"("afterProcess":"make","idleRuleSeconds":null,"idleSeconds":null,"idleSource":null,)"
+         R"("respectInhibitors":null,"heldBy":null})"},
         {"the process has ended", &ended, &kEn,
          "Task:      Log Off\n"
          "Due:       11:30:30 PM, 12/31/2026\n"
@@ -95,7 +110,8 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
          "Force:     no\n",
          R"({"action":"logoff","force":false,"powerOff":true,"due":"2026-12-31T23:30:30",)"
          R"("dueText":"11:30:30 PM, 12/31/2026","remainingSeconds":30,"daily":false,"afterPid":4242,)"
-         R"("afterProcess":"make"})"},
+         R"("afterProcess":"make","idleRuleSeconds":null,"idleSeconds":null,"idleSource":null,)"
+         R"("respectInhibitors":null,"heldBy":null})"},
         {"daily suspend", &suspendDaily, &kEn,
          "Task:      Suspend\n"
          "Due:       1:00:00 AM, 01/01/2027\n"
@@ -103,7 +119,8 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
          "Every day: yes\n",
          R"({"action":"suspend","force":true,"powerOff":true,"due":"2027-01-01T01:00:00",)"
          R"("dueText":"1:00:00 AM, 01/01/2027","remainingSeconds":5400,"daily":true,"afterPid":null,)"
-         R"("afterProcess":null})"},
+         R"("afterProcess":null,"idleRuleSeconds":null,"idleSeconds":null,"idleSource":null,)"
+         R"("respectInhibitors":null,"heldBy":null})"},
         {"hibernate", &hibernate, &kDe,
          "Task:      Hibernate\n"
          "Due:       23:45:00, 12/31/2026\n"
@@ -111,7 +128,8 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
          "Every day: no\n",
          R"({"action":"hibernate","force":false,"powerOff":true,"due":"2026-12-31T23:45:00",)"
          R"("dueText":"23:45:00, 12/31/2026","remainingSeconds":900,"daily":false,"afterPid":null,)"
-         R"("afterProcess":null})"},
+         R"("afterProcess":null,"idleRuleSeconds":null,"idleSeconds":null,"idleSource":null,)"
+         R"("respectInhibitors":null,"heldBy":null})"},
         {"daily lock at midnight", &lockDaily, &kEn,
          "Task:      Lock Screen\n"
          "Due:       12:00:00 AM, 01/01/2027\n"
@@ -119,7 +137,44 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
          "Every day: yes\n",
          R"({"action":"lock","force":false,"powerOff":true,"due":"2027-01-01T00:00:00",)"
          R"("dueText":"12:00:00 AM, 01/01/2027","remainingSeconds":1800,"daily":true,"afterPid":null,)"
-         R"("afterProcess":null})"},
+         R"("afterProcess":null,"idleRuleSeconds":null,"idleSeconds":null,"idleSource":null,)"
+         R"("respectInhibitors":null,"heldBy":null})"},
+        {"idle rule waiting", &idleWaiting, &kEn,
+         "Task:      Shutdown\n"
+         "Due:       when idle for 1 hour 30 minutes\n"
+         "Idle now:  0:12:40 of 1:30:00 (X11 MIT-SCREEN-SAVER)\n"
+         "Inhibitors: not waited for\n"
+         "Every day: no\n"
+         "Force:     no\n"
+         "Power off: yes\n",
+         R"({"action":"shutdown","force":false,"powerOff":true,"due":null,)"
+         R"("dueText":"when idle for 1 hour 30 minutes","remainingSeconds":null,"daily":false,"afterPid":null,)"
+         R"("afterProcess":null,"idleRuleSeconds":5400,"idleSeconds":760,"idleSource":"X11 MIT-SCREEN-SAVER",)"
+         R"("respectInhibitors":false,"heldBy":null})"},
+        {"idle rule held by inhibitors", &idleHeld, &kDe,
+         "Task:      Suspend\n"
+         "Due:       when idle for 45 minutes\n"
+         "Idle now:  unknown of 0:45:00 (Wayland ext-idle-notify-v1)\n"
+         "Inhibitors: waited for; held by mpv: Playing video; firefox: \"video\"\n"
+         "Every day: no\n",
+         R"({"action":"suspend","force":false,"powerOff":true,"due":null,)"
+         R"("dueText":"when idle for 45 minutes","remainingSeconds":null,"daily":false,"afterPid":null,)"
+         R"("afterProcess":null,"idleRuleSeconds":2700,"idleSeconds":null,)"
+         R"("idleSource":"Wayland ext-idle-notify-v1","respectInhibitors":true,)"
+         R"("heldBy":"mpv: Playing video; firefox: \"video\""})"},
+        {"idle rule's warning", &idleWarning, &kEn,
+         "Task:      Shutdown\n"
+         "Due:       when idle for 1 hour 30 minutes\n"
+         "Idle now:  1:29:30 of 1:30:00 (X11 MIT-SCREEN-SAVER)\n"
+         "Time left: 0 hour(s)  0 minute(s)  30 second(s)\n"
+         "Inhibitors: not waited for\n"
+         "Every day: no\n"
+         "Force:     no\n"
+         "Power off: yes\n",
+         R"({"action":"shutdown","force":false,"powerOff":true,"due":"2026-12-31T23:30:30",)"
+         R"("dueText":"11:30:30 PM, 12/31/2026","remainingSeconds":30,"daily":false,"afterPid":null,)"
+         R"("afterProcess":null,"idleRuleSeconds":5400,"idleSeconds":5370,"idleSource":"X11 MIT-SCREEN-SAVER",)"
+         R"("respectInhibitors":false,"heldBy":null})"},
     };
     for (const Case& c : cases) {
         const CommandOutput text = StatusReport(*c.status, false, now, *c.locale);
@@ -135,7 +190,8 @@ TEST(StatusReport, NoCountdownAndNoInstance) {
     const DateTime now = At(2026, 12, 16, 14, 0, 0);
     const char* const allNull =
         R"({"action":null,"force":null,"powerOff":null,"due":null,"dueText":null,"remainingSeconds":null,)"
-        R"("daily":null,"afterPid":null,"afterProcess":null})"
+        R"("daily":null,"afterPid":null,"afterProcess":null,"idleRuleSeconds":null,"idleSeconds":null,)"
+        R"("idleSource":null,"respectInhibitors":null,"heldBy":null})"
         "\n";
     TaskStatus idle;  // a task may be stored, but nothing counts down
     idle.action = kActionShutdown;
@@ -171,7 +227,7 @@ TEST(StatusReport, AProcessNameCannotBreakTheOutput) {
     const std::string text = StatusReport(waiting, false, now, kEn).text;
     EXPECT_NE(text.find("Due:       when process 99 (a\"b\\c??[2J???\xc3\xa4) ends\n"), std::string::npos) << text;
     const std::string json = StatusReport(waiting, true, now, kEn).text;
-    EXPECT_NE(json.find("\"afterProcess\":\"a\\\"b\\\\c\\n\\u001b[2J\\ufffd\xc2\x9b\xc3\xa4\"}"), std::string::npos)
+    EXPECT_NE(json.find("\"afterProcess\":\"a\\\"b\\\\c\\n\\u001b[2J\\ufffd\xc2\x9b\xc3\xa4\","), std::string::npos)
         << json;
     EXPECT_NE(json.find(R"("dueText":"when process 99 (a\"b\\c??[2J???)"), std::string::npos) << json;
 }

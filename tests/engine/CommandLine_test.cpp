@@ -70,8 +70,8 @@ TEST(ParseCommandLine, RefusesBadCommandLinesWithOneMessage) {
         {{"--reboot", "--after-pid", longValue}, "The value of --after-pid is longer than 64 characters."},
         {{"--shutdown", "--reboot", "--in", "5m"},
          "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
-        {{"--shutdown", "--at", "22:30", "--in", "5m"}, "Choose one moment: --at, --in or --after-pid."},
-        {{"--logoff", "--in", "5m", "--after-pid", "42"}, "Choose one moment: --at, --in or --after-pid."},
+        {{"--shutdown", "--at", "22:30", "--in", "5m"}, "Choose one moment: --at, --in, --idle or --after-pid."},
+        {{"--logoff", "--in", "5m", "--after-pid", "42"}, "Choose one moment: --at, --in, --idle or --after-pid."},
         {{"--shutdown", "--in", "5m", "--day", "today"}, "--day goes with --at only."},
         {{"--cancel", "--force"}, "--cancel takes no other option (not --force)."},
         {{"--shutdown", "--cancel"}, "--cancel takes no other option (not --shutdown)."},
@@ -79,8 +79,9 @@ TEST(ParseCommandLine, RefusesBadCommandLinesWithOneMessage) {
         {{"--json"}, "--json goes with --status only."},
         {{"--at", "22:30"}, "--at needs an action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
         {{"--force"}, "--force needs an action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
-        {{"--shutdown"}, "--shutdown needs a moment: --at TIME, --in DURATION or --after-pid PID."},
-        {{"--logoff", "--force"}, "--logoff needs a moment: --at TIME, --in DURATION or --after-pid PID."},
+        {{"--shutdown"}, "--shutdown needs a moment: --at TIME, --in DURATION, --idle DURATION or --after-pid PID."},
+        {{"--logoff", "--force"},
+         "--logoff needs a moment: --at TIME, --in DURATION, --idle DURATION or --after-pid PID."},
         {{"--reboot", "--no-power-off", "--in", "5m"}, "--no-power-off goes with --shutdown only."},
         {{"--suspend", "--no-power-off", "--in", "5m"}, "--no-power-off goes with --shutdown only."},
         {{"--hibernate", "--force", "--in", "5m"}, "--force goes with --shutdown, --reboot or --logoff only."},
@@ -88,13 +89,13 @@ TEST(ParseCommandLine, RefusesBadCommandLinesWithOneMessage) {
          "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
         {{"--logoff", "--suspend", "--in", "5m"},
          "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
-        {{"--hibernate"}, "--hibernate needs a moment: --at TIME, --in DURATION or --after-pid PID."},
+        {{"--hibernate"}, "--hibernate needs a moment: --at TIME, --in DURATION, --idle DURATION or --after-pid PID."},
         // A lock takes neither flag, as a sleep does.
         {{"--lock", "--force", "--in", "5m"}, "--force goes with --shutdown, --reboot or --logoff only."},
         {{"--lock", "--no-power-off", "--at", "22:30"}, "--no-power-off goes with --shutdown only."},
         {{"--lock", "--suspend", "--in", "5m"},
          "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
-        {{"--lock"}, "--lock needs a moment: --at TIME, --in DURATION or --after-pid PID."},
+        {{"--lock"}, "--lock needs a moment: --at TIME, --in DURATION, --idle DURATION or --after-pid PID."},
         {{"--lock=yes", "--in", "5m"}, "--lock takes no value."},
         {{"--shutdown", "--after-pid", "0"}, "--after-pid: PID 0 is not a process; give the PID of a running process."},
         {{"--shutdown", "--after-pid=-5"},
@@ -133,6 +134,24 @@ TEST(ParseCommandLine, RefusesBadCommandLinesWithOneMessage) {
          "--day: \"someday\" is not a day; use today, tomorrow, everyday or sunday ... saturday."},
         {{"--shutdown", "--at", "22:30", "--day", "mon"},
          "--day: \"mon\" is not a day; use today, tomorrow, everyday or sunday ... saturday."},
+        // The idle rule: whole minutes, one moment, its option only with it.
+        {{"--shutdown", "--idle", "5m", "--in", "5m"}, "Choose one moment: --at, --in, --idle or --after-pid."},
+        {{"--lock", "--idle", "5m", "--after-pid", "42"}, "Choose one moment: --at, --in, --idle or --after-pid."},
+        {{"--idle", "5m"}, "--idle needs an action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
+        {{"--suspend", "--respect-inhibitors", "--in", "5m"}, "--respect-inhibitors goes with --idle only."},
+        {{"--respect-inhibitors"}, "--respect-inhibitors goes with --idle only."},
+        {{"--suspend", "--respect-inhibitors=yes", "--idle", "5m"}, "--respect-inhibitors takes no value."},
+        {{"--shutdown", "--idle", ""}, "The value of --idle is empty."},
+        {{"--shutdown", "--idle", "90s"}, "--idle: \"90s\" has seconds; write whole minutes."},
+        {{"--shutdown", "--idle", "30s"}, "--idle: \"30s\" has seconds; write whole minutes."},
+        {{"--shutdown", "--idle", "0"}, "--idle: the idle time must be from 1 minute to 999 hours."},
+        {{"--shutdown", "--idle", "0m"}, "--idle: the idle time must be from 1 minute to 999 hours."},
+        {{"--shutdown", "--idle", "999h1m"}, "--idle: the idle time must be from 1 minute to 999 hours."},
+        {{"--shutdown", "--idle", "42d"}, "--idle: the idle time must be from 1 minute to 999 hours."},
+        {{"--shutdown", "--idle", "soon"}, "--idle: \"soon\" is not a duration; write it as 45m, 2h or 1h30m."},
+        {{"--shutdown", "--idle", "1h30"}, "--idle: \"1h30\" is not a duration; write it as 45m, 2h or 1h30m."},
+        {{"--hibernate", "--force", "--idle", "1h"}, "--force goes with --shutdown, --reboot or --logoff only."},
+        {{"--reboot", "--no-power-off", "--idle", "1h"}, "--no-power-off goes with --shutdown only."},
     };
     for (const Case& c : cases) {
         const auto r = ParseCommandLine(c.args, kEn);
@@ -141,6 +160,50 @@ TEST(ParseCommandLine, RefusesBadCommandLinesWithOneMessage) {
         EXPECT_EQ(refusal->message, c.message) << Joined(c.args);
         EXPECT_EQ(refusal->exitCode, kExitRefused) << Joined(c.args);
     }
+}
+
+TEST(ParseCommandLine, ReadsAnIdleRule) {
+    struct Case {
+        Args args;
+        IdleRequest request;
+        std::int32_t minutes;
+    };
+    const Case cases[] = {
+        {{"--suspend", "--idle", "45m"}, {kActionSuspend, "45m", false, false, true}, 45},
+        {{"--idle=90", "--shutdown"}, {kActionShutdown, "90", false, false, true}, 90},
+        {{"--shutdown", "--idle", "1h30m", "--no-power-off"}, {kActionShutdown, "1h30m", false, false, false}, 90},
+        {{"--logoff", "--force", "--idle", "2H"}, {kActionLogOff, "2H", false, true, true}, 120},
+        {{"--lock", "--idle", "1m", "--respect-inhibitors"}, {kActionLock, "1m", true, false, true}, 1},
+        {{"--shutdown", "--idle", "60s"}, {kActionShutdown, "60s", false, false, true}, 1},
+        {{"--reboot", "--idle", "1d"}, {kActionReboot, "1d", false, false, true}, 1440},
+        {{"--reboot", "--idle", "999h"}, {kActionReboot, "999h", false, false, true}, 999 * 60},
+    };
+    for (const Case& c : cases) {
+        const auto r = ParseCommandLine(c.args, kEn);
+        const auto* command = std::get_if<Command>(&r);
+        ASSERT_TRUE(command) << Joined(c.args) << ": " << std::get<CommandRefusal>(r).message;
+        EXPECT_EQ(command->kind, CommandKind::WhenIdle) << Joined(c.args);
+        const IdleRequest& i = command->idle;
+        EXPECT_EQ(i.action, c.request.action) << Joined(c.args);
+        EXPECT_EQ(i.idle, c.request.idle) << Joined(c.args);
+        EXPECT_EQ(i.respectInhibitors, c.request.respectInhibitors) << Joined(c.args);
+        EXPECT_EQ(i.force, c.request.force) << Joined(c.args);
+        EXPECT_EQ(i.powerOff, c.request.powerOff) << Joined(c.args);
+        const auto plan = PlanIdleTask(i);
+        const auto* task = std::get_if<IdleTask>(&plan);
+        ASSERT_TRUE(task) << Joined(c.args);
+        EXPECT_EQ(task->rule, (IdleRule{c.minutes, c.request.respectInhibitors})) << Joined(c.args);
+        EXPECT_EQ(task->action, c.request.action);
+        EXPECT_EQ(task->force, c.request.force);
+        EXPECT_EQ(task->powerOff, c.request.powerOff);
+    }
+    // D-Bus callers reach PlanIdleTask without the parser: the same checks.
+    const auto refused = PlanIdleTask({kActionSuspend, "1h", false, true, true});
+    ASSERT_TRUE(std::holds_alternative<CommandRefusal>(refused));
+    EXPECT_EQ(std::get<CommandRefusal>(refused).message, "--force goes with --shutdown, --reboot or --logoff only.");
+    const auto seconds = PlanIdleTask({kActionLock, "1m30s", false, false, true});
+    ASSERT_TRUE(std::holds_alternative<CommandRefusal>(seconds));
+    EXPECT_EQ(std::get<CommandRefusal>(seconds).message, "--idle: \"1m30s\" has seconds; write whole minutes.");
 }
 
 TEST(ParseCommandLine, TheTimeExampleFollowsTheLocale) {
@@ -214,6 +277,7 @@ TEST(ParseCommandLine, ReadsWhatItAccepts) {
          {},
          false},
         {{"--after-pid=4242", "--lock"}, CommandKind::AfterProcess, {}, {kActionLock, 4242, false, true}, false},
+        {{"--suspend", "--idle", "45m"}, CommandKind::WhenIdle, {}, {}, false},
     };
     for (const Case& c : cases) {
         const auto r = ParseCommandLine(c.args, kEn);
@@ -483,8 +547,8 @@ TEST(PlanSchedule, RefusesRequestsTheCommandLineCannotMake) {
         {{kActionLock, "", "", "5m", true, true}, "--force goes with --shutdown, --reboot or --logoff only."},
         {{kActionLock, "22:30", "", "", false, false}, "--no-power-off goes with --shutdown only."},
         {{kActionShutdown, "", "", "", false, true},
-         "A task needs a moment: --at TIME, --in DURATION or --after-pid PID."},
-        {{kActionShutdown, "22:30", "", "5m", false, true}, "Choose one moment: --at, --in or --after-pid."},
+         "A task needs a moment: --at TIME, --in DURATION, --idle DURATION or --after-pid PID."},
+        {{kActionShutdown, "22:30", "", "5m", false, true}, "Choose one moment: --at, --in, --idle or --after-pid."},
         {{kActionShutdown, "", "today", "5m", false, true}, "--day goes with --at only."},
         {{kActionLogOff, "", "", "5m", false, false}, "--no-power-off goes with --shutdown only."},
         {{kActionShutdown, "22:30\r", "", "", false, true}, "The value of --at holds a control character."},

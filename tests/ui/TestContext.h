@@ -33,6 +33,7 @@ struct TestApp {
     RecordingNotifier notifier;
     LauncherFiles launchers;  // the real ones: tests run in a temporary home
     FakeProcesses processes;
+    FakeIdleDesktop idle;
     std::unique_ptr<ui::AppContext> ctx;
     std::unique_ptr<ui::MainWindow> main;
     std::unique_ptr<ui::OptionsDialog> options;
@@ -46,7 +47,7 @@ struct TestApp {
 
     void Create(LocaleInfo locale = LocaleInfo::English(), ui::EmbeddedFileNames files = FakeFileNames()) {
         ctx = std::make_unique<ui::AppContext>(
-            ui::Services{clock, settings, autostart, power, sound, trayHosts, notifier, launchers, processes},
+            ui::Services{clock, settings, autostart, power, sound, trayHosts, notifier, launchers, processes, idle},
             std::move(locale), std::move(files), "/opt/vesperon/bin/vesperon", "");
         // The offscreen platform has no tray; the windows are tested as on a desktop with one (the
         // fake's XEmbed tray, unless the test sets trayHosts first).
