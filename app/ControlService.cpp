@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDate>
 #include <QDateTime>
+#include <QStringList>
 #include <QTime>
 
 #include "engine/Clock.h"
@@ -108,6 +109,26 @@ bool ControlService::ScheduleAfterProcess(const QString& action, uint pid, bool 
     return true;
 }
 
+bool ControlService::ScheduleWhenIdle(const QString& action, const QString& idle, bool respectInhibitors, bool force,
+                                      bool powerOff, QString& message) {
+    const std::optional<TaskAction> chosen = ChosenAction(action, message);
+    if (!chosen) return false;
+    const auto plan = PlanIdleTask({*chosen, idle.toStdString(), respectInhibitors, force, powerOff});
+    if (const auto* refusal = std::get_if<CommandRefusal>(&plan)) {
+        message = Text(refusal->message);
+        return false;
+    }
+    const IdleTask& task = std::get<IdleTask>(plan);
+    const ui::MainWindow::IdleAdopted adopted = main_.ScheduleWhenIdle(task);
+    if (adopted.refusal) {
+        message = Text(*adopted.refusal);
+        return false;
+    }
+    message = Text(IdleRuleText(task.rule));
+    if (!adopted.stored) message += QStringLiteral(" (not saved: it will not come back at the next start)");
+    return true;
+}
+
 bool ControlService::Cancel() { return main_.CancelTask(); }
 
 // The keys of "vesperon --status --json", leaving out those that would be null.
@@ -127,6 +148,15 @@ QVariantMap ControlService::Status() const {
     if (status.afterPid) {
         task.insert(QStringLiteral("afterPid"), static_cast<uint>(*status.afterPid));
         task.insert(QStringLiteral("afterProcess"), Text(status.afterProcess));
+    }
+    if (status.idleRule) {
+        task.insert(QStringLiteral("idleRuleSeconds"), static_cast<qlonglong>(status.idleRule->Ms() / 1000));
+        if (status.idleMs) task.insert(QStringLiteral("idleSeconds"), static_cast<qlonglong>(*status.idleMs / 1000));
+        task.insert(QStringLiteral("idleSource"), Text(status.idleSource));
+        task.insert(QStringLiteral("respectInhibitors"), status.idleRule->respectInhibitors);
+        QStringList holders;
+        for (const std::string& holder : status.heldBy) holders << Text(holder);
+        if (!holders.isEmpty()) task.insert(QStringLiteral("heldBy"), holders);
     }
     return task;
 }

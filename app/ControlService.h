@@ -44,6 +44,8 @@ public slots:
     bool Schedule(const QString& action, const QString& at, const QString& day, const QString& in, bool force,
                   bool powerOff, QString& message);
     bool ScheduleAfterProcess(const QString& action, uint pid, bool force, bool powerOff, QString& message);
+    bool ScheduleWhenIdle(const QString& action, const QString& idle, bool respectInhibitors, bool force, bool powerOff,
+                          QString& message);
     bool Cancel();
     QVariantMap Status() const;
 

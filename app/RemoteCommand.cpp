@@ -46,6 +46,16 @@ TaskStatus StatusFrom(const QVariantMap& task) {
         status.afterPid = task.value(QStringLiteral("afterPid")).toLongLong();
         status.afterProcess = Utf8(task.value(QStringLiteral("afterProcess")).toString());
     }
+    if (task.contains(QStringLiteral("idleRuleSeconds"))) {
+        const qlonglong rule = task.value(QStringLiteral("idleRuleSeconds")).toLongLong();
+        status.idleRule =
+            IdleRule{static_cast<std::int32_t>(rule / 60), task.value(QStringLiteral("respectInhibitors")).toBool()};
+        if (task.contains(QStringLiteral("idleSeconds")))
+            status.idleMs = task.value(QStringLiteral("idleSeconds")).toLongLong() * 1000;
+        status.idleSource = Utf8(task.value(QStringLiteral("idleSource")).toString());
+        for (const QString& holder : task.value(QStringLiteral("heldBy")).toStringList())
+            status.heldBy.push_back(Utf8(holder));
+    }
     return status;
 }
 
@@ -69,6 +79,13 @@ int RunRemoteCommand(const Command& command, const Clock& clock, const LocaleInf
         const AfterProcessRequest& r = command.afterProcess;
         reply = Ask(QStringLiteral("ScheduleAfterProcess"),
                     {QString::fromUtf8(ActionName(r.action).data()), static_cast<uint>(r.pid), r.force, r.powerOff});
+        break;
+    }
+    case CommandKind::WhenIdle: {
+        const IdleRequest& r = command.idle;
+        reply = Ask(QStringLiteral("ScheduleWhenIdle"),
+                    {QString::fromUtf8(ActionName(r.action).data()), QString::fromStdString(r.idle),
+                     r.respectInhibitors, r.force, r.powerOff});
         break;
     }
     case CommandKind::Cancel: reply = Ask(QStringLiteral("Cancel"), {}); break;

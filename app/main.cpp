@@ -23,6 +23,7 @@
 #include "platform/linux/AutostartFile.h"
 #include "platform/linux/BusProbe.h"
 #include "platform/linux/DesktopNotifier.h"
+#include "platform/linux/IdleDesktop.h"
 #include "platform/linux/LauncherFile.h"
 #include "platform/linux/LogindPowerService.h"
 #include "platform/linux/ProcessMemory.h"
@@ -82,6 +83,7 @@ std::optional<int> WithoutInstance(const vesperon::Command& command) {
 struct PendingTask {
     std::optional<vesperon::PlannedSchedule> schedule;
     std::optional<vesperon::AfterProcessTask> afterProcess;
+    std::optional<vesperon::IdleTask> idle;  // its source is looked for once the windows exist
 };
 std::variant<PendingTask, vesperon::CommandRefusal> PlanCommand(const vesperon::Command& command,
                                                                 const vesperon::LocaleInfo& locale,
@@ -96,6 +98,10 @@ std::variant<PendingTask, vesperon::CommandRefusal> PlanCommand(const vesperon::
             command.afterProcess, [&processes](std::int64_t pid) { return processes.Find(pid); }, getpid());
         if (auto* refusal = std::get_if<vesperon::CommandRefusal>(&plan)) return *refusal;
         pending.afterProcess = std::get<vesperon::AfterProcessTask>(plan);
+    } else if (command.kind == vesperon::CommandKind::WhenIdle) {
+        auto plan = vesperon::PlanIdleTask(command.idle);
+        if (auto* refusal = std::get_if<vesperon::CommandRefusal>(&plan)) return *refusal;
+        pending.idle = std::get<vesperon::IdleTask>(plan);
     }
     return pending;
 }
@@ -174,10 +180,12 @@ int main(int argc, char* argv[]) {
     vesperon::TrayHostWatch trayHosts;
     vesperon::DesktopNotifier notifier;
     vesperon::LauncherFiles launchers;
+    vesperon::LinuxIdleDesktop idle(clock);
     const vesperon::ui::EmbeddedFiles embedded;
 
-    vesperon::ui::AppContext ctx({clock, settings, autostart, power, sound, trayHosts, notifier, launchers, processes},
-                                 locale, embedded.Names(), executable, vesperon::ui::FindHelpFile());
+    vesperon::ui::AppContext ctx(
+        {clock, settings, autostart, power, sound, trayHosts, notifier, launchers, processes, idle}, locale,
+        embedded.Names(), executable, vesperon::ui::FindHelpFile());
     ctx.returnFreedMemory = vesperon::ReturnFreedMemory;
 
     // Created once, in this order: each dialog belongs to the window it is opened from.
@@ -207,6 +215,15 @@ int main(int argc, char* argv[]) {
         main.ScheduleAfterProcess(*pending.afterProcess);
         std::printf("%s\n",
                     vesperon::AfterProcessText(pending.afterProcess->pid, pending.afterProcess->processName).c_str());
+        std::fflush(stdout);
+    } else if (pending.idle) {
+        const vesperon::ui::MainWindow::IdleAdopted adopted = main.ScheduleWhenIdle(*pending.idle);
+        if (adopted.refusal) {
+            std::fprintf(stderr, "vesperon: %s\n", adopted.refusal->c_str());
+            return vesperon::kExitRefused;
+        }
+        std::printf("%s\n", vesperon::IdleRuleText(pending.idle->rule).c_str());
+        if (!adopted.stored) std::fputs("vesperon: the task could not be saved in the settings\n", stderr);
         std::fflush(stdout);
     }
 

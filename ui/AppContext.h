@@ -5,6 +5,7 @@
 
 #include "engine/Autostart.h"
 #include "engine/Clock.h"
+#include "engine/IdleSource.h"
 #include "engine/Launchers.h"
 #include "engine/LocaleInfo.h"
 #include "engine/Notifier.h"
@@ -62,6 +63,7 @@ struct Services {
     Notifier& notifier;          // the desktop's notifications
     LauncherService& launchers;  // shortcuts in the shell folders
     ProcessMonitor& processes;   // other processes: a task may wait for one to end
+    IdleDesktop& idle;           // how long the computer has been left alone, and who keeps it awake
 };
 
 // Program-wide state and the services the windows reach the system through.
@@ -77,6 +79,7 @@ struct AppContext {
           notifier(services.notifier),
           launchers(services.launchers),
           processes(services.processes),
+          idle(services.idle),
           locale(std::move(userLocale)),
           files(std::move(fileNames)),
           executablePath(std::move(programPath)),
@@ -93,6 +96,7 @@ struct AppContext {
     Notifier& notifier;
     LauncherService& launchers;
     ProcessMonitor& processes;
+    IdleDesktop& idle;
     LocaleInfo locale;
     EmbeddedFileNames files;
     std::string executablePath;               // the running program, for launchers and autostart

@@ -440,6 +440,7 @@ QString MainWindow::ClockLineText() const {
 }
 
 QString MainWindow::RemainingLineText() const {
+    if (idleTrigger_ && !countdownTimer_.isActive()) return ui_.remainingLabel->text();  // the idle time
     if (!countdown_.previous) return QStringLiteral("Remaining:");
     return QStringLiteral("Remaining: ") + QString::fromStdString(SpokenRemaining(countdown_.previous->remaining));
 }
@@ -452,6 +453,7 @@ void MainWindow::ShowClock() {
     ui_.clockDateLabel->setText(QString::fromStdString(SlashDateText(now)));
     ui_.clockDateLabel->adjustSize();
     RealignLabels();
+    ShowIdleTime();
 }
 
 void MainWindow::OnSplashTick() {
@@ -503,7 +505,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
     QWidget::showEvent(event);
     raise();
-    // The clock rests while the window is hidden; bring it up to date at once.
+    // The clock (and the idle time) rest while the window is hidden; bring them up to date at once.
+    if (idleSource_) idleSource_->Follow(true);
     ShowClock();
     clockTimer_.start();
 }
@@ -511,7 +514,10 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::hideEvent(QHideEvent* event) {
     // The window system reports iconifying and the like as hide events while the window stays
     // shown; the clock rests only when the window is really hidden.
-    if (!event->spontaneous()) clockTimer_.stop();
+    if (!event->spontaneous()) {
+        clockTimer_.stop();
+        if (idleSource_) idleSource_->Follow(false);
+    }
     QWidget::hideEvent(event);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include <QString>
 #include <QTimer>
@@ -9,6 +11,7 @@
 
 #include "engine/CommandLine.h"
 #include "engine/Countdown.h"
+#include "engine/IdleRule.h"
 #include "ui/AppContext.h"
 
 class QAction;
@@ -67,6 +70,13 @@ public:
     Adopted ScheduleTask(const PlannedSchedule& plan);
     // A task due when a process ends (then after the 30-second warning); not stored.
     void ScheduleAfterProcess(const AfterProcessTask& task);
+    // A task due every time the computer has been left alone for the rule's time; stored. Refused,
+    // with the message why, where this desktop offers no source of idle time.
+    struct IdleAdopted {
+        std::optional<std::string> refusal;
+        bool stored = true;  // false when the settings could not be written
+    };
+    IdleAdopted ScheduleWhenIdle(const IdleTask& task);
     TaskStatus Status() const;
 
 signals:
@@ -172,7 +182,9 @@ private:
     void ShowAdoptedTask();
     // The countdown stops, the window at rest with that status; the click cue unless a new task takes
     // its place at once.
-    void EndTask(const QString& status, bool withCue = true);
+    // An idle rule whose task is being carried out is kept when asked: the answer decides its course.
+    void EndTask(const QString& status, bool withCue = true, bool keepIdleRule = false);
+    bool TaskPending() const;  // a countdown runs, or a task waits for a process or for idle time
     void OnWatchedProcessEnded();
     void DrawCountdown();
     void PresentWarning();
@@ -183,6 +195,19 @@ private:
     void CountAgain(DateTime next);
     void ShowCancelTaskMenu();
     void RealignLabels();
+
+    // MainWindowIdle.cpp: the idle rule
+    void AdoptIdleTask(const IdleRule& rule, std::shared_ptr<IdleSource> source);
+    void ResumeIdleRule(const IdleRule& rule);  // at start-up, from the event loop
+    void StopIdleRule();
+    bool IdleWarning() const;  // the idle rule's 30 seconds of warning run
+    DateTime IdleTickMoment() const;
+    void OnIdleWarning();
+    void OnIdleBackToWaiting();
+    void OnIdleSourceLost();
+    void ShowIdleWaiting();
+    void ShowIdleTime();  // the remaining-time line, while the window is shown
+    QString IdleTrayTip() const;
 
     // MainWindowTray.cpp
     void CreateTray();
@@ -197,6 +222,9 @@ private:
     QTimer countdownTimer_{this};                 // Timer1: runs while a task counts down
     bool daily_ = false;                          // the task counting down comes back at every start
     std::optional<AfterProcessTask> waitingFor_;  // a process whose end starts the countdown
+    std::shared_ptr<IdleSource> idleSource_;      // with the idle rule: where its idle time comes from
+    std::unique_ptr<IdleTrigger> idleTrigger_;    // the idle rule's course; none without one
+    QTimer idleDueTimer_{this};                   // the end of an idle rule's warning, to the millisecond
     CountdownDisplay countdown_;
     int countdownSerial_ = 0;   // raised by every start, so a late answer knows its task
     QTimer splashTimer_{this};  // tmrSplash: three ticks at start-up

@@ -8,6 +8,7 @@
 
 #include "engine/DateTimeText.h"
 #include "engine/Execute.h"
+#include "engine/IdleStore.h"
 #include "engine/Resume.h"
 #include "ui/MessageBox.h"
 #include "ui/NotSaved.h"
@@ -55,6 +56,9 @@ void MainWindow::SetUpTaskControls() {
     c.warningLabel->setFixedWidth(c.warningPanel->width() - c.warningLabel->x() - 4);
     c.warningLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     c.cancelLink->raise();
+    idleDueTimer_.setSingleShot(true);
+    idleDueTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&idleDueTimer_, &QTimer::timeout, this, &MainWindow::OnCountdownTick);
 }
 
 // The stored half of the creation: defaults, the daily task, the stored options.
@@ -67,7 +71,13 @@ void MainWindow::LoadStoredTask() {
         QTimer::singleShot(0, this, &MainWindow::ShowStartupError);
         return;
     }
-    if (daily.resume) ResumeTask();
+    // A standing idle rule comes back in place of a daily task; its source is looked for once the
+    // event loop runs.
+    if (const std::optional<IdleRule> rule = ResumeIdleTask(ctx_.settings, ctx_.task, ctx_.options)) {
+        QTimer::singleShot(0, this, [this, rule = *rule] { ResumeIdleRule(rule); });
+    } else if (daily.resume) {
+        ResumeTask();
+    }
     RestoreSettings(ctx_.settings, ctx_.options);
 }
 
@@ -85,6 +95,7 @@ void MainWindow::ResumeTask() {
 void MainWindow::AdoptTask(bool daily) {
     waitingFor_.reset();
     ctx_.processes.StopWatching();
+    StopIdleRule();
     daily_ = daily;
     ShowAdoptedTask();
     StartCountdown();
@@ -122,6 +133,13 @@ void MainWindow::OpenSchedule() {
     if (dialog->exec() != kModalOk) return;  // a running countdown goes on unchanged
     const ScheduleChoice& chosen = dialog->Chosen();
     if (chosen.afterProcess) return ScheduleAfterProcess(*chosen.afterProcess);
+    if (chosen.idleRule) {
+        ctx_.task.force = chosen.force;
+        ctx_.task.powerOff = chosen.powerOff;
+        AdoptIdleTask(*chosen.idleRule, chosen.idleSource);
+        if (!chosen.stored) ReportNotSaved(this, Unsaved::Task, ctx_.settings);
+        return;
+    }
     countdownTimer_.stop();
     ctx_.task.dueTime = chosen.dueTime;
     ctx_.task.dueDate = chosen.dueDate;
@@ -140,6 +158,7 @@ void MainWindow::StartCountdown() {
 
 void MainWindow::StopCountdown() {
     countdownTimer_.stop();
+    idleDueTimer_.stop();
     countdown_ = {};
     ctx_.notifier.Withdraw();
     if (ui_.trayIcon) ui_.trayIcon->setToolTip(TrayTip());
@@ -148,8 +167,13 @@ void MainWindow::StopCountdown() {
 void MainWindow::OnCountdownTick() {
     const DateTime now = ctx_.clock.Now();
     const Controls& c = ui_;
-    const TickOutcome tick = ApplyTick(countdown_, ctx_.task.DueMoment(), now, ctx_.clock.MonotonicMs(),
-                                       ctx_.clock.BoottimeMs(), ctx_.options.warning, ctx_.task.action);
+    const bool idleWarning = IdleWarning();
+    const TickOutcome tick =
+        ApplyTick(countdown_, ctx_.task.DueMoment(), idleWarning ? IdleTickMoment() : now, ctx_.clock.MonotonicMs(),
+                  ctx_.clock.BoottimeMs(), ctx_.options.warning, ctx_.task.action);
+    // An idle rule's warning ends when the rule says, on the monotonic clock.
+    const bool execute = idleWarning ? idleTrigger_->DueNow() : tick.execute;
+    const bool cancelMissed = !idleWarning && tick.cancelMissed;
 
     SetCaption(c.dueTimeLabel, LongTimeText(ctx_.task.dueTime, ctx_.locale));
     SetCaption(c.dueDateLabel, SlashDateText(ctx_.task.dueDate));
@@ -173,12 +197,12 @@ void MainWindow::OnCountdownTick() {
         ctx_.notifier.Show(WarningNotice(ctx_.task.action, due.toStdString()), [this] { CancelTask(); });
     }
 
-    if (tick.execute) {
-        EndTask(QStringLiteral("< cancelled >"));
+    if (execute) {
+        EndTask(QStringLiteral("< cancelled >"), true, true);  // an idle rule's answer decides its course
         CloseSecondaryWindows();
         if (NoDialogOpen() && isVisible()) SendToTray();
         CarryOutTask();
-    } else if (tick.cancelMissed) {
+    } else if (cancelMissed) {
         // A daily sleep task whose moment went by unseen is not lost: its next day comes.
         if (const auto next = NextDailyMoment(ctx_.task, daily_, now)) return CountAgain(*next);
         EndTask(QStringLiteral("< cancelled... >"));
@@ -246,6 +270,7 @@ void MainWindow::CarryOutTask() {
             return;
         case ExecuteOutcome::Refused:
             if (self->countdownSerial_ != serial) return;
+            self->StopIdleRule();
             emit self->taskChanged(QStringLiteral("cancelled"));
             self->ReportRefusal();
             return;
@@ -256,6 +281,13 @@ void MainWindow::CarryOutTask() {
 // The machine has slept (or is about to), or the screen is locked, and the program goes on: a daily
 // task counts down to its next moment, a one-off task is done.
 void MainWindow::GoOnAfterTask() {
+    if (idleTrigger_) {
+        // A standing rule: a full wait again from now.
+        idleTrigger_->CarriedOut();
+        ShowIdleWaiting();
+        emit taskChanged(QStringLiteral("started"));
+        return;
+    }
     if (const auto next = NextDailyMoment(ctx_.task, daily_, ctx_.clock.Now())) return CountAgain(*next);
     SetCaption(ui_.dueTimeLabel, CarriedOutStatus(ctx_.task.action));
     RealignLabels();
@@ -287,19 +319,20 @@ void MainWindow::CountAgain(DateTime next) {
 }
 
 bool MainWindow::CancelTask() {
-    const bool running = countdownTimer_.isActive() || waitingFor_;
+    const bool running = TaskPending();
     EndTask(QStringLiteral("< cancelled >"));
     if (running) emit taskChanged(QStringLiteral("cancelled"));
     return running;
 }
 
-void MainWindow::EndTask(const QString& status, bool withCue) {
+void MainWindow::EndTask(const QString& status, bool withCue, bool keepIdleRule) {
     const Controls& c = ui_;
     MoveFocusOutOf(c.warningPanel);
     MoveFocusOutOf(c.statusPanel);
     StopCountdown();
     waitingFor_.reset();
     ctx_.processes.StopWatching();
+    if (!keepIdleRule) StopIdleRule();
     c.statusPanel->hide();
     SetCaption(c.dueTimeLabel, status);
     SetCaption(c.dueDateLabel, QString());
@@ -316,8 +349,10 @@ void MainWindow::EndTask(const QString& status, bool withCue) {
 void MainWindow::ShowCancelTaskMenu() {
     const QString caption = ui_.taskCaption->text();
     ui_.cancelTaskAction->setText(QStringLiteral("cancel ") + caption.chopped(caption.isEmpty() ? 0 : 1));
-    ui_.cancelTaskAction->setEnabled(countdownTimer_.isActive() || waitingFor_);
+    ui_.cancelTaskAction->setEnabled(TaskPending());
 }
+
+bool MainWindow::TaskPending() const { return countdownTimer_.isActive() || waitingFor_ || idleTrigger_; }
 
 void MainWindow::RealignLabels() {
     const Controls& c = ui_;

@@ -57,7 +57,7 @@ void MainWindow::OnWatchedProcessEnded() {
 
 TaskStatus MainWindow::Status() const {
     TaskStatus status;
-    status.counting = countdownTimer_.isActive() || waitingFor_;
+    status.counting = TaskPending();
     if (!status.counting) return status;
     status.action = ctx_.task.action;
     status.force = ctx_.task.force;
@@ -66,6 +66,12 @@ TaskStatus MainWindow::Status() const {
     if (waitingFor_) {
         status.afterPid = waitingFor_->pid;
         status.afterProcess = waitingFor_->processName;
+    } else if (idleTrigger_) {
+        status.idleRule = idleTrigger_->Rule();
+        status.idleMs = idleSource_->IdleMs();
+        status.idleSource = idleSource_->Name();
+        status.heldBy = idleTrigger_->HeldBy();
+        if (countdownTimer_.isActive()) status.due = ctx_.task.DueMoment();  // the warning runs
     } else {
         status.due = ctx_.task.DueMoment();
     }

@@ -141,6 +141,7 @@ QString MainWindow::TrayTip() const {
         return title + QLatin1Char('\n') + ui_.taskCaption->text() + QLatin1Char(' ') +
                QString::fromStdString(AfterProcessText(waitingFor_->pid, waitingFor_->processName));
     }
+    if (idleTrigger_ && !countdownTimer_.isActive()) return IdleTrayTip();
     if (!countdownTimer_.isActive() || ui_.remainingLabel->text().isEmpty()) return title;
     return title + QLatin1Char('\n') + ui_.taskCaption->text() + QLatin1Char(' ') + ui_.remainingLabel->text();
 }

@@ -20,8 +20,9 @@ namespace {
 constexpr QRect kFilterBox{0, 4, 197, 21};
 constexpr QRect kRefreshPlate{205, 2, 57, 25};
 constexpr int kLinkTop = 6;
-constexpr QRect kList{0, 36, 262, 217};
-constexpr int kNoteTop = kList.y() + kList.height() + 7;
+constexpr QPoint kList{0, 36};
+constexpr int kListWidth = 262;
+constexpr int kNoteGap = 7;
 constexpr int kNameColumnWidth = 92;
 constexpr int kPidColumnWidth = 46;
 
@@ -31,7 +32,8 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-ProgramPicker::ProgramPicker(QWidget* parent, QPoint origin, std::function<std::vector<ProcessInfo>()> readPrograms)
+ProgramPicker::ProgramPicker(QWidget* parent, QPoint origin, int listHeight,
+                             std::function<std::vector<ProcessInfo>()> readPrograms)
     : QObject(parent), readPrograms_(std::move(readPrograms)) {
     setObjectName(QStringLiteral("programPicker"));
     const QFont sans = LookFont(Face::SansSerif, 8);
@@ -51,7 +53,7 @@ ProgramPicker::ProgramPicker(QWidget* parent, QPoint origin, std::function<std::
                           QPoint(kRefreshPlate.x() + (kRefreshPlate.width() - ui_.refreshLink->width()) / 2, kLinkTop));
     ui_.refreshLink->raise();
 
-    ui_.list = MakeControl<QTreeWidget>(parent, "listPrograms", kList.translated(origin));
+    ui_.list = MakeControl<QTreeWidget>(parent, "listPrograms", QRect(origin + kList, QSize(kListWidth, listHeight)));
     ui_.list->setAccessibleName(QStringLiteral("Running programs"));
     ui_.list->setRootIsDecorated(false);
     ui_.list->setUniformRowHeights(true);
@@ -66,7 +68,7 @@ ProgramPicker::ProgramPicker(QWidget* parent, QPoint origin, std::function<std::
     ui_.list->setColumnWidth(kPid, kPidColumnWidth);
 
     ui_.notStoredLabel =
-        MakeLabel<QLabel>(parent, "labelNotStored", origin + QPoint(0, kNoteTop),
+        MakeLabel<QLabel>(parent, "labelNotStored", origin + kList + QPoint(0, listHeight + kNoteGap),
                           QStringLiteral("A task that waits for a program is not saved."), sans, colour::kSilver);
 
     connect(ui_.filterEdit, &QLineEdit::textChanged, this, &ProgramPicker::ShowRows);

@@ -35,8 +35,10 @@ public:
         QLabel* notStoredLabel = nullptr;    // labelNotStored
     };
 
-    // readPrograms gives the programs to offer, as ProgramsToOffer sorts them.
-    ProgramPicker(QWidget* parent, QPoint origin, std::function<std::vector<ProcessInfo>()> readPrograms);
+    // readPrograms gives the programs to offer, as ProgramsToOffer sorts them; the list is listHeight
+    // pixels tall, the note under it.
+    ProgramPicker(QWidget* parent, QPoint origin, int listHeight,
+                  std::function<std::vector<ProcessInfo>()> readPrograms);
 
     // Reads the programs anew; the filter stays, and so does the pick while that program runs.
     void Refresh();

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "engine/DateTimeText.h"
+#include "engine/IdleStore.h"
 #include "engine/ProgramList.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
@@ -40,7 +41,12 @@ constexpr int kWidth = kClassicWidth + kProgramColumnWidth;
 // the action frame and the dialog taller by three of those rows.
 constexpr int kActionRowStep = 24;
 constexpr int kAddedActionRows = 3 * kActionRowStep;
-constexpr int kHeight = 297 + kAddedActionRows;
+// "When idle for" takes a row under the delay, 40 pixels on as the delay is from the time, and its
+// "wait while ..." box one more: the time frame and all below it (and the program column beside it)
+// grow or move down by this.
+constexpr int kIdleRowTop = 128;
+constexpr int kIdleRows = 64;
+constexpr int kHeight = 297 + kAddedActionRows + kIdleRows;
 constexpr int kTitleHeight = 21;
 constexpr int kExitLeft = kWidth - (kClassicWidth - 278);  // as far from the right edge as ever
 constexpr QPoint kDesignPosition{370, 196};
@@ -48,11 +54,15 @@ constexpr int kBelowMain = 80;
 constexpr int kClockRightEdge = 284;
 // The band of the body that holds the first frame and what it frames; it starts at the body's top
 // left, so the controls keep their places.
-constexpr int kWhenGroupHeight = 150;
+constexpr int kWhenGroupHeight = 150 + kIdleRows;
+// Below the time frame, each control stands this much lower than in the classic dialog.
+constexpr QRect Lower(QRect classic) { return classic.translated(0, kIdleRows); }
+constexpr QPoint Lower(QPoint classic) { return classic + QPoint(0, kIdleRows); }
 // The program column, in the body: its frame level with the time frame at the top and the action
 // frame at the bottom; the radio on the first row as the time radio is; the picker's inputs beside it.
-constexpr QRect kProgramFrame{297, 20, 313, 168 + 97 + kAddedActionRows - 20};
-constexpr QRect kProgramGroup{kClassicWidth, 0, kProgramColumnWidth, 340};
+constexpr QRect kProgramFrame{297, 20, 313, 168 + 97 + kAddedActionRows + kIdleRows - 20};
+constexpr QRect kProgramGroup{kClassicWidth, 0, kProgramColumnWidth, 340 + kIdleRows};
+constexpr int kProgramListHeight = 217 + kIdleRows;
 constexpr QRect kProgramRadio{313 - kClassicWidth, 48, 17, 25};
 constexpr QPoint kProgramPicker{332 - kClassicWidth, 44};
 // The clock line: "Date: 09:05:07 PM   Wednesday, December 16, 2026".
@@ -122,7 +132,7 @@ void ScheduleDialog::CreateControls() {
     auto* panelBevel = new Bevel(ui_.body, Bevel::Kind::Box);
     panelBevel->setGeometry(ui_.body->rect());
 
-    ui_.whenFrame = MakeFrame(ui_.body, "Shape1", {8, 20, 281, 127});
+    ui_.whenFrame = MakeFrame(ui_.body, "Shape1", {8, 20, 281, 127 + kIdleRows});
     ui_.whenTab = MakeTab(ui_.body, "Shape2", {16, 12, 105, 17});
     ui_.whenCaption = MakeCaption(ui_.body, "Label3", {24, 13}, QStringLiteral("Shutdown/Log off"), sans);
     // Seen through; what screen readers read as the frame's group, named by its caption.
@@ -147,14 +157,23 @@ void ScheduleDialog::CreateControls() {
     ui_.delayUnitCombo = MakeList(when, "comboHours", {78, 88, 73, 21},
                                   {QStringLiteral("day(s)"), QStringLiteral("hour(s)"), QStringLiteral("minute(s)")});
     ui_.fromNowLabel = MakeCaption(when, "Label4", {157, 92}, QStringLiteral("from now."), sans);
-    ui_.clockLabel = MakeCaption(when, "labelTime", {240, 124}, QString(), LookFont(Face::Arial, 8));
+    ui_.whenIdleRadio = MakeRadio(when, "RadioButton4", {24, kIdleRowTop, 17, 25}, QString());
+    ui_.idleCaption = MakeCaption(when, "Label9", {43, kIdleRowTop + 4}, QStringLiteral("When idle for"), sans);
+    const int idleCountLeft = ui_.idleCaption->x() + ui_.idleCaption->width() + 6;
+    ui_.idleCountEdit = MakeEdit(when, "editIdle", {idleCountLeft, kIdleRowTop, 28, 21}, QStringLiteral("1"), 3);
+    ui_.idleUnitCombo = MakeList(when, "comboIdle", {idleCountLeft + 35, kIdleRowTop, 73, 21},
+                                 {QStringLiteral("minute(s)"), QStringLiteral("hour(s)")});
+    ui_.respectInhibitorsBox = MakeControl<QCheckBox>(when, "chkInhibitors", {43, kIdleRowTop + 26, 240, 17});
+    ui_.respectInhibitorsBox->setText(QStringLiteral("wait while a program keeps the screen awake"));
+    WhiteText(ui_.respectInhibitorsBox);
+    ui_.clockLabel = MakeCaption(when, "labelTime", {240, 124 + kIdleRows}, QString(), LookFont(Face::Arial, 8));
     ui_.clockLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     SetTextColour(ui_.clockLabel, ColorFromBGR(colour::kSilver));
 
-    ui_.actionFrame = MakeFrame(ui_.body, "Shape4", {8, 168, 137, 97 + kAddedActionRows});
-    ui_.actionTab = MakeTab(ui_.body, "Shape3", {16, 160, 89, 17});
-    ui_.actionCaption = MakeCaption(ui_.body, "Label7", {24, 161}, QStringLiteral("Action  to take"), sans);
-    ui_.actionPanel = MakeControl<Panel>(ui_.body, "Panel2", {24, 182, 113, 73 + kAddedActionRows});
+    ui_.actionFrame = MakeFrame(ui_.body, "Shape4", Lower({8, 168, 137, 97 + kAddedActionRows}));
+    ui_.actionTab = MakeTab(ui_.body, "Shape3", Lower({16, 160, 89, 17}));
+    ui_.actionCaption = MakeCaption(ui_.body, "Label7", Lower({24, 161}), QStringLiteral("Action  to take"), sans);
+    ui_.actionPanel = MakeControl<Panel>(ui_.body, "Panel2", Lower({24, 182, 113, 73 + kAddedActionRows}));
     SetAccessibleRole(ui_.actionPanel, QAccessible::Grouping);
     ui_.actionPanel->setAccessibleName(QStringLiteral("Action to take"));
     ui_.shutdownRadio = MakeRadio(ui_.actionPanel, "radioActionShutdown", {0, -4, 100, 33}, QStringLiteral("Shutdown"));
@@ -166,19 +185,19 @@ void ScheduleDialog::CreateControls() {
                                    QStringLiteral("Hibernate"));
     ui_.lockRadio = MakeRadio(ui_.actionPanel, "radioActionLock", {0, 48 + 3 * kActionRowStep, 100, 25},
                               QStringLiteral("Lock Screen"));
-    ui_.flagsFrame = MakeFrame(ui_.body, "Shape5", {144, 168, 145, 57});
-    ui_.powerOffBox = MakeControl<QCheckBox>(ui_.body, "chkPowerOff", {160, 176, 97, 17});
+    ui_.flagsFrame = MakeFrame(ui_.body, "Shape5", Lower({144, 168, 145, 57}));
+    ui_.powerOffBox = MakeControl<QCheckBox>(ui_.body, "chkPowerOff", Lower({160, 176, 97, 17}));
     ui_.powerOffBox->setText(QStringLiteral("Turn power off"));
     WhiteText(ui_.powerOffBox);
-    ui_.forceBox = MakeControl<QCheckBox>(ui_.body, "chkForce", {160, 200, 115, 17});
+    ui_.forceBox = MakeControl<QCheckBox>(ui_.body, "chkForce", Lower({160, 200, 115, 17}));
     ui_.forceBox->setText(QStringLiteral("Force shutdown"));
     WhiteText(ui_.forceBox);
 
-    ui_.okPlate = MakeControl<ClickLabel>(ui_.body, "imgOk", {168, 238, 57, 25});
-    ui_.okLink = MakeControl<ClickLabel>(ui_.body, "lblOk", {192, 242, 0, 0});
+    ui_.okPlate = MakeControl<ClickLabel>(ui_.body, "imgOk", Lower({168, 238, 57, 25}));
+    ui_.okLink = MakeControl<ClickLabel>(ui_.body, "lblOk", Lower({192, 242, 0, 0}));
     ui_.okLink->setText(QStringLiteral("ok"));
-    ui_.cancelPlate = MakeControl<ClickLabel>(ui_.body, "imgCancel", {232, 238, 57, 25});
-    ui_.cancelLink = MakeControl<ClickLabel>(ui_.body, "lblCancel", {242, 242, 0, 0});
+    ui_.cancelPlate = MakeControl<ClickLabel>(ui_.body, "imgCancel", Lower({232, 238, 57, 25}));
+    ui_.cancelLink = MakeControl<ClickLabel>(ui_.body, "lblCancel", Lower({242, 242, 0, 0}));
     ui_.cancelLink->setText(QStringLiteral("cancel"));
     links_ = new LinkGroup(this);
     links_->Add(ui_.okPlate, ui_.okLink, [this] { Accept(); });
@@ -241,8 +260,8 @@ void ScheduleDialog::CreateProgramColumn() {
     SetAccessibleRole(ui_.programGroup, QAccessible::Grouping);
     ui_.programGroup->setAccessibleName(ui_.programCaption->text());
     ui_.programEndsRadio = MakeRadio(ui_.programGroup, "RadioButton3", kProgramRadio, QString());
-    ui_.programPicker =
-        new ProgramPicker(ui_.programGroup, kProgramPicker, [this] { return ctx_.processes.Programs(); });
+    ui_.programPicker = new ProgramPicker(ui_.programGroup, kProgramPicker, kProgramListHeight,
+                                          [this] { return ctx_.processes.Programs(); });
     const ProgramPicker::Controls& picker = ui_.programPicker->Parts();
     links_->Add(picker.refreshPlate, picker.refreshLink, [this] { ui_.programPicker->Refresh(); });
     picker.refreshLink->SetControl(QAccessible::PushButton);
@@ -259,12 +278,33 @@ void ScheduleDialog::SetUpKeyboard() {
     for (QRadioButton* radio : ActionRadios()) actionGroup->addButton(radio);
 
     const ProgramPicker::Controls& picker = ui_.programPicker->Parts();
-    const std::initializer_list<QWidget*> order = {
-        ui_.afterDelayRadio, ui_.atClockTimeRadio, ui_.programEndsRadio, ui_.hourEdit,       ui_.minuteEdit,
-        ui_.designatorCombo, ui_.dayCombo,         ui_.delayCountEdit,   ui_.delayUnitCombo, picker.filterEdit,
-        picker.list,         picker.refreshLink,   ui_.shutdownRadio,    ui_.rebootRadio,    ui_.logOffRadio,
-        ui_.suspendRadio,    ui_.hibernateRadio,   ui_.lockRadio,        ui_.powerOffBox,    ui_.forceBox,
-        ui_.okLink,          ui_.cancelLink,       ui_.closeButton};
+    const std::initializer_list<QWidget*> order = {ui_.afterDelayRadio,
+                                                   ui_.atClockTimeRadio,
+                                                   ui_.whenIdleRadio,
+                                                   ui_.programEndsRadio,
+                                                   ui_.hourEdit,
+                                                   ui_.minuteEdit,
+                                                   ui_.designatorCombo,
+                                                   ui_.dayCombo,
+                                                   ui_.delayCountEdit,
+                                                   ui_.delayUnitCombo,
+                                                   ui_.idleCountEdit,
+                                                   ui_.idleUnitCombo,
+                                                   ui_.respectInhibitorsBox,
+                                                   picker.filterEdit,
+                                                   picker.list,
+                                                   picker.refreshLink,
+                                                   ui_.shutdownRadio,
+                                                   ui_.rebootRadio,
+                                                   ui_.logOffRadio,
+                                                   ui_.suspendRadio,
+                                                   ui_.hibernateRadio,
+                                                   ui_.lockRadio,
+                                                   ui_.powerOffBox,
+                                                   ui_.forceBox,
+                                                   ui_.okLink,
+                                                   ui_.cancelLink,
+                                                   ui_.closeButton};
     for (auto it = order.begin() + 1; it != order.end(); ++it) setTabOrder(*(it - 1), *it);
 }
 
@@ -279,14 +319,17 @@ void ScheduleDialog::SetUpScreenReading() {
                                                       {ui_.dayCombo, "Day"},
                                                       {ui_.afterDelayRadio, "After a delay"},
                                                       {ui_.delayCountEdit, "Delay count"},
-                                                      {ui_.delayUnitCombo, "Delay unit"}};
+                                                      {ui_.delayUnitCombo, "Delay unit"},
+                                                      {ui_.whenIdleRadio, "When idle for"},
+                                                      {ui_.idleCountEdit, "Idle count"},
+                                                      {ui_.idleUnitCombo, "Idle unit"}};
     for (const auto& [input, name] : names) input->setAccessibleName(QString::fromLatin1(name));
     ui_.okLink->SetControl(QAccessible::PushButton);
     ui_.cancelLink->SetControl(QAccessible::PushButton);
     ui_.closeButton->setFocusPolicy(Qt::TabFocus);
     for (QWidget* piece :
          std::initializer_list<QWidget*>{ui_.titleLabel, ui_.whenCaption, ui_.actionCaption, ui_.programCaption,
-                                         ui_.timeColon, ui_.okPlate, ui_.cancelPlate}) {
+                                         ui_.idleCaption, ui_.timeColon, ui_.okPlate, ui_.cancelPlate}) {
         SetDecorative(piece);
     }
 }
@@ -305,6 +348,8 @@ void ScheduleDialog::SetDefaults() {
     ui_.powerOffBox->setChecked(true);
     ui_.forceBox->setChecked(false);
     ui_.delayUnitCombo->setCurrentIndex(0);
+    ui_.idleUnitCombo->setCurrentIndex(static_cast<int>(IdleUnit::Hours));
+    ui_.respectInhibitorsBox->setChecked(false);
     ui_.designatorCombo->setCurrentIndex(0);
     ui_.dayCombo->setCurrentIndex(0);
     UseWhen(WhenKind::AtTime);
@@ -341,6 +386,7 @@ std::array<ScheduleDialog::WhenRow, kWhenKinds> ScheduleDialog::WhenRows() const
     const ProgramPicker::Controls& picker = ui_.programPicker->Parts();
     return {WhenRow{ui_.atClockTimeRadio, {ui_.hourEdit, ui_.minuteEdit, ui_.designatorCombo, ui_.dayCombo}},
             WhenRow{ui_.afterDelayRadio, {ui_.delayCountEdit, ui_.delayUnitCombo}},
+            WhenRow{ui_.whenIdleRadio, {ui_.idleCountEdit, ui_.idleUnitCombo, ui_.respectInhibitorsBox}},
             WhenRow{ui_.programEndsRadio, {picker.filterEdit, picker.list}}};
 }
 
@@ -409,6 +455,9 @@ ScheduleInputs ScheduleDialog::Inputs() const {
     in.dayListEnabled = ui_.dayCombo->isEnabled();
     in.countText = Text(ui_.delayCountEdit);
     in.unit = static_cast<DelayUnit>(std::max(0, ui_.delayUnitCombo->currentIndex()));
+    in.idleCountText = Text(ui_.idleCountEdit);
+    in.idleUnit = static_cast<IdleUnit>(std::max(0, ui_.idleUnitCombo->currentIndex()));
+    in.respectInhibitors = ui_.respectInhibitorsBox->isChecked();
     in.force = ui_.forceBox->isChecked();
     in.powerOff = ui_.powerOffBox->isChecked();
     in.checkedAction = kActionNone;
@@ -424,11 +473,13 @@ void ScheduleDialog::Refuse(const Refusal& refusal) {
     if (refusal.focus == FocusTarget::Hour) ui_.hourEdit->setFocus();
     if (refusal.focus == FocusTarget::DelayCount) ui_.delayCountEdit->setFocus();
     if (refusal.focus == FocusTarget::ProgramList) ui_.programPicker->Parts().list->setFocus();
+    if (refusal.focus == FocusTarget::IdleCount) ui_.idleCountEdit->setFocus();
 }
 
 void ScheduleDialog::Accept() {
     const ScheduleInputs inputs = Inputs();
     if (When() == WhenKind::ProgramEnds) return AcceptProgram(inputs);
+    if (When() == WhenKind::WhenIdle) return AcceptIdle(inputs);
     const auto computed = ComputeSchedule(inputs, ctx_.clock.Now(), ctx_.locale);
     if (const auto* refusal = std::get_if<Refusal>(&computed)) return Refuse(*refusal);
     const ScheduledTask& task = std::get<ScheduledTask>(computed);
@@ -441,7 +492,9 @@ void ScheduleDialog::Accept() {
                stored,
                inputs.atTimeMode && inputs.dayListEnabled && inputs.dayChoice == DayChoice::Everyday,
                inputs.atTimeMode ? task.timeText : std::string(),
-               std::nullopt};
+               std::nullopt,
+               std::nullopt,
+               nullptr};
     done(kModalOk);
 }
 
@@ -460,6 +513,23 @@ void ScheduleDialog::AcceptProgram(const ScheduleInputs& inputs) {
     chosen_.powerOff = inputs.powerOff;
     chosen_.afterProcess =
         AfterProcessTask{action, inputs.force, inputs.powerOff, picked->pid, picked->name, picked->startTime};
+    done(kModalOk);
+}
+
+// The rule needs a source of idle time here, looked for now; then it is stored as a clock task is.
+void ScheduleDialog::AcceptIdle(const ScheduleInputs& inputs) {
+    const auto computed = ComputeIdleRule(inputs);
+    if (const auto* refusal = std::get_if<Refusal>(&computed)) return Refuse(*refusal);
+    std::shared_ptr<IdleSource> source = ctx_.idle.FindSource();
+    if (!source) return Refuse({NoIdleSourceMessage(), FocusTarget::Unchanged});
+    const IdleRule& rule = std::get<IdleRule>(computed);
+    chosen_ = {};
+    chosen_.force = inputs.force;
+    chosen_.powerOff = inputs.powerOff;
+    chosen_.stored = StoreIdleTask(rule, inputs.checkedAction, inputs.force, inputs.powerOff, ctx_.settings,
+                                   ctx_.autoRunner, ctx_.task);
+    chosen_.idleRule = rule;
+    chosen_.idleSource = std::move(source);
     done(kModalOk);
 }
 

@@ -16,6 +16,8 @@
 #include <QGuiApplication>
 #include <QObject>
 
+#include "platform/linux/X11Screen.h"
+
 namespace vesperon {
 namespace {
 
@@ -81,15 +83,9 @@ public:
         auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         connection_ = x11 ? x11->connection() : nullptr;
         if (!connection_) return;
-        int screen = 0;
-        const QByteArray display = qgetenv("DISPLAY");
-        if (const int dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':'))
-            screen = display.mid(dot + 1).toInt();
-        xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-        for (int i = 0; i < screen && roots.rem; ++i) xcb_screen_next(&roots);
-        if (!roots.rem) return;
-        root_ = roots.data->root;
-        selection_ = Atom("_NET_SYSTEM_TRAY_S" + std::to_string(screen));
+        root_ = DisplayRoot(connection_);
+        if (root_ == XCB_WINDOW_NONE) return;
+        selection_ = Atom("_NET_SYSTEM_TRAY_S" + std::to_string(DisplayScreenNumber()));
         manager_ = Atom("MANAGER");
         // MANAGER goes to the root window with the structure mask; keep whatever Qt asked for there.
         const auto attributes =
