@@ -18,6 +18,8 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/linux/BusProbe.h"
@@ -120,6 +122,26 @@ bool IsNoSuchObject(const QDBusMessage& reply) {
 }
 
 bool IsReply(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+
+// Told when our session's LockedHint turns true (the screen locker says the screen is locked), or is
+// no longer known and must be read again.
+class LockedHintWatch final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    void locked();
+    void unknown();
+
+public slots:
+    void Changed(const QString& interface, const QVariantMap& changed, const QStringList& invalidated) {
+        if (interface != QLatin1String("org.freedesktop.login1.Session")) return;
+        const QString hint = QStringLiteral("LockedHint");
+        if (changed.value(hint).toBool()) emit locked();
+        if (invalidated.contains(hint)) emit unknown();
+    }
+};
 
 QString Describe(const QDBusMessage& reply) {
     if (reply.type() == QDBusMessage::ErrorMessage)
@@ -281,15 +303,56 @@ private:
                 qCInfo(lcPower) << "logind knows no session of ours - asking the screen lockers";
                 return LockThroughScreenLockers();
             }
-            Call(SystemBus(), ManagerCall(QStringLiteral("LockSession"), {*id}), [this](const QDBusMessage& reply) {
-                if (IsReply(reply)) return Finish(PowerAnswer::Accepted);
+            Call(SystemBus(), ManagerCall(QStringLiteral("LockSession"), {*id}), [this, id](const QDBusMessage& reply) {
+                if (IsReply(reply)) return ConfirmLock(*id);
                 qCInfo(lcPower) << "LockSession failed:" << Describe(reply) << "- asking the screen lockers";
                 LockThroughScreenLockers();
             });
         });
     }
 
+    // logind accepting only means it sent our session its Lock signal: with no screen locker
+    // listening, nothing locks. A locker that locked says so through the session's LockedHint; that
+    // is waited for (told, or read at once in case it came first), at most a call's time. Without
+    // it, the desktop's screen lockers are asked as when logind cannot lock.
+    void ConfirmLock(const QString& id) {
+        Call(SystemBus(), ManagerCall(QStringLiteral("GetSession"), {id}), [this](const QDBusMessage& reply) {
+            if (!IsReply(reply) || reply.signature() != QLatin1String("o")) {
+                qCInfo(lcPower) << "GetSession failed:" << Describe(reply) << "- asking the screen lockers";
+                return LockThroughScreenLockers();
+            }
+            const QString path = qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
+            auto* watch = new LockedHintWatch(this);
+            connect(watch, &LockedHintWatch::locked, this, [this] { Finish(PowerAnswer::Accepted); });
+            connect(watch, &LockedHintWatch::unknown, this, [this, path] { ReadLockedHint(path); });
+            SystemBus().connect(kLogindService, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                QStringLiteral("PropertiesChanged"), watch,
+                                SLOT(Changed(QString, QVariantMap, QStringList)));
+            ReadLockedHint(path);
+            QTimer::singleShot(timeoutMs_, this, [this] {
+                if (finished_) return;
+                qCInfo(lcPower) << "LockSession was accepted, but no screen locker said it locked - asking the "
+                                   "screen lockers";
+                LockThroughScreenLockers();
+            });
+        });
+    }
+
+    void ReadLockedHint(const QString& path) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            kLogindService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get.setArguments({kLogindSession, QStringLiteral("LockedHint")});
+        Call(SystemBus(), get, [this](const QDBusMessage& reply) {
+            if (IsReply(reply) && reply.signature() == QLatin1String("v") &&
+                qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool()) {
+                Finish(PowerAnswer::Accepted);
+            }
+        });
+    }
+
     void LockThroughScreenLockers() {
+        if (askedLockers_) return;
+        askedLockers_ = true;
         OnSessionBusNames(
             [this](const QDBusConnection& bus, const QStringList& names) { AskScreenLocker(bus, names, 0); });
     }
@@ -408,6 +471,7 @@ private:
     int timeoutMs_;
     PowerService::Callback done_;
     bool finished_ = false;
+    bool askedLockers_ = false;
     std::optional<QDBusConnection> systemBus_;
     std::vector<QString> connectionNames_;
 };
@@ -423,3 +487,5 @@ void LogindPowerService::Request(PowerRequest request, Callback done) {
 }
 
 }  // namespace vesperon
+
+#include "LogindPowerService.moc"
