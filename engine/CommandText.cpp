@@ -210,7 +210,8 @@ std::string HelpText(const LocaleInfo& locale) {
         locale.amDesignator.empty() ? "6" + sep + "00" : "6" + sep + "00 " + locale.amDesignator;
     // The help is laid out as it prints.
     // clang-format off
-    return "Usage: vesperon {--shutdown | --reboot | --logoff} [--force] [--no-power-off] MOMENT\n"
+    return "Usage: vesperon {--shutdown | --reboot | --logoff} [--force] [--no-power-off]\n"
+           "                MOMENT\n"
            "   or: vesperon {--suspend | --hibernate | --lock} MOMENT\n"
            "  MOMENT: --at TIME [--day DAY] | --in DURATION | --after-pid PID\n"
            "          | --idle DURATION [--respect-inhibitors]\n"
@@ -246,8 +247,9 @@ std::string HelpText(const LocaleInfo& locale) {
            "  --idle DURATION     every time nobody has used the keyboard or the pointer for\n"
            "                      that long (whole minutes: 45m, 1h30m; from 1 minute to\n"
            "                      " + std::to_string(kMaxIdleMinutes / 60) + " hours); the warning comes " +
-           std::to_string(kWarningSeconds) + " seconds before. A standing rule:\n"
-           "                      it comes back at every start until another task is set\n"
+           std::to_string(kWarningSeconds) + " seconds before.\n"
+           "                      A standing rule: it comes back at every start until\n"
+           "                      another task is set\n"
            "  --respect-inhibitors\n"
            "                      with --idle: wait while a program keeps the screen awake\n"
            "                      (a video player, a presentation); without it only the\n"

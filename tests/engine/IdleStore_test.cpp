@@ -58,6 +58,8 @@ TEST(StoreIdleTask, WritesItsValuesAndSwitchesTheEntryOn) {
     Stored s;
     s.store.values["sd_daily"] = "1";  // an "Everyday" task before: the rule takes its place
     s.store.values["sd_time"] = "9:30:00 PM";
+    s.autostart.user = true;  // an entry from an older program: rewritten to name this one
+    s.runner.Load();
     EXPECT_TRUE(StoreIdleTask({90, true}, kActionSuspend, false, true, s.store, s.runner, s.task));
     EXPECT_EQ(s.store.writes, (Writes{{"sd_force", "0"},
                                       {"sd_poweroff", "1"},

@@ -75,10 +75,13 @@ TEST(IdleTrigger, WarnsAtTheMarkLessThirtySecondsAndIsDueThirtySecondsLater) {
 // No polling: while nobody comes, the source is asked once at the start and once at the mark.
 TEST(IdleTrigger, WaitingAnHourAsksTwice) {
     IdleRun run(IdleRule{60, false});
-    run.alarm->Advance(59 * kMinute + 29 * kSecond);
-    EXPECT_EQ(run.query->asked, 2);  // the first look, then the wake-up at the computed mark
-    EXPECT_EQ(run.alarm->sets, 2);
+    run.alarm->Advance(59 * kMinute + 30 * kSecond - 1);
+    EXPECT_EQ(run.query->asked, 1);  // the first look only
+    EXPECT_EQ(run.alarm->sets, 2);   // that look, then the wake-up at the computed mark
     EXPECT_EQ(run.Told(), "");
+    run.alarm->Advance(1);
+    EXPECT_EQ(run.query->asked, 2);
+    EXPECT_EQ(run.Told(), "warn");
 }
 
 // Input while waiting is seen at the computed mark, and the mark moves on by it.
