@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QtTest>
+#include <optional>
 
 #include "PowerMock.h"
 
@@ -24,6 +25,11 @@ const QString kRefuse = QStringLiteral(
 // Answers long after our time limit; still short, so that the mock can tell its calls afterwards (it
 // answers nothing while it sleeps).
 const QString kNeverAnswer = QStringLiteral("import time; time.sleep(2.5)");
+const QString kSessionPath = QStringLiteral("/org/freedesktop/login1/session/c7");
+const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
+// What a session's screen locker does once it has locked: LockedHint true, told to all.
+const QString kLockerLocks = QStringLiteral(
+    "objects[path].UpdateProperties('org.freedesktop.login1.Session', {'LockedHint': dbus.Boolean(True)})\n");
 
 // A screen locker on the session bus, asked through its own mock handle; ended with the test.
 struct Locker {
@@ -100,12 +106,24 @@ private slots:
         if (!mockPhase_) return;
         QVERIFY(logind_.AddMethod(kManager, QStringLiteral("GetSessionByPID"), QStringLiteral("u"), QStringLiteral("o"),
                                   QStringLiteral("ret = dbus.ObjectPath('/org/freedesktop/login1/session/c7')")));
+        SetLockSession({});
+        // Unlocked, and told so, as after the last test's lock.
+        QDBusMessage unlock = QDBusMessage::createMethodCall(
+            kLogind, kSessionPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        unlock.setArguments({kSession, QStringLiteral("LockedHint"), QVariant::fromValue(QDBusVariant(false))});
+        QCOMPARE(system_.call(unlock, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
+        logind_.Invoke(QStringLiteral("ClearCalls"));
+    }
+
+    // LockSession as logind answers it for our session "c7", then what the session's screen locker
+    // does with the Lock signal (nothing: no locker listens).
+    void SetLockSession(const QString& locker) {
         QVERIFY(logind_.AddMethod(kManager, QStringLiteral("LockSession"), QStringLiteral("s"), {},
                                   QStringLiteral("path = '/org/freedesktop/login1/session/' + args[0]\n"
                                                  "if path not in objects:\n"
                                                  "    raise dbus.exceptions.DBusException('No session', "
-                                                 "name='org.freedesktop.login1.NoSuchSession')\n")));
-        logind_.Invoke(QStringLiteral("ClearCalls"));
+                                                 "name='org.freedesktop.login1.NoSuchSession')\n") +
+                                      locker));
     }
 
     void cleanup() {
@@ -118,16 +136,57 @@ private slots:
         QVERIFY2(QTest::qWaitFor(gone, 10000), "a mock screen locker stayed on the bus");
     }
 
+    // logind locks our session once the session's locker says it locked (LockedHint): told at once,
+    // read back when it came before we listened, or told a while later, within the call's time.
+    void logindLocksOurOwnSession_data() {
+        QTest::addColumn<QString>("locker");
+        QTest::newRow("told at once") << kLockerLocks;
+        QTest::newRow("already locked when read") << QStringLiteral(
+            "objects[path].props['org.freedesktop.login1.Session']['LockedHint'] = dbus.Boolean(True)\n");
+        QTest::newRow("told 300 ms later") << QStringLiteral(
+            "from gi.repository import GLib\n"
+            "GLib.timeout_add(300, lambda o=objects[path]: o.UpdateProperties("
+            "'org.freedesktop.login1.Session', {'LockedHint': dbus.Boolean(True)}) and False)\n");
+    }
     void logindLocksOurOwnSession() {
         if (!mockPhase_) QSKIP("needs the mock logind");
+        QFETCH(QString, locker);
+        SetLockSession(locker);
+        logind_.Invoke(QStringLiteral("ClearCalls"));
         const Locker fdo = StartLocker(kFdo, kFdoPath);
-        VerifyOneAnswer(RunRequest(kLock), PowerAnswer::Accepted);
+        const Outcome outcome = RunRequest(kLock);
+        VerifyOneAnswer(outcome, PowerAnswer::Accepted);
+        QVERIFY2(outcome.elapsedMs < kTimeoutMs * 9 / 10, qPrintable(QString::number(outcome.elapsedMs)));
         const QList<Call> calls = logind_.Calls();
-        QCOMPARE(logind_.Methods(), (QStringList{QStringLiteral("GetSessionByPID"), QStringLiteral("LockSession")}));
+        QCOMPARE(logind_.Methods(), (QStringList{QStringLiteral("GetSessionByPID"), QStringLiteral("LockSession"),
+                                                 QStringLiteral("GetSession")}));
         QCOMPARE(calls.constFirst().args, QVariantList{uint(QCoreApplication::applicationPid())});
-        QCOMPARE(calls.constLast().args, QVariantList{QStringLiteral("c7")});
+        QCOMPARE(calls.at(1).args, QVariantList{QStringLiteral("c7")});
         QTest::qWait(200);
         QCOMPARE(Locks(fdo), QStringList{});  // logind took it: no locker is asked
+    }
+
+    // logind accepts LockSession, but no locker in the session locks (LockedHint stays false): the
+    // screen is not locked, so the desktop's lockers are asked once the call's time is up, and with
+    // none there it is a refusal, never "locked".
+    void lockSessionAcceptedButNothingLocked_data() {
+        QTest::addColumn<bool>("fdoRuns");
+        QTest::newRow("the freedesktop.org locker locks") << true;
+        QTest::newRow("no locker: refused") << false;
+    }
+    void lockSessionAcceptedButNothingLocked() {
+        if (!mockPhase_) QSKIP("needs the mock logind");
+        QFETCH(bool, fdoRuns);
+        std::optional<Locker> fdo;
+        if (fdoRuns) fdo = StartLocker(kFdo, kFdoPath);
+        const Outcome outcome = RunRequest(kLock);
+        qInfo("%s: answered after %lld ms", QTest::currentDataTag(), outcome.elapsedMs);
+        VerifyOneAnswer(outcome, fdoRuns ? PowerAnswer::Accepted : PowerAnswer::Refused);
+        QVERIFY2(outcome.elapsedMs >= kTimeoutMs * 9 / 10, qPrintable(QString::number(outcome.elapsedMs)));
+        QVERIFY2(outcome.elapsedMs < kTimeoutMs + 1000, qPrintable(QString::number(outcome.elapsedMs)));
+        QVERIFY(outcome.largestGapMs < 500);
+        QVERIFY(logind_.Methods().contains(QStringLiteral("LockSession")));
+        if (fdo) QCOMPARE(Locks(*fdo).size(), 1);
     }
 
     // Whatever keeps logind from locking our session, the freedesktop.org locker is asked next.

@@ -7,7 +7,9 @@ with its parameters of those names (default "yes"): -p '{"CanSuspend": "na"}'.
 
 The stock LockSession takes any id and does nothing. Ours answers as logind does: an unknown
 session is an org.freedesktop.login1.NoSuchSession error, and a known one has its Lock signal
-sent (what a session's screen locker listens for).
+sent (what a session's screen locker listens for). "SessionLocker" (default "yes") stands for the
+locker that listens: it then sets the session's LockedHint, as a locker does once it has locked;
+"no": nothing locks, LockedHint stays false.
 '''
 
 # The stock template's D-Bus methods (ListSessions, AddSession, ...) are picked up by name from
@@ -28,6 +30,7 @@ LOCK_SESSION = (
     ' name="org.freedesktop.login1.NoSuchSession")\n'
     'objects[path].EmitSignal("org.freedesktop.login1.Session", "Lock", "", [])\n'
 )
+LOCKER_LOCKS = 'objects[path].UpdateProperties("org.freedesktop.login1.Session", {"LockedHint": dbus.Boolean(True)})\n'
 
 
 def load(mock, parameters):
@@ -38,6 +41,7 @@ def load(mock, parameters):
         ('CanHalt', '', 's', f'ret = "{parameters.get("CanHalt", "yes")}"'),
         # Every process belongs to our one session here.
         ('GetSessionByPID', 'u', 'o', f'ret = dbus.ObjectPath("{SESSION_PREFIX}{session_id}")'),
-        ('LockSession', 's', '', LOCK_SESSION),
+        ('LockSession', 's', '',
+         LOCK_SESSION + (LOCKER_LOCKS if parameters.get('SessionLocker', 'yes') == 'yes' else '')),
     ])
     mock.AddSession(session_id, 'seat0', dbus.UInt32(os.getuid()), 'tester', True)
