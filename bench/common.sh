@@ -63,7 +63,7 @@ bench_home() {
 bench_configure() {
     case $1 in
     ours)
-        if [ "$2" != none ]; then
+        if [ "$2" != none ] && [ "$2" != idle ]; then
             desktop_write_daily_task $(($(date +%s) + $2 * 3600)) 1
         fi
         ;;
@@ -71,7 +71,7 @@ bench_configure() {
         # Start hidden in the tray like the others; the countdown (in minutes) starts with the program.
         mkdir -p "$HOME/.qshutdown"
         local countdown=false minutes=60
-        if [ "$2" != none ]; then countdown=true minutes=$(($2 * 60)); fi
+        if [ "$2" != none ] && [ "$2" != idle ]; then countdown=true minutes=$(($2 * 60)); fi
         cat >"$HOME/.qshutdown/qshutdown.conf" <<EOF
 [General]
 Autostart=false
@@ -102,16 +102,23 @@ EOF
     esac
 }
 
-# The command line of a program. <program> <countdown: none|hours>
+# The command line of a program; fails for a task it cannot set. <program> <countdown: none|hours|idle>
+# (idle: shut down after 60 minutes without keyboard or pointer input)
 bench_command() {
     case $1 in
-    ours) echo "$VESPERON" ;;
-    bare) echo "$bench_tools/bare_tray" ;;
+    ours)
+        if [ "$2" = idle ]; then echo "$VESPERON --shutdown --idle 60m"; else echo "$VESPERON"; fi
+        ;;
+    bare) [ "$2" = none ] && echo "$bench_tools/bare_tray" ;;
     kshutdown)
         # --init: start in the tray without the main window, as the others do.
-        if [ "$2" = none ]; then echo "kshutdown --init"; else echo "kshutdown --init --shutdown --time ${2}h"; fi
+        case $2 in
+        none) echo "kshutdown --init" ;;
+        idle) echo "kshutdown --init --shutdown --inactivity 60" ;;
+        *) echo "kshutdown --init --shutdown --time ${2}h" ;;
+        esac
         ;;
-    qshutdown) echo "qshutdown" ;;
+    qshutdown) [ "$2" != idle ] && echo "qshutdown" ;;
     esac
 }
 

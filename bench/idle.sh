@@ -6,7 +6,11 @@
 #              over the next 60 s;
 #   countdown: a task a few hours ahead (ours: a stored daily task; kshutdown: --shutdown --time 3h;
 #              qshutdown: a 180-minute countdown at start-up; the bare program has none: n/a);
-#              CPU time and switches over 60 s from 10 s after embedding, memory at the end.
+#              CPU time and switches over 60 s from 10 s after embedding, memory at the end;
+#   idlerule:  waiting for a 60-minute idle rule with nobody at the keyboard (ours: --shutdown
+#              --idle 60m; kshutdown: --shutdown --inactivity 60; the others have none: n/a),
+#              measured as the countdown; main-thread wake-ups (voluntary switches) per minute are
+#              the figure: at most 2 for ours.
 # Context switches and CPU time are the main thread's (/proc/PID/task/PID), CPU time also the whole
 # process's (/proc/PID/stat), per minute.
 #   bench/idle.sh [repetitions]      (default 3; about 2.5 minutes each)
@@ -35,11 +39,12 @@ field() { tr ' ' '\n' <<<"$1" | awk -v k="$2" 'prev == k { print; exit } { prev 
 one_run() {  # <program> <phase: idle|countdown> <repetition>: writes one result line
     local program=$1 phase=$2 rep=$3 hours=none
     [ "$phase" = countdown ] && hours=3
+    [ "$phase" = idlerule ] && hours=idle
     (
         desktop_start "$template"
         desktop_start_session_bus
         bench_home
-        if [ "$program" = bare ] && [ "$phase" = countdown ]; then
+        if ! bench_command "$program" "$hours" >/dev/null; then
             echo "$program $phase n/a" >"$out/res.$program.$phase.$rep"
             exit 0
         fi
@@ -56,7 +61,7 @@ one_run() {  # <program> <phase: idle|countdown> <repetition>: writes one result
         last=$(sample "$bench_pid")
         desktop_ended "$bench_pid" && { echo "$program $phase ended" >"$out/res.$program.$phase.$rep"; exit 0; }
         local mem=$first
-        [ "$phase" = countdown ] && mem=$last
+        [ "$phase" != idle ] && mem=$last
         awk -v p="$program" -v ph="$phase" -v t="$tick" -v w="$window" \
             -v rss="$(field "$mem" rss)" -v pss="$(field "$mem" pss)" \
             -v v0="$(field "$first" vol)" -v v1="$(field "$last" vol)" \
@@ -73,7 +78,7 @@ one_run() {  # <program> <phase: idle|countdown> <repetition>: writes one result
 }
 
 for ((rep = 1; rep <= reps; rep++)); do
-    for phase in idle countdown; do
+    for phase in idle countdown idlerule; do
         bench_say "repetition $rep, $phase: all programs side by side"
         for program in "${bench_programs[@]}"; do
             one_run "$program" "$phase" "$rep" &
@@ -99,7 +104,7 @@ done
 
 printf '\nIdle cost per minute, median of %d: main thread switches (voluntary, involuntary), CPU ms (main thread, process)\n' "$reps"
 printf '%-10s %-10s %8s %8s %10s %10s\n' program phase vol invol "main ms" "proc ms"
-for phase in idle countdown; do
+for phase in idle countdown idlerule; do
     for program in "${bench_programs[@]}"; do
         printf '%-10s %-10s %8s %8s %10s %10s\n' "$program" "$phase" "$(col "$program" "$phase" vol)" \
             "$(col "$program" "$phase" invol)" "$(col "$program" "$phase" tcpu)" "$(col "$program" "$phase" pcpu)"
