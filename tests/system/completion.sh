@@ -58,11 +58,11 @@ for how in source loader; do
     expect "--day" $how vesperon --d
     expect "--no-power-off" $how vesperon --n
     expect "--after-pid --at" $how vesperon --a
-    expect "--reboot" $how vesperon --shutdown --at 22:30 --r
+    expect "--reboot --respect-inhibitors" $how vesperon --shutdown --at 22:30 --r
     expect "--help --hibernate" $how vesperon --h
     expect "--lock --logoff" $how vesperon --l
     expect "--lock" $how vesperon --loc
-    expect "--in" $how vesperon --lock --i
+    expect "--idle --in" $how vesperon --lock --i
     expect "--shutdown --status --suspend" $how vesperon --s
     expect "" $how vesperon --shutdown --sh
     expect "thursday today tomorrow tuesday" $how vesperon --shutdown --at 22:30 --day t
@@ -73,6 +73,7 @@ for how in source loader; do
     expect "--day=monday" $how vesperon --day=mo
     expect "" $how vesperon --shutdown --at ""
     expect "" $how vesperon --shutdown --in 1
+    expect "" $how vesperon --suspend --idle 4
     expect "" $how vesperon shut
 done
 # A running process, here this script, is among the PIDs offered.
