@@ -12,6 +12,9 @@ std::string QueriedIdle::Name() const { return query_->Name(); }
 
 void QueriedIdle::Watch(std::int64_t afterMs, Listener listener) {
     listener_ = std::move(listener);
+    // A renewed watch (the rule held back by an inhibitor) counts anew, but the idle time shown
+    // still goes back to the rule's start.
+    if (!watching_) shownFrom_ = clock_.MonotonicMs();
     watching_ = true;
     toldIdle_ = false;
     afterMs_ = std::max<std::int64_t>(afterMs, 0);
@@ -30,7 +33,7 @@ void QueriedIdle::Stop() {
 std::optional<std::int64_t> QueriedIdle::IdleMs() {
     const std::optional<std::int64_t> reading = query_->IdleMs();
     if (!reading || !watching_) return reading;
-    return std::min(*reading, clock_.MonotonicMs() - armedAt_);
+    return std::min(*reading, clock_.MonotonicMs() - shownFrom_);
 }
 
 void QueriedIdle::Look() {

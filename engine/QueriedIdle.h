@@ -36,6 +36,7 @@ private:
     bool toldIdle_ = false;
     std::int64_t afterMs_ = 0;
     std::int64_t armedAt_ = 0;    // monotonic ms of the watch's start: the count never begins earlier
+    std::int64_t shownFrom_ = 0;  // monotonic ms since which IdleMs() may count: the first watch's start
     std::int64_t lastInput_ = 0;  // monotonic ms of the input idle was counted from, once told
 };
 

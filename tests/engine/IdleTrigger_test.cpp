@@ -199,8 +199,11 @@ TEST(IdleTrigger, InhibitorsHoldTheRuleOnlyWhenItRespectsThem) {
     EXPECT_EQ(respecting.Told(), "");
     EXPECT_EQ(respecting.trigger->State(), IdleState::Waiting);
     EXPECT_EQ(respecting.trigger->HeldBy(), std::vector<std::string>{"mpv: Playing video"});
+    // The idle time shown is the user's, not the time since the holders were looked at.
+    respecting.Pass(5 * kSecond);
+    EXPECT_EQ(respecting.source->IdleMs(), 35 * kSecond);
     respecting.holders.clear();  // the film ends
-    respecting.Pass(30 * kSecond - 1);
+    respecting.Pass(25 * kSecond - 1);
     EXPECT_EQ(respecting.Told(), "");
     respecting.Pass(1);  // a full 30 s from the mark at which it was held
     EXPECT_EQ(respecting.Told(), "warn");
