@@ -50,6 +50,11 @@ pid=$hosts_pid
 registered() { hosts_sni wait-pid "$pid" 1 >/dev/null; }
 hosts_await vesperon "$pid" 60 registered  # in waybar's tray: up, and the rule set
 sleep 5  # the rule is set: the key below is the last input
+# The source is the compositor's, not Xwayland's X server nor logind.
+source_line=$(hosts_cmd env QT_QPA_PLATFORM=wayland "$program" --status | grep '^Idle now:')
+echo "$source_line"
+grep -qE '\(Wayland (ext-idle-notify-v1|org_kde_kwin_idle)\)$' <<<"$source_line" ||
+    fail "the idle time does not come from the compositor: '$source_line'"
 last_input=$(type_key)
 mark=$(awk -v l="$last_input" -v r="$rule" 'BEGIN { printf "%.3f", l + r }')
 echo "key typed at $(date -u -d "@${last_input%.*}" +%H:%M:%S), then hands off"
