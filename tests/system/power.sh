@@ -3,11 +3,12 @@
 # carries a mock logind, the other stands in for the session bus (the tests start mock session
 # managers there). The machine's real buses are never reached. Everything started here is ended
 # by its PID.
-#   power.sh <test program> <logind template> [<lock test program>]
+#   power.sh <test program> <logind template> [<lock test program> [<idle sources test program>]]
 set -u
 program=$1
 template=$2
 lock_program=${3:-}
+idle_program=${4:-}
 python=/usr/bin/python3  # Debian's python3: the one with the dbusmock module
 work=$(mktemp -d "${TMPDIR:-/tmp}/power.XXXXXX") || exit 1
 pids=()
@@ -59,8 +60,18 @@ if [ -n "$lock_program" ]; then
         VESPERON_PYTHON=$python "$lock_program" || status=1
 fi
 
+if [ -n "$idle_program" ]; then
+    echo "== the idle sources, with the mock logind"
+    DBUS_SYSTEM_BUS_ADDRESS=$system_bus DBUS_SESSION_BUS_ADDRESS=$session_bus VESPERON_LOGIND=mock \
+        VESPERON_PYTHON=$python "$idle_program" || status=1
+fi
 kill "$mock" 2>/dev/null
 wait "$mock" 2>/dev/null
+if [ -n "$idle_program" ]; then
+    echo "== the idle sources, with no logind on the bus"
+    DBUS_SYSTEM_BUS_ADDRESS=$system_bus DBUS_SESSION_BUS_ADDRESS=$session_bus VESPERON_LOGIND=absent \
+        VESPERON_PYTHON=$python "$idle_program" || status=1
+fi
 echo "== with no logind on the bus"
 DBUS_SYSTEM_BUS_ADDRESS=$system_bus DBUS_SESSION_BUS_ADDRESS=$session_bus \
     "$program" noLogindIsARefusalWithinTheTimeout || status=1
