@@ -31,7 +31,7 @@ refusal_text="The screen was not locked: no screen locker answered."
 refusals() { grep -cF "$refusal_text" "$desktop_work/program.log"; }
 # The refusal's box: a window of ours that is none of the known ones (main window, splash, tray icon,
 # schedule dialog).
-refusal_box() { desktop_other_window "$program_title" vesperon 360x211 224x161 22x22 620x369; }
+refusal_box() { desktop_other_window "$program_title" vesperon 360x211 224x161 22x22 620x433; }
 seconds_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
 # The freedesktop.org screen locker on the session bus, its calls logged; LockCode as the template takes it.

@@ -58,7 +58,7 @@ sleep "$length" &
 sleeper=$!
 desktop_track "$sleeper"
 keys Tab Return  # "Schedule"
-window 620x369
+window 620x433
 sched=$win
 echo "the schedule dialog is open, the focus in the hour"
 # Shift+Tab to the mode radios, Up round to "When a program ends", Tab to its filter box, the filter
@@ -67,7 +67,7 @@ echo "the schedule dialog is open, the focus in the hour"
 keys shift+Tab Up Tab
 xdotool type --delay 80 "sleep $length"
 keys Down Tab Tab Tab Down Return
-desktop_wait 10 eval '! program_window 620x369 >/dev/null' || program_fail "the schedule dialog stayed open"
+desktop_wait 10 eval '! program_window 620x433 >/dev/null' || program_fail "the schedule dialog stayed open"
 picked=$(date +%s)
 echo "sleep $length (PID $sleeper) picked with keys alone"
 

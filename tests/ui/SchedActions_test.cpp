@@ -54,26 +54,27 @@ private slots:
             const QRect onBody(row.radio->mapTo(c.body, QPoint(0, 0)), row.radio->size());
             QVERIFY2(c.actionFrame->geometry().contains(onBody.adjusted(0, 4, 0, 0)), row.name);
         }
-        QCOMPARE(c.actionFrame->geometry(), QRect(8, 168, 137, 169));
-        QCOMPARE(c.actionPanel->geometry(), QRect(24, 182, 113, 145));
+        QCOMPARE(c.actionFrame->geometry(), QRect(8, 232, 137, 169));  // under the idle row
+        QCOMPARE(c.actionPanel->geometry(), QRect(24, 246, 113, 145));
         // The body's margin under the frame is what it was under the three.
         QCOMPARE(c.body->height() - c.actionFrame->geometry().bottom(), 276 - QRect(8, 168, 137, 97).bottom());
-        const std::pair<QWidget*, QRect> unmoved[] = {
-            {c.whenFrame, {8, 20, 281, 127}},
-            {c.actionTab, {16, 160, 89, 17}},
-            {c.flagsFrame, {144, 168, 145, 57}},
-            {c.powerOffBox, {160, 176, 97, 17}},
-            {c.forceBox, {160, 200, 115, 17}},
-            {c.okPlate, {168, 238, 57, 25}},
-            {c.cancelPlate, {232, 238, 57, 25}},
+        const std::pair<QWidget*, QRect> placed[] = {
+            // the classic places, below the "When" frame moved down by the idle row
+            {c.whenFrame, {8, 20, 281, 191}},
+            {c.actionTab, {16, 224, 89, 17}},
+            {c.flagsFrame, {144, 232, 145, 57}},
+            {c.powerOffBox, {160, 240, 97, 17}},
+            {c.forceBox, {160, 264, 115, 17}},
+            {c.okPlate, {168, 302, 57, 25}},
+            {c.cancelPlate, {232, 302, 57, 25}},
             {c.hourEdit, {43, 48, 22, 21}},
             {c.delayCountEdit, {43, 88, 28, 21}},
             {c.closeButton, {599, 4, 17, 15}},
-            {c.clockLabel, {c.clockLabel->x(), 124, c.clockLabel->width(), c.clockLabel->height()}},
+            {c.clockLabel, {c.clockLabel->x(), 188, c.clockLabel->width(), c.clockLabel->height()}},
         };
-        for (const auto& [widget, geometry] : unmoved) QCOMPARE(widget->geometry(), geometry);
-        QCOMPARE(c.okLink->pos(), QPoint(192, 242));
-        QCOMPARE(c.cancelLink->pos(), QPoint(242, 242));
+        for (const auto& [widget, geometry] : placed) QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(c.okLink->pos(), QPoint(192, 306));
+        QCOMPARE(c.cancelLink->pos(), QPoint(242, 306));
     }
 
     // The checked radio is the group's one tab stop, and the arrow keys run through all six.

@@ -37,7 +37,7 @@ private slots:
 
     void firstShowPresets() {
         ShowDialog();
-        QCOMPARE(sched->size(), QSize(620, 369));
+        QCOMPARE(sched->size(), QSize(620, 433));
         QCOMPARE(sched->pos(), DesignPlace());
         QCOMPARE(DesignPlace().y(), 230);
         QVERIFY(sched->ForTest().shutdownRadio->isChecked());
@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(sched->ForTest().delayCountEdit->maxLength(), 3);
         QCOMPARE(sched->focusWidget(), sched->ForTest().hourEdit);
         QCOMPARE(sched->ForTest().hourEdit->geometry(), QRect(43, 48, 22, 21));
-        QCOMPARE(sched->ForTest().body->geometry(), QRect(0, 21, 620, 348));
+        QCOMPARE(sched->ForTest().body->geometry(), QRect(0, 21, 620, 412));
         QCOMPARE(sched->ForTest().titleBar->width(), 620);
         QCOMPARE(sched->ForTest().whenTab->BrushColour(), vesperon::ui::ColorFromBGR(colour::kTab));
         QCOMPARE(sched->ForTest().whenTab->BrushColour(), QColor(183, 91, 0));

@@ -73,7 +73,7 @@ private slots:
     void columnBesideTheClassicDialog() {
         ShowDialog();
         const QRect frame = C().programFrame->geometry();
-        QCOMPARE(frame, QRect(297, 20, 313, 317));
+        QCOMPARE(frame, QRect(297, 20, 313, 381));
         QCOMPARE(frame.bottom(), C().actionFrame->geometry().bottom());
         QCOMPARE(frame.top(), C().whenFrame->geometry().top());
         QCOMPARE(C().programTab->geometry().top(), C().whenTab->geometry().top());
@@ -158,6 +158,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), C().atClockTimeRadio);
         Key(Qt::Key_Down);
         QVERIFY(C().afterDelayRadio->isChecked());
+        Key(Qt::Key_Down);
+        QVERIFY(C().whenIdleRadio->isChecked());
         Key(Qt::Key_Down);
         QVERIFY(C().programEndsRadio->isChecked());
         QCOMPARE(QApplication::focusWidget(), C().programEndsRadio);
