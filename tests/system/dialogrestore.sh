@@ -31,10 +31,10 @@ minimise_and_restore() {  # <window id> <what>
     desktop_wait 10 state_is "$1" Normal || program_fail "twm did not restore $2"
     desktop_wait 10 desktop_viewable "$1" || program_fail "$2 is not shown after the restore"
 }
-# The clock line of the schedule dialog: its time at the left of the line at 145.
+# The clock line of the schedule dialog: its time at the left of the line at 209 (under the idle row).
 clock_shot() {  # <window id> <name>
     import -window "$1" "$desktop_work/$2-full.png" 2>/dev/null &&
-        convert "$desktop_work/$2-full.png" -crop 130x14+15+145 +repage "$desktop_work/$2.png" ||
+        convert "$desktop_work/$2-full.png" -crop 130x14+15+209 +repage "$desktop_work/$2.png" ||
         program_fail "no picture of the clock line"
 }
 clock_moves() {  # <window id> <name>: two pictures of the clock line 1.2 s apart differ
@@ -60,7 +60,7 @@ sched=$(program_window 620x433)
 clock_moves "$sched" before || fail "the clock line does not tick while the dialog is first shown"
 minimise_and_restore "$sched" "the schedule dialog"
 if clock_moves "$sched" restored; then echo "the clock ticks after a restore"; else fail "the clock line is frozen after a restore"; fi
-desktop_click_in "$sched" 260 263  # "cancel"
+desktop_click_in "$sched" 260 327  # "cancel"
 gone() { ! program_window "$1" >/dev/null; }
 desktop_wait 10 gone 620x433 || program_fail "the schedule dialog did not close"
 
