@@ -31,7 +31,8 @@ run_packages=(
 # with waybar, Xwayland and grim, Qt's Wayland plugin) and what that harness uses itself (D-Bus from Python, pgrep,
 # setpriv, which also runs a case as an unprivileged user); groff and man to check the manual page, bash-completion to
 # load the completion as an installed one; the accessibility bus and registry (at-spi2-core) and Python's AT-SPI
-# client to read the windows as a screen reader does.
+# client to read the windows as a screen reader does; a PulseAudio server whose null sink plays cues in real time
+# while the program is ended.
 test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm
@@ -43,6 +44,7 @@ test_packages=(
     procps util-linux passwd
     groff-base man-db bash-completion
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    pulseaudio pulseaudio-utils
 )
 
 packages=("${run_packages[@]}")

@@ -2,7 +2,8 @@
 # a private bus standing in for the system bus with a mock logind on it, and no session bus. Source
 # it, then call desktop_start; everything started here is ended by its PID when the shell exits.
 #
-#   desktop_start <logind template>      X server, tray host, bus, mock logind; exports DISPLAY and
+#   desktop_start <logind template> [parameters]
+#                                         X server, tray host, bus, mock logind; exports DISPLAY and
 #                                         DBUS_SYSTEM_BUS_ADDRESS; the mock's call log is $desktop_calls
 #   desktop_start_xvfb                   the X server alone (set desktop_work first; end it with
 #                                         desktop_stop_all)
@@ -16,6 +17,8 @@
 #   desktop_write_daily_task <due epoch> [action]
 #                                         stores a daily task due at that second in $XDG_CONFIG_HOME
 #   desktop_wait <seconds> <command...>  runs the command every 0.1 s until it succeeds (bounded)
+#   desktop_holds <seconds> <command...> true when the command succeeds every 0.1 s for that long
+#                                         (for "nothing happened": checked over the time it would)
 #   desktop_tray_has <class>             true when a window of that class sits inside the tray host
 #   desktop_visible_window <name> <WxH>  prints the id of a visible window of that name and size
 #   desktop_window_box <id>              prints the window's "x y width height" on the screen
@@ -64,6 +67,18 @@ desktop_wait() {  # <seconds> <command...>
     while :; do
         "$@" && return 0
         awk -v n="$(desktop_now)" -v d="$deadline" 'BEGIN { exit !(n >= d) }' && return 1
+        sleep 0.1
+    done
+}
+
+desktop_holds() {  # <seconds> <command...>
+    local limit=$1
+    shift
+    local deadline
+    deadline=$(awk -v n="$(desktop_now)" -v l="$limit" 'BEGIN { printf "%.3f", n + l }')
+    while :; do
+        "$@" || return 1
+        awk -v n="$(desktop_now)" -v d="$deadline" 'BEGIN { exit !(n >= d) }' && return 0
         sleep 0.1
     done
 }
@@ -271,11 +286,11 @@ EOF
     desktop_await "dbus-daemon (a private bus)" "$(sed -n 2p <<<"$out")" 20 desktop_bus_answers "$desktop_bus_address"
 }
 
-desktop_start_bus() {  # <logind template>
+desktop_start_bus() {  # <logind template> [template parameters, JSON]
     desktop_new_bus
     export DBUS_SYSTEM_BUS_ADDRESS=$desktop_bus_address
     desktop_calls=$desktop_work/calls.log
-    "$desktop_python" -m dbusmock --template "$1" -l "$desktop_calls" >"$desktop_work/mock.log" 2>&1 &
+    "$desktop_python" -m dbusmock --template "$1" ${2:+-p "$2"} -l "$desktop_calls" >"$desktop_work/mock.log" 2>&1 &
     desktop_track $!
     desktop_await "the mock logind (python3-dbusmock)" $! 30 desktop_has_bus_name org.freedesktop.login1
     # No session bus, so Qt takes the XEmbed tray. Unset, libdbus would autolaunch one through X11
@@ -288,14 +303,14 @@ desktop_start_session_bus() {  # an empty private session bus, for programs that
     export DBUS_SESSION_BUS_ADDRESS=$desktop_bus_address
 }
 
-desktop_start() {  # <logind template>
+desktop_start() {  # <logind template> [template parameters, JSON]
     desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/desktop.XXXXXX") || exit 1
     trap 'desktop_stop_all; rm -rf "$desktop_work"' EXIT
     # Fixed zone and C time conventions: the stored time is "hh:nn:ss", 24-hour, in UTC.
     export TZ=UTC LC_ALL=C
     unset LANG LANGUAGE LC_TIME
     desktop_start_x
-    desktop_start_bus "$1"
+    desktop_start_bus "$1" "${2:-}"
 }
 
 desktop_write_daily_task() {  # <due epoch> [action: 1 shutdown, 2 reboot, 3 log off, 4 suspend, 5 hibernate]
