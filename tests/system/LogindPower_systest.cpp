@@ -95,8 +95,8 @@ PowerRequest Flags(std::uint32_t flags) { return *vesperon::RequestForFlags(flag
 const PowerRequest kSuspend{PowerAction::Suspend, false};
 const PowerRequest kHibernate{PowerAction::Hibernate, false};
 
-// Runs one request with a service that is dropped at once (the request must live on alone), a 50 ms
-// timer ticking throughout, and a little grace after the answer to catch a second one.
+// Runs one request with a 50 ms timer ticking throughout, and a little grace after the answer to
+// catch a second one; the service is kept until then (one that goes abandons its requests).
 Outcome RunRequest(PowerRequest request, int timeoutMs = kTimeoutMs) {
     Outcome outcome;
     QElapsedTimer clock;
@@ -116,18 +116,16 @@ Outcome RunRequest(PowerRequest request, int timeoutMs = kTimeoutMs) {
     ticker.start();
     guard.start(10 * timeoutMs + 5000);
     bool returned = false;
-    {
-        LogindPowerService service(timeoutMs);
-        service.Request(request, [&](PowerAnswer answer) {
-            if (outcome.answers.isEmpty()) outcome.elapsedMs = clock.elapsed();
-            outcome.answers.append(answer);
-            outcome.answeredInsideRequest = outcome.answeredInsideRequest || !returned;
-            outcome.answeredOnGuiThread =
-                outcome.answeredOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-            QTimer::singleShot(200, &loop, &QEventLoop::quit);
-        });
-        returned = true;
-    }
+    LogindPowerService service(timeoutMs);
+    service.Request(request, [&](PowerAnswer answer) {
+        if (outcome.answers.isEmpty()) outcome.elapsedMs = clock.elapsed();
+        outcome.answers.append(answer);
+        outcome.answeredInsideRequest = outcome.answeredInsideRequest || !returned;
+        outcome.answeredOnGuiThread =
+            outcome.answeredOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    });
+    returned = true;
     loop.exec();
     outcome.largestGapMs = std::max(outcome.largestGapMs, clock.elapsed() - lastTick);
     return outcome;
@@ -353,6 +351,38 @@ private slots:
         QCOMPARE(logind_.Methods(), QStringList{QStringLiteral("CanPowerOff")});
         QTest::qWait(300);
         QCOMPARE(logind_.Methods(), QStringList{QStringLiteral("CanPowerOff")});
+    }
+
+    // The program ends with a request in flight: the service goes first, while its connection is
+    // still being made or while logind has not answered yet. Nothing answers afterwards, nothing
+    // more is asked, and the service's end waits only for the connection being made (ASan sees
+    // to the rest: no use of the request after it is gone).
+    void aServiceThatGoesAbandonsItsRequests_data() {
+        QTest::addColumn<int>("goAfterMs");
+        QTest::newRow("connecting") << 0;
+        QTest::newRow("asking") << 600;
+    }
+    void aServiceThatGoesAbandonsItsRequests() {
+        if (!mockPhase_) QSKIP("needs the mock logind");
+        QFETCH(int, goAfterMs);
+        QVERIFY(logind_.AddMethod(kManager, QStringLiteral("CanPowerOff"), {}, QStringLiteral("s"),
+                                  QStringLiteral("import time; time.sleep(1.5); ret = 'yes'")));
+        int answers = 0;
+        QElapsedTimer ending;
+        {
+            LogindPowerService service(kTimeoutMs);
+            service.Request(Flags(9), [&answers](PowerAnswer) { ++answers; });
+            QTest::qWait(goAfterMs);  // the mock is asleep in CanPowerOff: not asked now
+            ending.start();
+        }
+        const qint64 endingMs = ending.elapsed();
+        qInfo("the service ended in %lld ms", endingMs);
+        QVERIFY(endingMs < kTimeoutMs / 2 + 500);  // at most the wait for a bus that does not answer
+        QTest::qWait(2500);                        // past the moment logind says "yes"
+        QCOMPARE(answers, 0);
+        const QStringList asked = logind_.Methods();
+        QCOMPARE(asked.contains(QStringLiteral("CanPowerOff")), goAfterMs > 0);
+        QVERIFY(!asked.contains(QStringLiteral("PowerOff")));
     }
 
     void forcedLogOffTerminatesOurSession() {

@@ -8,7 +8,8 @@
 # the request is that way out). Each way runs [times] (default 20) times per case.
 # A cue plays on a sound server that plays in real time (PulseAudio's null sink); the request stays
 # in flight because the mock logind takes 2.5 s to answer CanPowerOff, and as long for PowerOff
-# (each within the program's 3 s limit for a call).
+# (each within the program's 3 s limit for a call). VESPERON_EXITPATHS_LOGS=<folder> keeps each
+# run's output there.
 set -u
 program=$1
 template=$2
@@ -159,6 +160,7 @@ run() {  # <case: cue|request> <round>
         awk -v e="$ended" -v c="$moment" -v d="$delay" 'BEGIN { exit !(e < c + d) }' ||
             fail "$way, $case: the program ended after the request had been answered"
     fi
+    [ -n "${VESPERON_EXITPATHS_LOGS:-}" ] && cp "$desktop_work/program.log" "$VESPERON_EXITPATHS_LOGS/$way-$case-$round.log"
     if [ "$code" != 0 ] || desktop_sanitizer_report "$desktop_work/program.log"; then
         echo "== program output"
         cat "$desktop_work/program.log"
