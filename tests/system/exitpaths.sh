@@ -93,12 +93,13 @@ take_way_out() {
     esac
 }
 
-# The window, for the way out through it, is opened before the case is set up.
+# The ways through the tray and the window wait for the start-up (the splash) to be over; the
+# window, for the way out through it, is opened before the case is set up.
 ready_way_out() {
     case $way in
-    menu) desktop_wait 20 program_has_icon || program_fail "no tray icon" ;;
+    menu) program_await_startup ;;
     close)
-        desktop_wait 20 program_has_icon || program_fail "no tray icon"
+        program_await_startup
         program_icon_click 1 2
         desktop_wait 10 program_main_shown || program_fail "the main window did not open"
         desktop_wait 5 program_focused_on "$(program_window "$program_main_size")" ||
