@@ -12,8 +12,8 @@
 #   desktop_await <name> <pid> <seconds> <command...>
 #                                         waits until the command succeeds; fails naming the program
 #                                         (and showing its output) when it ended or never answered
-#   desktop_start_session_bus            an empty private session bus instead of none (no tray watcher
-#                                         on it, so Qt still takes the XEmbed tray)
+#   desktop_start_session_bus [address]  an empty private session bus instead of none (no tray watcher
+#                                         on it, so Qt still takes the XEmbed tray), listening where told
 #   desktop_write_daily_task <due epoch> [action]
 #                                         stores a daily task due at that second in $XDG_CONFIG_HOME
 #   desktop_wait <seconds> <command...>  runs the command every 0.1 s until it succeeds (bounded)
@@ -262,7 +262,7 @@ desktop_start_x() {
     desktop_start_trayer
 }
 
-desktop_new_bus() {  # sets desktop_bus_address
+desktop_new_bus() {  # [listen address]: sets desktop_bus_address
     # A bus that starts no services on demand: nothing runs on it that we did not start ourselves.
     local out
     cat >"$desktop_work/bus.conf" <<EOF
@@ -270,7 +270,7 @@ desktop_new_bus() {  # sets desktop_bus_address
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=$desktop_work</listen>
+  <listen>${1:-unix:dir=$desktop_work}</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -298,8 +298,9 @@ desktop_start_bus() {  # <logind template> [template parameters, JSON]
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$desktop_work/no-session-bus"
 }
 
-desktop_start_session_bus() {  # an empty private session bus, for programs that will not run without one
-    desktop_new_bus
+desktop_start_session_bus() {  # [listen address]: an empty private session bus, for programs that will
+    # not run without one
+    desktop_new_bus "${1:-}"
     export DBUS_SESSION_BUS_ADDRESS=$desktop_bus_address
 }
 
