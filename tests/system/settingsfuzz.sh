@@ -37,14 +37,20 @@ error_box() { desktop_other_window "$title" vesperon 224x161 360x211 22x22; }
 no_tray_icon() { ! desktop_tray_has vesperon; }
 # A counting-down task shows itself by its tray icon, which changes every second from about two
 # seconds after it is embedded. Two changes are asked for: one alone may be the icon's first painting.
+# A picture that cannot be taken or compared is a failure of its own (counted here), never a
+# "no change" or a "change".
 icon_blinks() {  # <seconds to watch>
-    local id i changes=0
+    local id i changes=0 pixels code
     id=$(desktop_tray_icon vesperon | awk '{ print $1 }')
-    [ -n "$id" ] && import -window "$id" "$desktop_work/icon-0.png" 2>/dev/null || return 1
+    [ -n "$id" ] || { fail "no tray icon to watch"; return 1; }
+    import -window "$id" "$desktop_work/icon-0.png" 2>/dev/null || { fail "no picture of the tray icon"; return 1; }
     for ((i = 1; i <= $1 * 5 / 2; i++)); do
         sleep 0.4
-        import -window "$id" "$desktop_work/icon-$i.png" 2>/dev/null || return 1
-        if [ "$(compare -metric AE "$desktop_work/icon-$((i - 1)).png" "$desktop_work/icon-$i.png" null: 2>&1)" != 0 ]; then
+        import -window "$id" "$desktop_work/icon-$i.png" 2>/dev/null || { fail "no picture of the tray icon"; return 1; }
+        pixels=$(compare -metric AE "$desktop_work/icon-$((i - 1)).png" "$desktop_work/icon-$i.png" null: 2>&1)
+        code=$?
+        [[ $code -le 1 && $pixels =~ ^[0-9]+$ ]] || { fail "comparing pictures of the tray icon: compare exited with $code: $pixels"; return 1; }
+        if [ "$pixels" != 0 ]; then
             changes=$((changes + 1))
             [ "$changes" -ge 2 ] && return 0
         fi
