@@ -59,12 +59,13 @@ dump=${VESPERON_ATSPI_DUMP:-$desktop_work/trees.txt}
 # The task cancelled over AT-SPI: nothing is asked of logind once its moment has passed.
 due=$(sed -n 's/^task due at //p' "$desktop_work/atspi.out")
 [ -n "$due" ] || program_fail "atspi.py did not tell when the cancelled task was due"
-while awk -v d="$due" -v n="$(desktop_now)" 'BEGIN { exit !(n < d + 2) }'; do
+cancelled_task_kept() {
+    local calls
+    calls=$(desktop_calls_since_mark)
+    [ -z "$calls" ] || program_fail "logind was asked, though the warning was cancelled: $calls"
     desktop_ended "$program_pid" && program_fail "the program ended"
-    sleep 0.5
-done
-desktop_ended "$program_pid" && program_fail "the program ended"
-calls=$(desktop_calls_since_mark)
-[ -z "$calls" ] || program_fail "logind was asked, though the warning was cancelled: $calls"
+    awk -v d="$due" -v n="$(desktop_now)" 'BEGIN { exit !(n >= d + 2) }'
+}
+until cancelled_task_kept; do sleep 0.5; done
 echo "no power request 2 s after the cancelled task's moment; still running"
 echo PASS
