@@ -196,9 +196,11 @@ check_request Suspend "$suspend_due" "--after-pid to the running instance"
 desktop_ended "$program_pid" && fail "the instance ended after a suspend"
 
 # The cancelled tasks' moments have passed: nothing was asked of logind for them.
+# The one request since the instance started is the suspend above.
 until later_than "$(awk -v d="$cancelled_due" 'BEGIN { printf "%.3f", d + 2 }')"; do sleep 0.2; done
-[ -z "$(called 'PowerOff|Reboot|Halt|TerminateSession')" ] ||
-    fail "a request after --cancel or the D-Bus Cancel: $(desktop_calls_since_mark)"
+requests=$(called 'PowerOff|Reboot|Halt|TerminateSession|Suspend|Hibernate')
+[ "$(wc -l <<<"$requests")" = 1 ] && [[ $requests == *" Suspend False" ]] ||
+    fail "a request after --cancel or the D-Bus Cancel: $requests"
 echo "ok: no request for the cancelled tasks, $(awk -v d="$cancelled_due" -v n="$(desktop_now)" 'BEGIN { printf "%.1f", n - d }') s after the last one's moment"
 
 # --- A task handed to the running instance runs at its moment and ends the instance.
