@@ -14,10 +14,4 @@ export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$root/no-system-bus"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-session-bus"
 unset XDG_SESSION_ID
 export VESPERON_TEST_ROOT="$root"
-# A test with no moment to keep runs at a low priority (its ctest property sets this), so that, side
-# by side, the tests with a moment to keep get the CPU when they need it.
-if [ -n "${VESPERON_TEST_NICE:-}" ]; then
-    nice -n "$VESPERON_TEST_NICE" "$@"
-else
-    "$@"
-fi
+"$@"

@@ -96,6 +96,16 @@ check_window_at_30() {  # <due epoch> <what>
         fail "$2: the window did not come forward 30 s before the due moment"
     fi
 }
+# The request at its moment, then the instance's own end with exit code 0.
+await_request_and_end() {  # <method> <due epoch> <what>
+    desktop_wait "$(seconds_until "$(awk -v d="$2" 'BEGIN { printf "%.3f", d + 1.5 }')")" desktop_called "$1"
+    check_request "$1" "$2" "$3"
+    if program_await_exit 5; then
+        [ "$program_code" = 0 ] || fail "$3: the instance ended with $program_code"
+    else
+        fail "$3: the instance still runs after its request"
+    fi
+}
 # Sends the open main window to the tray with the menu's Minimize.
 hide_window() {
     program_main_shown || return 0
@@ -209,11 +219,7 @@ desktop_mark_calls
 expect 0 '[0-9]' --shutdown --in 34s
 due=$(due_epoch) || fail "--status --json gives no due moment: $out"
 check_window_at_30 "$due" "a task handed over"
-desktop_wait "$(seconds_until "$(awk -v d="$due" 'BEGIN { printf "%.3f", d + 1.5 }')")" desktop_called PowerOff
-check_request PowerOff "$due" "a task handed over"
-program_await_exit 5 || fail "the instance still runs after its request"
-code=$program_code
-[ "${code:-1}" = 0 ] || fail "the instance ended with $code"
+await_request_and_end PowerOff "$due" "a task handed over"
 grep -q 'string "carried-out"' "$desktop_work/signals.log" || fail "TaskChanged carried-out not signalled"
 expect 3 'not running' --status
 
@@ -226,11 +232,7 @@ desktop_wait 20 desktop_has_bus_name org.vesperon.Vesperon1 "$DBUS_SESSION_BUS_A
 due=$(due_epoch) || fail "--status --json gives no due moment: $out"
 program_await_startup
 check_window_at_30 "$due" "--in starting the instance"
-desktop_wait "$(seconds_until "$(awk -v d="$due" 'BEGIN { printf "%.3f", d + 1.5 }')")" desktop_called Reboot
-check_request Reboot "$due" "--in starting the instance"
-program_await_exit 5 || fail "the instance still runs after its request"
-code=$program_code
-[ "${code:-1}" = 0 ] || fail "the --in instance ended with $code"
+await_request_and_end Reboot "$due" "--in starting the instance"
 
 # --- --after-pid with no instance: this process becomes it.
 desktop_mark_calls
@@ -252,11 +254,7 @@ ended=$(desktop_now)
 desktop_wait 2 program_main_shown && echo "ok: the warning came when the process ended" ||
     fail "no warning within 2 s of the process's end"
 reboot_due=$(awk -v e="$ended" 'BEGIN { printf "%.3f", e + 30 }')
-desktop_wait "$(seconds_until "$(awk -v d="$reboot_due" 'BEGIN { printf "%.3f", d + 1.5 }')")" desktop_called Reboot
-check_request Reboot "$reboot_due" "--after-pid starting the instance"
-program_await_exit 5 || fail "the instance still runs after its request"
-code=$program_code
-[ "${code:-1}" = 0 ] || fail "the after-pid instance ended with $code"
+await_request_and_end Reboot "$reboot_due" "--after-pid starting the instance"
 
 [ "$failures" -eq 0 ] && echo PASS
 exit $((failures > 0))

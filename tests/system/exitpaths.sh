@@ -75,11 +75,11 @@ take_way_out() {
         program_menu_choose "$program_menu" 3
         ;;
     close)
-        # The window goes to the tray when a request is made: brought back, as a user would.
+        # The window goes to the tray when a request is made: brought back, as a user would, with
+        # a single click on the tray icon.
         if ! program_main_shown; then
-            program_open_menu
-            program_menu_choose "$program_menu" 1  # Restore
-            desktop_wait 5 program_main_shown || program_fail "Restore in the tray menu did not open the window again"
+            program_icon_click 1
+            desktop_wait 5 program_main_shown || program_fail "a click on the tray icon did not bring the window back"
         fi
         desktop_wait 5 program_focused_on "$(program_window "$program_main_size")" ||
             program_fail "the main window has no keyboard focus"
@@ -155,11 +155,15 @@ run() {  # <case: cue|request> <round>
         [ "$moment" -ge 1 ] || fail "$way, $case: no cue was playing at the way out ($out_at): $(sink_events_since "$sink_mark")"
         desktop_wait 10 sink_has "$sink_mark" remove || fail "$way, $case: the cue's stream never went"
     else
-        # Ended before PowerOff's answer (or before PowerOff was asked at all): not by the request.
+        # The way out was taken while a call of the request was unanswered (CanPowerOff, or the
+        # PowerOff it led to), and the program ended before PowerOff's answer: not by the request.
         moment=$(call_time "$calls_mark" PowerOff)
-        [ -n "$moment" ] || moment=$(awk -v c="$(call_time "$calls_mark" CanPowerOff)" -v d="$delay" 'BEGIN { printf "%.3f", c + d }')
-        awk -v e="$ended" -v c="$moment" -v d="$delay" 'BEGIN { exit !(e < c + d) }' ||
-            fail "$way, $case: the program ended after the request had been answered"
+        [ -n "$moment" ] || moment=$(call_time "$calls_mark" CanPowerOff)
+        awk -v o="$out_at" -v c="$moment" -v d="$delay" 'BEGIN { exit !(o < c + d) }' ||
+            fail "$way, $case: the way out came after the request had been answered"
+        called_since "$calls_mark" PowerOff &&
+            { awk -v e="$ended" -v c="$moment" -v d="$delay" 'BEGIN { exit !(e < c + d) }' ||
+                fail "$way, $case: the program ended after PowerOff had been answered"; }
     fi
     [ -n "${VESPERON_EXITPATHS_LOGS:-}" ] && cp "$desktop_work/program.log" "$VESPERON_EXITPATHS_LOGS/$way-$case-$round.log"
     if [ "$code" != 0 ] || desktop_sanitizer_report "$desktop_work/program.log"; then

@@ -7,12 +7,16 @@
 # 24-hour clock, which this test sets): the error box for a non-numeric sd_daily (answered), a tray
 # icon that changes as the countdown runs for a daily task, a still one otherwise. Of a mangled file
 # nothing more is asked; an error box it shows is answered.
-#   settingsfuzz.sh <program> <MangleSettings> <logind template>
-# VESPERON_SETTINGSFUZZ_COUNT sets the number of mangled files (hand-made ones come on top).
+#   settingsfuzz.sh <program> <MangleSettings> <logind template> [<i>/<n>]
+# VESPERON_SETTINGSFUZZ_COUNT sets the number of mangled files (hand-made ones come on top). With
+# <i>/<n>, this run takes the i-th of n shares of the mangled files (0 to n-1), and share 0 also the
+# hand-made ones: the shares run side by side as tests of their own.
 set -u
 program=$1
 mangle=$2
 template=$3
+share=${4:-0/1}
+share_index=${share%/*} shares=${share#*/}
 count=${VESPERON_SETTINGSFUZZ_COUNT:-150}
 seed=${VESPERON_SETTINGSFUZZ_SEED:-20261216}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -65,9 +69,8 @@ answer_error_box() {  # <name> <box>
 }
 
 desktop_start "$template"
-# What this test looks for is a crash, a hang or a write. A leak fails the runs of signal.sh and
-# e2e.sh (LeakSanitizer's exit code); over this many start-ups LeakSanitizer's own tracer
-# sometimes crashes on a thread that is just ending ("Tracer caught signal 11").
+# What this test looks for is a crash, a hang or a write; a leak at the end fails exitpaths.sh,
+# signal.sh and e2e.sh, and here the leak check would add its time to each of the many start-ups.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 files=$desktop_work/files
 mkdir -p "$files"
@@ -158,18 +161,31 @@ run() {
 }
 
 begin=$(desktop_now)
-# First a daily task due 12 s from now: the real start-up resumes it and it runs.
-desktop_write_daily_task "$(($(date +%s) + 12))" 1
-cp "$settings" "$files/h-due-now.reg"
-run "$files/h-due-now.reg" due
+if [ "$share_index" = 0 ]; then
+    # First a daily task due 12 s from now: the real start-up resumes it and it runs.
+    desktop_write_daily_task "$(($(date +%s) + 12))" 1
+    cp "$settings" "$files/h-due-now.reg"
+    run "$files/h-due-now.reg" due
+fi
+mangled=0
 while read -r name expect; do
+    if [[ $name == h-* ]]; then
+        [ "$share_index" = 0 ] || continue
+    else
+        mangled=$((mangled + 1))
+        [ $(((mangled - 1) % shares)) = "$share_index" ] || continue
+    fi
     run "$files/$name" "$expect"
     [ "$failures" -lt 5 ] || { echo "stopping after $failures failures"; break; }
 done <"$files/expected.txt"
 
-echo "$runs start-ups ($count mangled files, seed $seed, and $(($(grep -c '^h-' "$files/expected.txt") + 1)) made by hand) in $(since "$begin") s:" \
+echo "$runs start-ups (share $share of $count mangled files, seed $seed, and $(($(grep -c '^h-' "$files/expected.txt") + 1)) made by hand in share 0) in $(since "$begin") s:" \
     "of the hand-made, $resumed resumed a task, $boxes showed the error box, $plain started plain;" \
     "$mangled_boxes mangled files showed the error box; $powered_off ran a task due then"
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
-[ "$resumed" -gt 0 ] && [ "$boxes" -gt 0 ] && [ "$plain" -gt 0 ] || { echo "FAIL: not every start-up path was reached"; exit 1; }
+if [ "$share_index" = 0 ] && ! { [ "$resumed" -gt 0 ] && [ "$boxes" -gt 0 ] && [ "$plain" -gt 0 ]; }; then
+    echo "FAIL: not every start-up path was reached"
+    exit 1
+fi
+[ "$runs" -gt 0 ] || { echo "FAIL: share $share held no file"; exit 1; }
 echo PASS

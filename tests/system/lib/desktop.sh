@@ -19,6 +19,7 @@
 #   desktop_wait <seconds> <command...>  runs the command every 0.1 s until it succeeds (bounded)
 #   desktop_holds <seconds> <command...> true when the command succeeds every 0.1 s for that long
 #                                         (for "nothing happened": checked over the time it would)
+#   desktop_in_private_mounts "$0" "$@"  runs the test again in a private mount namespace (root)
 #   desktop_tray_has <class>             true when a window of that class sits inside the tray host
 #   desktop_visible_window <name> <WxH>  prints the id of a visible window of that name and size
 #   desktop_window_box <id>              prints the window's "x y width height" on the screen
@@ -71,16 +72,21 @@ desktop_wait() {  # <seconds> <command...>
     done
 }
 
-desktop_holds() {  # <seconds> <command...>
-    local limit=$1
-    shift
-    local deadline
-    deadline=$(awk -v n="$(desktop_now)" -v l="$limit" 'BEGIN { printf "%.3f", n + l }')
-    while :; do
-        "$@" || return 1
-        awk -v n="$(desktop_now)" -v d="$deadline" 'BEGIN { exit !(n >= d) }' && return 0
-        sleep 0.1
-    done
+desktop_holds() {  # <seconds> <command...>: it never failed in that time
+    ! desktop_wait "$1" desktop_fails "${@:2}"
+}
+desktop_fails() { ! "$@"; }
+
+# Runs the calling script again in a private mount namespace (root or CAP_SYS_ADMIN), so that what it
+# mounts vanishes with it and never touches the machine's own tree; fails the test where it cannot.
+desktop_in_private_mounts() {  # "$0" "$@"
+    [ -n "${VESPERON_PRIVATE_MOUNTS:-}" ] && return 0
+    if ! VESPERON_PRIVATE_MOUNTS=1 unshare --mount --propagation private true 2>/dev/null; then
+        echo "FAIL: cannot make a private mount namespace (unshare --mount needs root or CAP_SYS_ADMIN);" \
+            "this test cannot run here"
+        exit 1
+    fi
+    VESPERON_PRIVATE_MOUNTS=1 exec unshare --mount --propagation private "$@"
 }
 
 desktop_fail() {
