@@ -27,7 +27,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 desktop_start "$template"
 desktop_start_session_bus
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 settings=${XDG_CONFIG_HOME:?}/Vesperon/registry.reg
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -230,7 +229,9 @@ program_pid=$!
 desktop_track "$program_pid"
 desktop_wait 20 desktop_has_bus_name org.vesperon.Vesperon1 "$DBUS_SESSION_BUS_ADDRESS" || fail "the instance is not on the session bus"
 due=$(due_epoch) || fail "--status --json gives no due moment: $out"
-program_await_startup
+# The splash may have come and gone meanwhile on a busy machine: the tray icon is what counts.
+desktop_wait 30 program_has_icon || fail "--in starting the instance: no tray icon within 30 s"
+desktop_wait 15 program_splash_gone || fail "--in starting the instance: the splash is still shown"
 check_window_at_30 "$due" "--in starting the instance"
 await_request_and_end Reboot "$due" "--in starting the instance"
 
@@ -246,7 +247,8 @@ desktop_wait 20 sh -c 'grep -q "when process" "$1"' _ "$desktop_work/program.log
     fail "the instance did not take the process: $(cat "$desktop_work/program.log")"
 desktop_wait 20 desktop_has_bus_name org.vesperon.Vesperon1 "$DBUS_SESSION_BUS_ADDRESS" || fail "the instance is not on the session bus"
 expect 0 "\"afterPid\":$sleeper" --status --json
-program_await_startup
+desktop_wait 30 program_has_icon || fail "--after-pid starting the instance: no tray icon within 30 s"
+desktop_wait 15 program_splash_gone || fail "--after-pid starting the instance: the splash is still shown"
 desktop_holds 1 main_hidden || fail "the window came forward while the process still ran"
 kill "$sleeper"
 wait "$sleeper" 2>/dev/null

@@ -30,7 +30,6 @@ mkdir -p "$runtime" && chmod 0700 "$runtime"
 
 desktop_start "$template"
 desktop_start_session_bus "unix:path=$runtime/bus"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 # What cron gives a job: no session variables at all. The home is the test's own.
 cron_env=(env -i HOME="$HOME" LOGNAME="$(id -un)" PATH="$PATH" SHELL=/bin/sh)

@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/exitstates.XXXXXX") || exit 1
 trap 'desktop_stop_all; rm -rf "$desktop_work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" TZ=UTC LC_ALL=C
+export TZ=UTC LC_ALL=C
 unset LANG LANGUAGE LC_TIME
 lead=14  # seconds from start to the due moment: start-up, then the state is set up
 

@@ -12,7 +12,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib/desktop.sh"
 # shellcheck source=lib/program.sh
 . "$here/lib/program.sh"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 desktop_start "$template"
 settings=$XDG_CONFIG_HOME/Vesperon/registry.reg

@@ -18,7 +18,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 desktop_start "$template"
 desktop_start_session_bus
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 settings=${XDG_CONFIG_HOME:?}/Vesperon/registry.reg
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -10,7 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib/program.sh"
 desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/tray.XXXXXX") || exit 1
 trap 'desktop_stop_all; rm -rf "$desktop_work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 desktop_start_xvfb
 
 # --- 1. With trayer as the tray host.

@@ -14,7 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/traymodal.XXXXXX") || exit 1
 trap 'desktop_stop_all; rm -rf "$desktop_work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 desktop_start_xvfb
 desktop_start_trayer
 
