@@ -76,10 +76,10 @@ take_way_out() {
         ;;
     close)
         # The window goes to the tray when a request is made: brought back, as a user would, with
-        # a single click on the tray icon.
+        # a double click on the tray icon.
         if ! program_main_shown; then
-            program_icon_click 1
-            desktop_wait 5 program_main_shown || program_fail "a click on the tray icon did not bring the window back"
+            program_icon_click 1 2
+            desktop_wait 5 program_main_shown || program_fail "a double click on the tray icon did not bring the window back"
         fi
         desktop_wait 5 program_focused_on "$(program_window "$program_main_size")" ||
             program_fail "the main window has no keyboard focus"

@@ -9,8 +9,8 @@
 # nothing more is asked; an error box it shows is answered.
 #   settingsfuzz.sh <program> <MangleSettings> <logind template> [<i>/<n>]
 # VESPERON_SETTINGSFUZZ_COUNT sets the number of mangled files (hand-made ones come on top). With
-# <i>/<n>, this run takes the i-th of n shares of the mangled files (0 to n-1), and share 0 also the
-# hand-made ones: the shares run side by side as tests of their own.
+# <i>/<n>, this run takes every n-th file from the i-th on (0 to n-1), hand-made or mangled, and share
+# 0 the task due at once: the shares run side by side as tests of their own.
 set -u
 program=$1
 mangle=$2
@@ -167,25 +167,21 @@ if [ "$share_index" = 0 ]; then
     cp "$settings" "$files/h-due-now.reg"
     run "$files/h-due-now.reg" due
 fi
-mangled=0
+line=0
 while read -r name expect; do
-    if [[ $name == h-* ]]; then
-        [ "$share_index" = 0 ] || continue
-    else
-        mangled=$((mangled + 1))
-        [ $(((mangled - 1) % shares)) = "$share_index" ] || continue
-    fi
+    line=$((line + 1))
+    [ $(((line - 1) % shares)) = "$share_index" ] || continue
     run "$files/$name" "$expect"
     [ "$failures" -lt 5 ] || { echo "stopping after $failures failures"; break; }
 done <"$files/expected.txt"
 
-echo "$runs start-ups (share $share of $count mangled files, seed $seed, and $(($(grep -c '^h-' "$files/expected.txt") + 1)) made by hand in share 0) in $(since "$begin") s:" \
+echo "$runs start-ups (share $share of $count mangled files, seed $seed, and $(($(grep -c '^h-' "$files/expected.txt") + 1)) made by hand) in $(since "$begin") s:" \
     "of the hand-made, $resumed resumed a task, $boxes showed the error box, $plain started plain;" \
     "$mangled_boxes mangled files showed the error box; $powered_off ran a task due then"
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
-if [ "$share_index" = 0 ] && ! { [ "$resumed" -gt 0 ] && [ "$boxes" -gt 0 ] && [ "$plain" -gt 0 ]; }; then
-    echo "FAIL: not every start-up path was reached"
-    exit 1
-fi
+# The hand-made files, over all the shares, reach every start-up path.
+for kind in error resume plain; do
+    grep -q "^h-.* $kind\$" "$files/expected.txt" || { echo "FAIL: no hand-made file for the path '$kind'"; exit 1; }
+done
 [ "$runs" -gt 0 ] || { echo "FAIL: share $share held no file"; exit 1; }
 echo PASS
