@@ -83,6 +83,9 @@ say "Configuring a Debug build with AddressSanitizer and UndefinedBehaviorSaniti
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESPERON_SANITIZE=ON -DVESPERON_WERROR=ON
 say "Building"
 cmake --build "$build" -j "$jobs"
-say "Running every test"
+# Side by side: most tests wait for a moment on a desktop of their own, and what must not overlap says
+# so itself (RESOURCE_LOCK in tests/); twice the cores keeps the machine busy.
+test_jobs=$((jobs * 2))
+say "Running every test, $test_jobs side by side"
 cd "$build"
-ctest --output-on-failure --timeout 600
+ctest --output-on-failure --timeout 600 -j "$test_jobs"
