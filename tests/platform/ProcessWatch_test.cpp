@@ -1,49 +1,40 @@
-// ProcessWatch against real child processes: their names, and their end told through the event
-// loop (a pidfd), never before the process has ended and never for a watch that was let go.
+// Processes as /proc shows them, and the watch of one's end, against real child processes.
+#include "platform/linux/ProcessWatch.h"
 
-#include <chrono>
-#include <functional>
+#include <gtest/gtest.h>
+
+#include <csignal>
 #include <optional>
 #include <string>
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
-#include <gtest/gtest.h>
-
-#include "platform/linux/ProcessWatch.h"
-
-extern char** environ;
+#include "platform/linux/ProcFiles.h"
 
 namespace vesperon {
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-// A child running "sleep <seconds>"; killed and reaped when the test is done with it.
+// A child that sleeps until it is ended; reaped by the test, or at the end.
 class Child {
 public:
-    explicit Child(const char* seconds) {
-        char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>(seconds), nullptr};
-        if (posix_spawnp(&pid_, "sleep", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    explicit Child(const char* seconds = "30") {
+        pid_ = fork();
+        if (pid_ == 0) {
+            execlp("sleep", "sleep", seconds, static_cast<char*>(nullptr));
+            _exit(127);
+        }
     }
     ~Child() {
         if (pid_ > 0 && !reaped_) {
             kill(pid_, SIGKILL);
-            Reap();
+            waitpid(pid_, nullptr, 0);
         }
     }
-    pid_t pid() const { return pid_; }
-    // True once it has ended; it stays a zombie (its PID not reused) until Reap().
-    bool Ended() const {
-        siginfo_t info{};
-        return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
-    }
+    pid_t Pid() const { return pid_; }
     void End() { kill(pid_, SIGTERM); }
     void Reap() {
         waitpid(pid_, nullptr, 0);
@@ -55,115 +46,172 @@ private:
     bool reaped_ = false;
 };
 
-// Runs the event loop until done() or the time is up; true when done() came true.
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() >= deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+// The child has run exec: its name is the program's.
+bool AwaitName(ProcessWatch& watch, pid_t pid, const std::string& name) {
+    for (int i = 0; i < 200; ++i) {
+        const std::optional<ProcessInfo> process = watch.Find(pid);
+        if (process && process->name == name) return true;
+        usleep(10'000);
     }
-    return true;
-}
-void RunFor(std::chrono::milliseconds time) {
-    RunUntil([] { return false; }, time);
+    return false;
 }
 
-class ProcessWatchTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "ProcessWatch_test";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
+// Runs the event loop until ended is set, at most limitMs.
+bool RunUntil(const bool& ended, int limitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return ended;
+}
+
+TEST(ParseStat, NamesWithBlanksAndParentheses) {
+    struct Case {
+        const char* line;
+        bool ok;
+        const char* name;
+        std::int64_t parent;
+        std::uint64_t start;
+        bool ended, kernel;
+    };
+    const Case cases[] = {
+        {"4242 (make) S 3000 4242 3000 34816 4242 4194304 120 0 0 0 1 2 0 0 20 0 1 0 90210 9 9", true, "make", 3000,
+         90210, false, false},
+        {"12 (a) b (c) R 1 12 12 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 77 0 0", true, "a) b (c", 1, 77, false, false},
+        {"5150 (cc1plus) Z 4242 1 1 0 -1 4227084 0 0 0 0 0 0 0 0 20 0 1 0 95000 0 0", true, "cc1plus", 4242, 95000,
+         true, false},
+        {"2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0", true, "kthreadd", 0, 5, false, true},
+        {"7 () S 1 7 7 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 8 0 0", true, "", 1, 8, false, false},
+        {"4242 (make) S 3000 4242", false, "", 0, 0, false, false},  // cut short
+        {"4242 make S 3000 4242 3000 34816 4242 4194304 120 0 0 0 1 2 0 0 20 0 1 0 90210", false, "", 0, 0, false,
+         false},  // no parentheses
+        {"4242 (make) S x 4242 3000 34816 4242 4194304 120 0 0 0 1 2 0 0 20 0 1 0 90210", false, "", 0, 0, false,
+         false},  // a parent that is no number
+    };
+    for (const Case& c : cases) {
+        ProcessInfo info;
+        ASSERT_EQ(proc::ParseStat(c.line, info), c.ok) << c.line;
+        if (!c.ok) continue;
+        EXPECT_EQ(info.name, c.name) << c.line;
+        EXPECT_EQ(info.parentPid, c.parent) << c.line;
+        EXPECT_EQ(info.startTime, c.start) << c.line;
+        EXPECT_EQ(info.ended, c.ended) << c.line;
+        EXPECT_EQ(info.kernelThread, c.kernel) << c.line;
     }
+}
+
+TEST(ProcessWatch, FindsAndOffersAChildButNotItself) {
     ProcessWatch watch;
-};
+    Child child;
+    ASSERT_TRUE(AwaitName(watch, child.Pid(), "sleep"));
+    const ProcessInfo found = *watch.Find(child.Pid());
+    EXPECT_EQ(found.uid, getuid());
+    EXPECT_EQ(found.parentPid, getpid());
+    EXPECT_EQ(found.commandLine, "sleep 30");
+    EXPECT_GT(found.startTime, 0u);
+    EXPECT_FALSE(found.ended);
 
-TEST_F(ProcessWatchTest, NamesARunningProcessAndNoneForOthers) {
-    Child child("30");
-    ASSERT_GT(child.pid(), 0);
-    // The child may not have reached its exec yet: it bears our name until then.
-    EXPECT_TRUE(RunUntil([&] { return watch.Name(child.pid()) == std::optional<std::string>("sleep"); }, 5s))
-        << "named " << watch.Name(child.pid()).value_or("(none)");
+    const std::vector<ProcessInfo> programs = watch.Programs();
+    bool offered = false;
+    for (const ProcessInfo& program : programs) {
+        EXPECT_NE(program.pid, getpid()) << "the program itself";
+        EXPECT_NE(program.pid, getppid()) << "its parent";
+        EXPECT_EQ(program.uid, getuid()) << program.pid;
+        EXPECT_FALSE(program.kernelThread) << program.pid;
+        offered = offered || program.pid == child.Pid();
+    }
+    EXPECT_TRUE(offered);
+    // Kernel threads are there to be left out: kthreadd, PID 2, where /proc shows it.
+    if (const std::optional<ProcessInfo> kthreadd = proc::ReadProcess(2)) {
+        EXPECT_TRUE(kthreadd->kernelThread);
+    }
+    EXPECT_FALSE(watch.Find(0));
+    EXPECT_FALSE(watch.Find(-1));
+}
+
+TEST(ProcessWatch, AZombieHasEndedAndIsNotOffered) {
+    ProcessWatch watch;
+    Child child;
+    ASSERT_TRUE(AwaitName(watch, child.Pid(), "sleep"));
     child.End();
+    std::optional<ProcessInfo> zombie;
+    for (int i = 0; i < 200 && !(zombie && zombie->ended); ++i) {
+        usleep(10'000);
+        zombie = watch.Find(child.Pid());
+    }
+    ASSERT_TRUE(zombie && zombie->ended) << "not a zombie before it is reaped";
+    for (const ProcessInfo& program : watch.Programs()) EXPECT_NE(program.pid, child.Pid());
     child.Reap();
-    EXPECT_EQ(watch.Name(child.pid()), std::nullopt);
-    for (const std::int64_t pid : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{4'194'305}, std::int64_t{1} << 40})
-        EXPECT_EQ(watch.Name(pid), std::nullopt) << pid;
+    EXPECT_FALSE(watch.Find(child.Pid()));
 }
 
-TEST_F(ProcessWatchTest, TellsTheEndOnceAfterItHappened) {
-    Child child("0.4");
-    ASSERT_GT(child.pid(), 0);
-    int calls = 0;
-    bool endedWhenTold = false;
-    ASSERT_TRUE(watch.WatchEnd(child.pid(), [&] {
-        ++calls;
-        endedWhenTold = child.Ended();
+TEST(ProcessWatch, TellsTheEndOnceAndOnlyOfTheProcessMeant) {
+    char name[] = "ProcessWatch_test";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    QCoreApplication app(argc, argv);
+    ProcessWatch watch;
+    Child child;
+    ASSERT_TRUE(AwaitName(watch, child.Pid(), "sleep"));
+    const std::uint64_t start = watch.Find(child.Pid())->startTime;
+
+    // Alive: nothing told until it ends, then once.
+    int told = 0;
+    bool ended = false;
+    ASSERT_TRUE(watch.WatchEnd(child.Pid(), start, [&] {
+        ++told;
+        ended = true;
     }));
-    RunFor(200ms);
-    EXPECT_EQ(calls, 0) << "told before the process ended";
-    const auto start = Clock::now();
-    ASSERT_TRUE(RunUntil([&] { return calls > 0; }, 5s)) << "the end was never told";
-    EXPECT_TRUE(endedWhenTold);
-    EXPECT_LT(Clock::now() - start, 2s);
-    RunFor(200ms);
-    EXPECT_EQ(calls, 1);
-}
+    EXPECT_FALSE(RunUntil(ended, 300));
+    child.End();
+    EXPECT_TRUE(RunUntil(ended, 5000));
+    EXPECT_EQ(told, 1);
 
-// A process that has already ended (a zombie) is told at once, yet from the event loop, never
-// from inside WatchEnd; one whose PID is free cannot be watched.
-TEST_F(ProcessWatchTest, AnEndedProcessIsToldLaterAndAGoneOneRefused) {
-    Child child("0");
-    ASSERT_GT(child.pid(), 0);
-    ASSERT_TRUE(RunUntil([&] { return child.Ended(); }, 5s));
-    int calls = 0;
-    ASSERT_TRUE(watch.WatchEnd(child.pid(), [&] { ++calls; }));
-    EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(RunUntil([&] { return calls == 1; }, 1s));
+    // Its PID now (as far as it knows) belongs to another start: it is the one meant that ended.
+    Child other;
+    ASSERT_TRUE(AwaitName(watch, other.Pid(), "sleep"));
+    ended = false;
+    ASSERT_TRUE(watch.WatchEnd(other.Pid(), start + 1, [&] { ended = true; }));
+    EXPECT_TRUE(RunUntil(ended, 1000)) << "a later process with the PID was waited for";
+
+    // Gone altogether: told at once, from the event loop, not inside the call.
     child.Reap();
-    EXPECT_FALSE(watch.WatchEnd(child.pid(), [&] { ++calls; }));
-    EXPECT_FALSE(watch.WatchEnd(0, [&] { ++calls; }));
-    RunFor(100ms);
-    EXPECT_EQ(calls, 1);
-}
+    ended = false;
+    ASSERT_TRUE(watch.WatchEnd(child.Pid(), start, [&] { ended = true; }));
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(RunUntil(ended, 1000));
 
-// Let go (StopWatching), or replaced by a watch of another process: the end of the first one
-// does nothing, also well after it happened.
-TEST_F(ProcessWatchTest, AWatchLetGoOrReplacedTellsNothing) {
-    Child first("30"), second("30");
-    ASSERT_GT(first.pid(), 0);
-    ASSERT_GT(second.pid(), 0);
-    int firstCalls = 0, secondCalls = 0;
-    ASSERT_TRUE(watch.WatchEnd(first.pid(), [&] { ++firstCalls; }));
+    // Stopped: never told.
+    ended = false;
+    ASSERT_TRUE(watch.WatchEnd(other.Pid(), watch.Find(other.Pid())->startTime, [&] { ended = true; }));
     watch.StopWatching();
-    first.End();
-    ASSERT_TRUE(RunUntil([&] { return first.Ended(); }, 5s));
-    RunFor(200ms);
-    EXPECT_EQ(firstCalls, 0);
-
-    Child third("30");
-    ASSERT_TRUE(watch.WatchEnd(third.pid(), [&] { ++firstCalls; }));
-    ASSERT_TRUE(watch.WatchEnd(second.pid(), [&] { ++secondCalls; }));
-    third.End();
-    ASSERT_TRUE(RunUntil([&] { return third.Ended(); }, 5s));
-    RunFor(200ms);
-    EXPECT_EQ(firstCalls, 0);
-    second.End();
-    EXPECT_TRUE(RunUntil([&] { return secondCalls == 1; }, 5s));
+    other.End();
+    EXPECT_FALSE(RunUntil(ended, 500));
+    EXPECT_FALSE(watch.WatchEnd(0, 0, [] {}));
 }
 
-// The one told may set the next watch, or let go, from inside the call (the main window does).
-TEST_F(ProcessWatchTest, TheCallMayWatchAgain) {
-    Child first("0.1"), second("0.3");
-    int calls = 0;
-    ASSERT_TRUE(watch.WatchEnd(first.pid(), [&] {
-        ++calls;
-        watch.StopWatching();
-        EXPECT_TRUE(watch.WatchEnd(second.pid(), [&] { ++calls; }));
+// One process at a time: a new watch replaces the old one, whose end then tells nothing; the one
+// told may set the next watch from inside the call (the main window does).
+TEST(ProcessWatch, ANewWatchReplacesTheOldOne) {
+    char name[] = "ProcessWatch_test";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    QCoreApplication app(argc, argv);
+    ProcessWatch watch;
+    Child first, second, third;
+    for (const Child* child : {&first, &second, &third}) ASSERT_TRUE(AwaitName(watch, child->Pid(), "sleep"));
+    bool firstTold = false, secondTold = false, thirdTold = false;
+    ASSERT_TRUE(watch.WatchEnd(first.Pid(), watch.Find(first.Pid())->startTime, [&] { firstTold = true; }));
+    ASSERT_TRUE(watch.WatchEnd(second.Pid(), watch.Find(second.Pid())->startTime, [&] {
+        secondTold = true;
+        EXPECT_TRUE(watch.WatchEnd(third.Pid(), watch.Find(third.Pid())->startTime, [&] { thirdTold = true; }));
     }));
-    EXPECT_TRUE(RunUntil([&] { return calls == 2; }, 5s));
-    EXPECT_TRUE(second.Ended());
+    first.End();
+    EXPECT_FALSE(RunUntil(firstTold, 500));
+    second.End();
+    EXPECT_TRUE(RunUntil(secondTold, 5000));
+    third.End();
+    EXPECT_TRUE(RunUntil(thirdTold, 5000));
+    EXPECT_FALSE(firstTold);
 }
 
 }  // namespace

@@ -128,6 +128,18 @@ expect 2 '.' --shutdown --after-pid -5
 expect 2 '.' --shutdown --after-pid abc
 expect 2 '.' --shutdown --at $'12:00\x1b[2J'
 expect 2 '.' --shutdown --after-pid 4000000
+expect 2 '^vesperon: --force goes with --shutdown, --reboot or --logoff only\.$' --lock --force --in 5m
+expect 2 '^vesperon: --no-power-off goes with --shutdown only\.$' --lock --no-power-off --at 22:30
+expect 2 'needs a moment' --lock
+# A process that has ended, its parent not yet having collected it (a zombie), is refused: waiting for
+# it would set the task off at once.
+zombie_parent=$(mktemp -u "$desktop_work/zombie.XXXXXX")
+bash -c "sleep 0 & echo \$! >'$zombie_parent'; exec sleep 30" &
+desktop_track $!
+desktop_wait 5 test -s "$zombie_parent" || fail "the zombie's parent did not start"
+zombie=$(cat "$zombie_parent")
+desktop_wait 5 eval '[[ $(ps -o stat= -p "$zombie") == Z* ]]' || fail "process $zombie did not become a zombie"
+expect 2 "^vesperon: --after-pid: process $zombie \\(sleep\\) has already ended\\.$" --lock --after-pid "$zombie"
 [ -e "$settings" ] && fail "a refused command left a settings file: $(cat "$settings")"
 
 # --- An instance, started plainly.
@@ -140,6 +152,9 @@ desktop_track $!
 desktop_await "dbus-monitor" $! 10 grep -q NameAcquired "$desktop_work/signals.log"
 expect 1 'No task is counting down' --status
 
+expect 0 '[0-9]' --lock --in 45s
+expect 0 '^Task: +Lock Screen$' --status
+expect 0 '"action":"lock"' --status --json
 expect 0 '[0-9]' --shutdown --in 45s
 cancelled_due=$(due_epoch) || fail "--status --json gives no due moment: $out"
 expect 0 'Shutdown|shutdown' --status
@@ -171,13 +186,16 @@ grep -q '^(false,' <<<"$reply" && echo "ok: gdbus refusal: $reply" || fail "gdbu
 # An action the interface does not know is refused by name, and the task counting down stays.
 for call in "Schedule frobnicate '' '' 90s false true" "ScheduleAfterProcess frobnicate $$ false true"; do
     eval "reply=\$(gd $call)"
-    if grep -q "^(false, '\"frobnicate\" is not an action: use shutdown, reboot, logoff, suspend or hibernate.')" <<<"$reply"; then
+    if grep -q "^(false, '\"frobnicate\" is not an action: use shutdown, reboot, logoff, suspend, hibernate or lock.')" <<<"$reply"; then
         echo "ok: gdbus ${call%% *} with an unknown action: $reply"
     else
         fail "gdbus ${call%% *} with an unknown action: $reply"
     fi
 done
 expect 0 '"action":"logoff"' --status --json
+reply=$(gd Schedule Lock '' '' 5m false true)
+[ "$reply" = "(false, '\"Lock\" is not an action: use shutdown, reboot, logoff, suspend, hibernate or lock.')" ] &&
+    echo "ok: gdbus refusal: $reply" || fail "gdbus Schedule Lock: $reply"
 reply=$(gd Cancel)
 [ "$reply" = "(true,)" ] || fail "gdbus Cancel: $reply"
 
@@ -207,7 +225,7 @@ desktop_ended "$program_pid" && fail "the instance ended after a suspend"
 # The cancelled tasks' moments have passed: nothing was asked of logind for them.
 # The one request since the instance started is the suspend above.
 until later_than "$(awk -v d="$cancelled_due" 'BEGIN { printf "%.3f", d + 2 }')"; do sleep 0.2; done
-requests=$(called 'PowerOff|Reboot|Halt|TerminateSession|Suspend|Hibernate')
+requests=$(called 'PowerOff|Reboot|Halt|TerminateSession|Suspend|Hibernate|LockSession')
 [ "$(wc -l <<<"$requests")" = 1 ] && [[ $requests == *" Suspend False" ]] ||
     fail "a request after --cancel or the D-Bus Cancel: $requests"
 echo "ok: no request for the cancelled tasks, $(awk -v d="$cancelled_due" -v n="$(desktop_now)" 'BEGIN { printf "%.1f", n - d }') s after the last one's moment"

@@ -6,6 +6,10 @@ Parameters beyond the stock template's: "CanHalt" (default "yes"), "SessionId" (
 request stays in flight twice that long).
 The stock template already has Suspend and Hibernate, and answers CanSuspend and CanHibernate
 with its parameters of those names (default "yes"): -p '{"CanSuspend": "na"}'.
+
+The stock LockSession takes any id and does nothing. Ours answers as logind does: an unknown
+session is an org.freedesktop.login1.NoSuchSession error, and a known one has its Lock signal
+sent (what a session's screen locker listens for).
 '''
 
 # The stock template's D-Bus methods (ListSessions, AddSession, ...) are picked up by name from
@@ -17,6 +21,16 @@ import os
 
 import dbus
 
+SESSION_PREFIX = '/org/freedesktop/login1/session/'
+
+LOCK_SESSION = (
+    f'path = "{SESSION_PREFIX}" + args[0]\n'
+    'if path not in objects:\n'
+    '    raise dbus.exceptions.DBusException(f"No session \'{args[0]}\' known",'
+    ' name="org.freedesktop.login1.NoSuchSession")\n'
+    'objects[path].EmitSignal("org.freedesktop.login1.Session", "Lock", "", [])\n'
+)
+
 
 def load(mock, parameters):
     stock.load(mock, parameters)
@@ -25,7 +39,8 @@ def load(mock, parameters):
         ('Halt', 'b', '', ''),
         ('CanHalt', '', 's', f'ret = "{parameters.get("CanHalt", "yes")}"'),
         # Every process belongs to our one session here.
-        ('GetSessionByPID', 'u', 'o', f'ret = dbus.ObjectPath("/org/freedesktop/login1/session/{session_id}")'),
+        ('GetSessionByPID', 'u', 'o', f'ret = dbus.ObjectPath("{SESSION_PREFIX}{session_id}")'),
+        ('LockSession', 's', '', LOCK_SESSION),
     ])
     if 'AnswerDelay' in parameters:
         delay = float(parameters['AnswerDelay'])

@@ -41,7 +41,7 @@ class AfterProcessTest : public QObject {
 private slots:
     void init() {
         app_ = std::make_unique<TestApp>();
-        app_->processes.running[kPid] = "make";
+        app_->processes.Start(kPid, "make");
         app_->Create();
         main_ = app_->main.get();
     }
@@ -124,8 +124,8 @@ private slots:
         if (replace) QVERIFY(!main_->Status().afterPid);
     }
 
-    // A process that cannot be watched (gone in between) counts as ended: the warning starts at once.
-    void aProcessThatCannotBeWatchedHasEnded() {
+    // A process gone before the watch is set has ended: the warning starts at once.
+    void aProcessGoneBeforeTheWatchHasEnded() {
         app_->processes.running.erase(kPid);
         WaitFor(vesperon::kActionShutdown);
         QVERIFY(main_->CountdownRunning());
