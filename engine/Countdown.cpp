@@ -128,7 +128,10 @@ TickSteps DecideTick(const TickInput& in) {
     }
     steps.timeLeftText = FormatRemaining(r);
     if (r >= 0 && r <= kWarningSeconds) {
-        steps.bringForward = r == kWarningSeconds;
+        // A timer late by a few milliseconds can step from 31 to 29: the first tick under 30 after
+        // one above it stands in for the one at 30, or the window would never come forward.
+        const bool skippedThirty = in.previous && in.previous->remaining > kWarningSeconds && r > 0;
+        steps.bringForward = r == kWarningSeconds || skippedThirty;
         steps.warningStep = true;
     }
     if (r == 0) {

@@ -71,7 +71,7 @@ enum class TrayIconChoice { Unchanged, AppIcon, LiveIcon };
 struct TickSteps {
     std::int32_t remaining = 0;          // what the clock says
     std::string timeLeftText;            // for the remaining-time label
-    bool bringForward = false;           // exactly 30 seconds left
+    bool bringForward = false;           // 30 seconds left, or a late tick went past 30
     bool warningStep = false;            // 0 to 30 seconds left: one step of the warning display
     bool execute = false;                // zero: stop the countdown and carry the task out
     bool lateTick = false;               // ... reached through a late tick that skipped zero
@@ -118,7 +118,7 @@ struct CountdownDisplay {
 struct TickOutcome {
     std::int32_t remaining = 0;
     std::string timeLeftText;
-    bool bringForward = false;    // exactly 30 seconds left
+    bool bringForward = false;    // 30 seconds left, or a late tick went past 30
     bool warningStarted = false;  // the warning panel came up with this tick
     bool execute = false;         // zero: the countdown stops, the task is carried out
     bool cancelMissed = false;    // the due moment went by unseen: the countdown stops, cancelled

@@ -210,6 +210,21 @@ TEST_F(CountdownRun, BroughtForwardOnceAtThirtyAndTrayIconAlternates) {
     EXPECT_EQ(display.broughtForward, 1);
 }
 
+// The timer's phase just past a half second and one tick 2 ms late: the counter reads 31, then 29.
+TEST_F(CountdownRun, ALateTickPastThirtyStillBringsTheWindowForwardOnce) {
+    due = {clock.now.ms + 34'501};
+    for (int i = 0; i < 4; ++i) TickAfter(1000);
+    ASSERT_EQ(display.remainders.back(), 31);
+    EXPECT_EQ(display.broughtForward, 0);
+    TickAfter(1002);
+    ASSERT_EQ(display.remainders.back(), 29);
+    EXPECT_EQ(display.broughtForward, 1);
+    EXPECT_TRUE(display.shown.warningShown);
+    for (int i = 0; i < 29; ++i) TickAfter(1000);
+    EXPECT_EQ(display.broughtForward, 1);
+    EXPECT_EQ(display.executed, 1);
+}
+
 TEST_F(CountdownRun, ClockSetBackAboveThirtyUndoesTheWarning) {
     TickAfter(1000);
     TickAfter(1000);
