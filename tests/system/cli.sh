@@ -132,9 +132,17 @@ expect 2 '^vesperon: --force goes with --shutdown, --reboot or --logoff only\.$'
 expect 2 '^vesperon: --no-power-off goes with --shutdown only\.$' --lock --no-power-off --at 22:30
 expect 2 'needs a moment' --lock
 # A process that has ended, its parent not yet having collected it (a zombie), is refused: waiting for
-# it would set the task off at once.
+# it would set the task off at once. The parent is Python, which never reaps a child it was not told
+# of: a shell reaps one that ends before its exec, and on a busy machine sleep 0 often does.
 zombie_parent=$(mktemp -u "$desktop_work/zombie.XXXXXX")
-bash -c "sleep 0 & echo \$! >'$zombie_parent'; exec sleep 30" &
+"$desktop_python" -c '
+import os, sys, time
+child = os.fork()
+if child == 0:
+    os.execvp("sleep", ["sleep", "0"])
+with open(sys.argv[1], "w") as out:
+    out.write(str(child))
+time.sleep(30)' "$zombie_parent" &
 desktop_track $!
 desktop_wait 5 test -s "$zombie_parent" || fail "the zombie's parent did not start"
 zombie=$(cat "$zombie_parent")
