@@ -56,18 +56,30 @@ start_program() {  # <name> [VAR=value...]
 registered() { hosts_sni wait-pid "$pid" "$1" >/dev/null; }
 
 # The main window, seen as the user sees it: under X its 360 x 211 window mapped; under sway a
-# visible node of that title and size in sway's tree.
+# visible node of that title and size in sway's tree. A tool that cannot read the screen ends the
+# test: read as "not shown" it would pass every check that the window went away.
 window_shown() {  # <WxH>
     if [ "$kind" = sway ]; then
-        hosts_cmd swaymsg -t get_tree | "$desktop_python" -c '
+        local tree code
+        tree=$(hosts_cmd swaymsg -t get_tree 2>&1) || stop "swaymsg -t get_tree failed: $tree"
+        "$desktop_python" -c '
 import json, sys
 w, h = map(int, sys.argv[1].split("x"))
 def walk(n):
     if n.get("name") == "Vesperon 2.1" and n.get("visible") and (n["window_rect"]["width"], n["window_rect"]["height"]) == (w, h):
         return True
     return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
-sys.exit(0 if walk(json.load(sys.stdin)) else 1)' "$1"
+try:
+    tree = json.loads(sys.argv[2])
+except ValueError as error:
+    print("swaymsg gave no tree: %s" % error)
+    sys.exit(2)
+sys.exit(0 if walk(tree) else 1)' "$1" "$tree"
+        code=$?
+        [ "$code" -le 1 ] || stop "the window tree from swaymsg could not be read"
+        return "$code"
     else
+        xwininfo -root >/dev/null 2>&1 || stop "xwininfo cannot read the X server"
         desktop_visible_window "Vesperon 2.1" "$1" >/dev/null
     fi
 }
@@ -114,13 +126,17 @@ store_task 40
 desktop_mark_calls
 notes_mark
 start_program program
-sleep 4.5  # the splash ends after 3 s: the window goes where the user can still reach it
+# The splash ends after 3 s: from then on (on a busy machine later) the window goes where the user
+# can still reach it, and stays there.
+sleep 3
 if [ "$kind" = sway ]; then
     # sway cannot minimise: without a tray the window stays shown, not minimised to nowhere.
-    main_shown && echo "without a tray the window stays shown" || fail "without a tray the window is not shown"
+    desktop_wait 15 main_shown && desktop_holds 1 main_shown && echo "without a tray the window stays shown" ||
+        fail "without a tray the window is not shown"
 else
     iconic() { xprop -id "$(xwininfo -root -tree | awk '/"Vesperon 2\.1": \("vesperon" "vesperon"\)  360x211\+/ { print $1; exit }')" WM_STATE 2>/dev/null | grep -q Iconic; }
-    iconic && echo "without a tray the window waits minimised in the task bar" || fail "without a tray the window is not minimised"
+    desktop_wait 15 iconic && desktop_holds 1 iconic && echo "without a tray the window waits minimised in the task bar" ||
+        fail "without a tray the window is not minimised"
 fi
 hosts_panel_start
 registered 15 || stop "the program's item did not reach the panel started 5 s after it"
