@@ -77,23 +77,29 @@ check_request() {  # <method> <due epoch> <what>
     [ "${line#* $1 }" = False ] || fail "$3: $1 asked interactively: $line"
 }
 # The window, hidden until then, comes forward 30 s before the due moment: not before 30.5 s, and
-# by 28.5 s.
+# by 28.5 s. A look at the screen takes a while on a busy machine: the window counts as early only
+# when the clock read after the look is still before 30.5 s, and as late only when the clock read
+# before a look that did not find it was already past 28.5 s.
 check_window_at_30() {  # <due epoch> <what>
-    local early
+    local early late seen looked
     main_hidden || { fail "$2: the window is shown before the countdown could bring it forward"; return; }
     early=$(awk -v d="$1" 'BEGIN { printf "%.3f", d - 30.5 }')
-    while ! later_than "$early"; do
+    late=$(awk -v d="$1" 'BEGIN { printf "%.3f", d - 28.5 }')
+    while :; do
+        looked=$(desktop_now)
         if program_main_shown; then
-            fail "$2: the window came forward $(seconds_until "$1") s before the due moment, not 30"
+            seen=$(desktop_now)
+            if awk -v s="$seen" -v e="$early" 'BEGIN { exit !(s < e) }'; then
+                fail "$2: the window came forward $(awk -v d="$1" -v s="$seen" 'BEGIN { printf "%.3f", d - s }') s before the due moment, not 30"
+            else
+                echo "ok: $2: the window came forward from hidden, seen $(awk -v d="$1" -v s="$seen" 'BEGIN { printf "%.3f", d - s }') s before the due moment"
+            fi
             return
         fi
+        awk -v l="$looked" -v t="$late" 'BEGIN { exit !(l > t) }' && break
         sleep 0.1
     done
-    if desktop_wait "$(seconds_until "$(awk -v d="$1" 'BEGIN { printf "%.3f", d - 28.5 }')")" program_main_shown; then
-        echo "ok: $2: the window came forward from hidden $(seconds_until "$1") s before the due moment"
-    else
-        fail "$2: the window did not come forward 30 s before the due moment"
-    fi
+    fail "$2: the window did not come forward 30 s before the due moment"
 }
 # The request at its moment, then the instance's own end with exit code 0.
 await_request_and_end() {  # <method> <due epoch> <what>
