@@ -78,6 +78,7 @@ signals:
 public:
     // The tray and the window's visibility.
     void Restore();      // opens the window from the tray or the task bar
+    void BringBack();    // the program started again: the window (or its open dialog) to the front
     void OnTrayClick();  // a click on the icon: the open window, or its dialog, to the front
     bool TrayPresent() const { return trayPresent_; }
     void SetTrayPresent(bool present);
@@ -130,6 +131,7 @@ public:
         QMenu* cancelTaskMenu = nullptr;      // popStop: the task rows' menu
         QAction* cancelTaskAction = nullptr;  // sbmnStop
         QMenu* trayMenu = nullptr;            // popSysMenu
+        QAction* timeLeftAction = nullptr;    // timeLeftLine: the time left, where the host shows no tooltip
         QAction* restoreAction = nullptr;     // sbmenuRestore
         QAction* minimiseAction = nullptr;    // sbmenuMinimize
         QAction* exitAction = nullptr;        // sbmenuExit
@@ -187,6 +189,9 @@ private:
     void OnTrayActivated(int reason);
     QString TrayTip() const;
     void UpdateTrayMenu();
+    bool MenuServesClick() const;  // the host opens the menu on a left click and shows no tooltip
+    void UpdateTimeLeftLine();
+    void OpenFromMenu();  // "Restore", or "Open Vesperon" where a click opens the menu
 
     AppContext& ctx_;
     Controls ui_;

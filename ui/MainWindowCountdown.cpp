@@ -134,7 +134,7 @@ void MainWindow::OpenSchedule() {
 void MainWindow::StartCountdown() {
     StopCountdown();  // a task that replaces another takes its notice away
     ++countdownSerial_;
-    countdownTimer_.start();
+    countdownTimer_.start(static_cast<int>(NextTickDelayMs(ctx_.task.DueMoment(), ctx_.clock.Now())));
 }
 
 void MainWindow::StopCountdown() {
@@ -142,6 +142,7 @@ void MainWindow::StopCountdown() {
     countdown_ = {};
     ctx_.notifier.Withdraw();
     if (ui_.trayIcon) ui_.trayIcon->setToolTip(TrayTip());
+    UpdateTimeLeftLine();
 }
 
 void MainWindow::OnCountdownTick() {
@@ -149,6 +150,9 @@ void MainWindow::OnCountdownTick() {
     const Controls& c = ui_;
     const TickOutcome tick = ApplyTick(countdown_, ctx_.task.DueMoment(), now, ctx_.clock.MonotonicMs(),
                                        ctx_.clock.BoottimeMs(), ctx_.options.warning, ctx_.task.action);
+    // Kept in step with the due moment's second (a late tick or a changed clock moves it).
+    if (countdownTimer_.isActive())
+        countdownTimer_.setInterval(static_cast<int>(NextTickDelayMs(ctx_.task.DueMoment(), now)));
 
     SetCaption(c.dueTimeLabel, LongTimeText(ctx_.task.dueTime, ctx_.locale));
     SetCaption(c.dueDateLabel, SlashDateText(ctx_.task.dueDate));
@@ -157,6 +161,7 @@ void MainWindow::OnCountdownTick() {
     SetCaption(c.remainingLabel, tick.timeLeftText);
     RealignLabels();
     if (c.trayIcon) c.trayIcon->setToolTip(TrayTip());
+    if (ui_.timeLeftAction->isVisible() || MenuServesClick()) UpdateTimeLeftLine();
 
     if (tick.bringForward) {
         sentAway_ = false;
@@ -294,6 +299,7 @@ void MainWindow::EndTask(const QString& status) {
     c.warningPanel->hide();
     c.logoPanel->show();
     if (c.trayIcon) c.trayIcon->setIcon(pictures::AppIcon());
+    UpdateTimeLeftLine();
     ctx_.cues.Play(Cue::Click);
 }
 

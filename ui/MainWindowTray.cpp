@@ -60,7 +60,11 @@ QString AutostartProblemText(bool autoLoad, const std::string& executablePath) {
 void MainWindow::CreateTray() {
     ui_.trayMenu = new QMenu(this);
     ui_.trayMenu->setObjectName(QStringLiteral("popSysMenu"));
-    ui_.restoreAction = ui_.trayMenu->addAction(QStringLiteral("Restore"), this, &MainWindow::Restore);
+    ui_.timeLeftAction = ui_.trayMenu->addAction(QString());
+    ui_.timeLeftAction->setObjectName(QStringLiteral("timeLeftLine"));
+    ui_.timeLeftAction->setEnabled(false);
+    ui_.timeLeftAction->setVisible(false);
+    ui_.restoreAction = ui_.trayMenu->addAction(QStringLiteral("Restore"), this, &MainWindow::OpenFromMenu);
     ui_.minimiseAction = ui_.trayMenu->addAction(QStringLiteral("Minimize"), this, &MainWindow::SendToTray);
     ui_.trayMenu->addSeparator();
     ui_.exitAction = ui_.trayMenu->addAction(QStringLiteral("Exit"), this, &MainWindow::ExitProgram);
@@ -99,6 +103,7 @@ void MainWindow::TrayHostsChanged() {
     const bool held = (trayKind_ == TrayKind::StatusNotifier && hosts.statusNotifierHost) ||
                       (trayKind_ == TrayKind::XEmbed && hosts.xembedTray);
     SetTrayPresent(held);
+    UpdateTrayMenu();  // a host that opens the menu on a click is served by its entries
 }
 
 void MainWindow::MakeTrayIcon(TrayKind kind) {
@@ -137,6 +142,9 @@ void MainWindow::OnTrayActivated(int reason) {
 
 QString MainWindow::TrayTip() const {
     const QString title = QStringLiteral("Vesperon 2.1");
+    // During the warning a tip that grows and changes every second would lie over the desktop's
+    // notification, whose Cancel is right above the tray: one short line stays by the icon.
+    if (countdown_.warningShown) return title;
     if (waitingFor_) {
         return title + QLatin1Char('\n') + ui_.taskCaption->text() + QLatin1Char(' ') +
                QString::fromStdString(AfterProcessText(waitingFor_->pid, waitingFor_->processName));
@@ -210,8 +218,42 @@ void MainWindow::Restore() {
 
 void MainWindow::UpdateTrayMenu() {
     const bool minimized = windowState() & Qt::WindowMinimized;
-    ui_.restoreAction->setEnabled(!isVisible() || minimized);
+    // Where a click opens this menu its first entry does what a click does elsewhere: open the
+    // window, or bring it (or its dialog) forward.
+    const bool servesClick = MenuServesClick();
+    ui_.restoreAction->setText(servesClick ? QStringLiteral("Open Vesperon") : QStringLiteral("Restore"));
+    ui_.restoreAction->setEnabled(servesClick || !isVisible() || minimized);
     ui_.minimiseAction->setEnabled(isVisible() && StateNormal(this) && NoDialogOpen());
+    UpdateTimeLeftLine();
+}
+
+bool MainWindow::MenuServesClick() const {
+    return trayKind_ == TrayKind::StatusNotifier && ctx_.trayHosts.Current().menuOnClick;
+}
+
+void MainWindow::UpdateTimeLeftLine() {
+    QString line;
+    if (MenuServesClick()) {
+        if (waitingFor_) {
+            line = ui_.taskCaption->text().chopped(1) + QLatin1Char(' ') +
+                   QString::fromStdString(AfterProcessText(waitingFor_->pid, waitingFor_->processName));
+        } else if (countdownTimer_.isActive()) {
+            line = QString::fromStdString(
+                MenuTimeLeft(ctx_.task.action, RemainingSeconds(ctx_.task.DueMoment(), ctx_.clock.Now())));
+        }
+    }
+    ui_.timeLeftAction->setText(line);
+    ui_.timeLeftAction->setVisible(!line.isEmpty());
+}
+
+void MainWindow::BringBack() {
+    Restore();
+    OnTrayClick();
+}
+
+void MainWindow::OpenFromMenu() {
+    Restore();
+    if (MenuServesClick()) OnTrayClick();
 }
 
 void MainWindow::OpenOptions() {

@@ -13,6 +13,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QFile>
 #include <QGuiApplication>
 #include <QObject>
 
@@ -28,10 +29,10 @@ const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 class StatusNotifierHostWatch final : public QObject {
     Q_OBJECT
 public:
-    explicit StatusNotifierHostWatch(std::function<void(bool known, bool watcher, bool host)> report)
+    explicit StatusNotifierHostWatch(std::function<void(bool known, bool watcher, bool host, bool menuOnClick)> report)
         : report_(std::move(report)), bus_(QDBusConnection::sessionBus()) {
         if (!bus_.isConnected()) {
-            report_(true, false, false);  // no session bus: nothing will come
+            report_(true, false, false, false);  // no session bus: nothing will come
             return;
         }
         auto* owner = new QDBusServiceWatcher(kWatcherService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
@@ -59,16 +60,42 @@ public slots:
                 // Not there at all, or there and not answering (no host worth the name either way).
                 const bool there = reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") &&
                                    reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
-                report_(true, there, false);
+                report_(true, there, false, false);
                 return;
             }
-            const QVariant value = reply.arguments().value(0).value<QDBusVariant>().variant();
-            report_(true, true, value.toBool());
+            const bool host = reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+            if (host) {
+                AskWhoHosts(serial);
+            } else {
+                report_(true, true, false, false);
+            }
         });
     }
 
 private:
-    std::function<void(bool, bool, bool)> report_;
+    // GNOME Shell runs its AppIndicator watcher and host in its own process; its left click opens
+    // the menu whatever the item asks for. Any other host, or a process we cannot see, is taken as
+    // one that activates the item on a click.
+    void AskWhoHosts(int serial) {
+        QDBusMessage pid = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+        pid.setArguments({kWatcherService});
+        auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(pid, 5000), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            if (serial != asked_) return;
+            const QDBusMessage reply = done->reply();
+            bool gnomeShell = false;
+            if (reply.type() == QDBusMessage::ReplyMessage) {
+                QFile comm(QStringLiteral("/proc/%1/comm").arg(reply.arguments().value(0).toUInt()));
+                gnomeShell = comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "gnome-shell";
+            }
+            report_(true, true, true, gnomeShell);
+        });
+    }
+
+    std::function<void(bool, bool, bool, bool)> report_;
     QDBusConnection bus_;
     int asked_ = 0;
 };
@@ -161,13 +188,15 @@ TrayHostWatch::TrayHostWatch() {
         next.xembedTray = owned;
         Update(next);
     });
-    statusNotifier_ = std::make_unique<StatusNotifierHostWatch>([this](bool known, bool watcher, bool host) {
-        TrayHostState next = state_;
-        next.statusNotifierKnown = known;
-        next.statusNotifierWatcher = watcher;
-        next.statusNotifierHost = host;
-        Update(next);
-    });
+    statusNotifier_ =
+        std::make_unique<StatusNotifierHostWatch>([this](bool known, bool watcher, bool host, bool menuOnClick) {
+            TrayHostState next = state_;
+            next.statusNotifierKnown = known;
+            next.statusNotifierWatcher = watcher;
+            next.statusNotifierHost = host;
+            next.menuOnClick = menuOnClick;
+            Update(next);
+        });
 }
 
 TrayHostWatch::~TrayHostWatch() = default;
