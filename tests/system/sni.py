@@ -58,7 +58,10 @@ def pid_of(service):
 
 
 def split_item(entry):
-    """A watcher entry: "service/path", or a service alone (path /StatusNotifierItem)."""
+    """A watcher entry: "service/path" (GNOME's: "service@/path"), or a service alone (path
+    /StatusNotifierItem)."""
+    if '@/' in entry:
+        entry = entry.replace('@/', '/', 1)
     slash = entry.find('/')
     if slash < 0:
         return entry, '/StatusNotifierItem'
