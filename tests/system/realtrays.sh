@@ -45,6 +45,8 @@ desktop_wait 15 splash_over || stop "the splash did not come and go within 15 s"
 if [ "$kind" = sway ]; then
     # sway cannot minimise: without a tray the window stays shown, not minimised to nowhere.
     desktop_wait 10 main_shown && echo "without a tray the window stays shown" || fail "without a tray the window is not shown"
+elif [ "$kind" = gnome ]; then
+    echo "(GNOME's shell is its window manager too: with it stopped nothing can minimise a window)"
 else
     desktop_wait 10 main_iconic && echo "without a tray the window waits minimised in the task bar" ||
         fail "without a tray the window is not minimised"
@@ -70,7 +72,7 @@ hosts_monitor_mark
 desktop_mark_calls
 desktop_wait $((due - 25 - $(date +%s))) notified || stop "no notification by the 30-second mark"
 line=$(notes | grep -m 1 'Notify')
-grep -q " cancel Cancel " <<<"$line" || fail "the notification has no Cancel: $line"
+grep -q '"cancel" "Cancel"' <<<"$line" || fail "the notification has no Cancel: $line"
 echo "notification: ${line#*.Notify }"
 desktop_wait 5 main_above_other && echo "at 30 seconds the window came forward above another program" ||
     fail "at 30 seconds the window is not above the other program"
@@ -81,6 +83,7 @@ request_timing "$due"
 exit_code 5 || stop "still running 5 s after the request"
 [ "$code" = 0 ] && echo "the task ran: PowerOff False, exit code 0" || fail "exit code $code"
 withdrawn && echo "the notification was withdrawn" || fail "the notification was not withdrawn after the run"
+[ -n "${other_pid:-}" ] && kill "$other_pid"
 
 # --- Run 2: the panel first; Cancel in the notification; a dialog open; Exit.
 store_task 45
@@ -89,6 +92,7 @@ registered 30 || stop "the program's item did not register (panel up)"
 desktop_wait 15 splash_over || stop "the splash did not come and go within 15 s"
 await_icon 30 || stop "the panel does not show the icon (panel first)"
 echo "shell first: the panel draws the icon at ${icon_w}x${icon_h}"
+[ -n "${VESPERON_DEBUG:-}" ] && hosts_cmd env ASAN_OPTIONS=detect_leaks=0 "$program" --status
 shot icon-shell-first
 hosts_monitor_mark
 desktop_mark_calls

@@ -127,7 +127,8 @@ def luminance(pixel):
 
 def cmd_rows(path, x, y, w, h):
     x, y, w, h = int(x), int(y), int(w), int(h)
-    _, _, rows = load(path, (x, y, w, h))
+    # The menu's frame lines at its sides would join every row into one: left out.
+    _, _, rows = load(path, (x + 4, y, max(1, w - 8), h))
     # The menu's ground is its most common shade; ink is what differs from it clearly.
     counts = {}
     for row in rows:

@@ -14,7 +14,10 @@ fail() { echo "FAIL: $kind: $*"; failures=$((failures + 1)); }
 stop() {
     echo "FAIL: $kind: $*"
     failures=$((failures + 1))
-    shot at-failure 2>/dev/null
+    hosts_screenshot "$shots/$kind-at-failure.png" 2>/dev/null
+    echo "== vesperon --status: $(hosts_cmd env ASAN_OPTIONS=detect_leaks=0 "$program" --status 2>&1)"
+    echo "== settings"
+    cat "$config/Vesperon/registry.reg" 2>/dev/null
     echo "== program output"
     tail -n 40 "$desktop_work"/program*.log 2>/dev/null
     exit 1
