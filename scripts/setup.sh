@@ -31,7 +31,9 @@ run_packages=(
 # with waybar, Xwayland and grim, Qt's Wayland plugin) and what that harness uses itself (D-Bus from Python, pgrep,
 # setpriv, which also runs a case as an unprivileged user); groff and man to check the manual page, bash-completion to
 # load the completion as an installed one; the accessibility bus and registry (at-spi2-core) and Python's AT-SPI
-# client to read the windows as a screen reader does.
+# client to read the windows as a screen reader does; KDE Plasma (kwin, kded5 with its StatusNotifierWatcher,
+# kactivitymanagerd, plasmashell) and GNOME Shell with the AppIndicator extension and gjs for its notification service,
+# as tray hosts of tests/system/lib/shells.sh.
 test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm
@@ -43,6 +45,8 @@ test_packages=(
     procps util-linux passwd
     groff-base man-db bash-completion
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    plasma-workspace plasma-desktop plasma-desktop-data kded5 kactivitymanagerd kwin-x11 kwin-wayland
+    kwayland-integration gnome-shell gnome-shell-extension-appindicator gjs
 )
 
 packages=("${run_packages[@]}")

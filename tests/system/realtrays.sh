@@ -26,12 +26,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib/hosts.sh"
 # shellcheck source=lib/shells.sh
 . "$here/lib/shells.sh"
-# shellcheck source=lib/trayclicks.sh
-. "$here/lib/trayclicks.sh"
 
 hosts_begin
 hosts_monitor_early=1
 "hosts_start_$kind" "$template"
+# shellcheck source=lib/trayclicks.sh
+. "$here/lib/trayclicks.sh"  # after the start: it reads the session's folders
 case $kind in
 plasma | gnome) ;;  # the shell's own notifications
 *) hosts_start_notifications actions body body-markup ;;
