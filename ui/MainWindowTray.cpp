@@ -100,6 +100,9 @@ void MainWindow::TrayHostsChanged() {
             }
         }
     }
+    // Qt picks the kind by itself when the icon is made; a host that came during our wait for it
+    // may have made its pick a StatusNotifier item after all.
+    if (ui_.trayIcon && hosts.ownStatusNotifierItem) trayKind_ = TrayKind::StatusNotifier;
     const bool held = (trayKind_ == TrayKind::StatusNotifier && hosts.statusNotifierHost) ||
                       (trayKind_ == TrayKind::XEmbed && hosts.xembedTray);
     SetTrayPresent(held);

@@ -8,6 +8,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -29,15 +30,17 @@ const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 class StatusNotifierHostWatch final : public QObject {
     Q_OBJECT
 public:
-    explicit StatusNotifierHostWatch(std::function<void(bool known, bool watcher, bool host, bool menuOnClick)> report)
+    explicit StatusNotifierHostWatch(
+        std::function<void(bool known, bool watcher, bool host, bool menuOnClick, bool ownItem)> report)
         : report_(std::move(report)), bus_(QDBusConnection::sessionBus()) {
         if (!bus_.isConnected()) {
-            report_(true, false, false, false);  // no session bus: nothing will come
+            report_(true, false, false, false, false);  // no session bus: nothing will come
             return;
         }
         auto* owner = new QDBusServiceWatcher(kWatcherService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { Ask(); });
-        for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
+        for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered",
+                                   "StatusNotifierItemRegistered", "StatusNotifierItemUnregistered"}) {
             bus_.connect(kWatcherService, kWatcherPath, kWatcherService, QLatin1String(signal), this, SLOT(Ask()));
         }
         Ask();
@@ -60,14 +63,14 @@ public slots:
                 // Not there at all, or there and not answering (no host worth the name either way).
                 const bool there = reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") &&
                                    reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
-                report_(true, there, false, false);
+                report_(true, there, false, false, false);
                 return;
             }
             const bool host = reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
             if (host) {
                 AskWhoHosts(serial);
             } else {
-                report_(true, true, false, false);
+                report_(true, true, false, false, false);
             }
         });
     }
@@ -91,11 +94,37 @@ private:
                 QFile comm(QStringLiteral("/proc/%1/comm").arg(reply.arguments().value(0).toUInt()));
                 gnomeShell = comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "gnome-shell";
             }
-            report_(true, true, true, gnomeShell);
+            AskForOwnItem(serial, gnomeShell);
         });
     }
 
-    std::function<void(bool, bool, bool, bool)> report_;
+    // Qt decides by itself, when the icon is made, whether it is a StatusNotifier item: the
+    // watcher's list tells which it made (an item's service names this process).
+    void AskForOwnItem(int serial, bool gnomeShell) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get.setArguments({kWatcherService, QStringLiteral("RegisteredStatusNotifierItems")});
+        get.setAutoStartService(false);
+        auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(get, 5000), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this,
+                [this, serial, gnomeShell](QDBusPendingCallWatcher* done) {
+                    done->deleteLater();
+                    if (serial != asked_) return;
+                    const QString own =
+                        QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
+                    const QString unique = bus_.baseService();
+                    bool listed = false;
+                    const QStringList items =
+                        done->reply().arguments().value(0).value<QDBusVariant>().variant().toStringList();
+                    for (const QString& item : items) {
+                        listed = listed || item.startsWith(own) || item.startsWith(unique + QLatin1Char('/')) ||
+                                 item.startsWith(unique + QLatin1Char('@'));
+                    }
+                    report_(true, true, true, gnomeShell, listed);
+                });
+    }
+
+    std::function<void(bool, bool, bool, bool, bool)> report_;
     QDBusConnection bus_;
     int asked_ = 0;
 };
@@ -188,13 +217,14 @@ TrayHostWatch::TrayHostWatch() {
         next.xembedTray = owned;
         Update(next);
     });
-    statusNotifier_ =
-        std::make_unique<StatusNotifierHostWatch>([this](bool known, bool watcher, bool host, bool menuOnClick) {
+    statusNotifier_ = std::make_unique<StatusNotifierHostWatch>(
+        [this](bool known, bool watcher, bool host, bool menuOnClick, bool ownItem) {
             TrayHostState next = state_;
             next.statusNotifierKnown = known;
             next.statusNotifierWatcher = watcher;
             next.statusNotifierHost = host;
             next.menuOnClick = menuOnClick;
+            next.ownStatusNotifierItem = ownItem;
             Update(next);
         });
 }
