@@ -86,9 +86,10 @@ private slots:
     void trayIconCarriesTipAndMenu() {
         QCOMPARE(main->ForTest().trayIcon->toolTip(), QStringLiteral("Vesperon 2.1"));
         QVERIFY(main->ForTest().trayIcon->isVisible());
+        // As a host draws it: the time-left line is hidden where the host shows the tooltip.
         QStringList captions;
         for (QAction* action : main->ForTest().trayMenu->actions()) {
-            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (action->isVisible()) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
         QCOMPARE(captions, (QStringList{QStringLiteral("Restore"), QStringLiteral("Minimize"), QStringLiteral("-"),
                                         QStringLiteral("Exit")}));
@@ -126,6 +127,8 @@ private slots:
         // Restore from the tray: shown, normal, centred the first time.
         main->SendToTray();
         QVERIFY(!main->isVisible());
+        // Each choice is made in the menu as it opens: its states are set then.
+        emit main->ForTest().trayMenu->aboutToShow();
         main->ForTest().restoreAction->trigger();
         QVERIFY(main->isVisible());
         QVERIFY(!(main->windowState() & Qt::WindowMinimized));
@@ -133,6 +136,8 @@ private slots:
         QCOMPARE(main->geometry().center(), screen.center());
         // Minimise: minimised, then hidden; the tray icon stays.
         main->move(40, 50);
+        emit main->ForTest().trayMenu->aboutToShow();
+        QVERIFY(main->ForTest().minimiseAction->isEnabled());
         main->ForTest().minimiseAction->trigger();
         QVERIFY(!main->isVisible());
         QVERIFY(main->windowState() & Qt::WindowMinimized);
