@@ -14,7 +14,7 @@ struct TrayHostState {
     // The StatusNotifier host opens the item's menu on a left click and shows no tooltip (GNOME
     // Shell's AppIndicator extension): the menu is then the way to the window and the time left.
     bool menuOnClick = false;
-    bool ownStatusNotifierItem = false;  // the watcher lists this program's item (Qt made one)
+    bool ownStatusNotifierItem = false;  // Qt made this program's icon a StatusNotifier item
     bool operator==(const TrayHostState&) const = default;
 };
 

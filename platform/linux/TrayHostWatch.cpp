@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <xcb/xcb.h>
@@ -98,8 +99,9 @@ private:
         });
     }
 
-    // Qt decides by itself, when the icon is made, whether it is a StatusNotifier item: the
-    // watcher's list tells which it made (an item's service names this process).
+    // Qt decides by itself, when the icon is made, whether it is a StatusNotifier item, and serves
+    // the item on a connection of its own: an item in the watcher's list whose connection belongs
+    // to this process tells which it made. Entries are "service/path" (GNOME's "service@/path").
     void AskForOwnItem(int serial, bool gnomeShell) {
         QDBusMessage get = QDBusMessage::createMethodCall(
             kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
@@ -110,18 +112,39 @@ private:
                 [this, serial, gnomeShell](QDBusPendingCallWatcher* done) {
                     done->deleteLater();
                     if (serial != asked_) return;
-                    const QString own =
-                        QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
-                    const QString unique = bus_.baseService();
-                    bool listed = false;
-                    const QStringList items =
-                        done->reply().arguments().value(0).value<QDBusVariant>().variant().toStringList();
-                    for (const QString& item : items) {
-                        listed = listed || item.startsWith(own) || item.startsWith(unique + QLatin1Char('/')) ||
-                                 item.startsWith(unique + QLatin1Char('@'));
+                    QStringList services;
+                    for (const QString& item :
+                         done->reply().arguments().value(0).value<QDBusVariant>().variant().toStringList()) {
+                        services << item.section(QLatin1Char('/'), 0, 0).section(QLatin1Char('@'), 0, 0);
                     }
-                    report_(true, true, true, gnomeShell, listed);
+                    AskWhoseItems(serial, gnomeShell, services);
                 });
+    }
+
+    void AskWhoseItems(int serial, bool gnomeShell, const QStringList& services) {
+        if (services.isEmpty()) {
+            report_(true, true, true, gnomeShell, false);
+            return;
+        }
+        // One question per item, answered in any order; the last answer reports.
+        auto left = std::make_shared<int>(static_cast<int>(services.size()));
+        auto ours = std::make_shared<bool>(false);
+        for (const QString& service : services) {
+            QDBusMessage pid = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+            pid.setArguments({service});
+            auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(pid, 5000), this);
+            connect(pending, &QDBusPendingCallWatcher::finished, this,
+                    [this, serial, gnomeShell, left, ours](QDBusPendingCallWatcher* done) {
+                        done->deleteLater();
+                        const QDBusMessage reply = done->reply();
+                        *ours =
+                            *ours || (reply.type() == QDBusMessage::ReplyMessage &&
+                                      reply.arguments().value(0).toLongLong() == QCoreApplication::applicationPid());
+                        if (--*left == 0 && serial == asked_) report_(true, true, true, gnomeShell, *ours);
+                    });
+        }
     }
 
     std::function<void(bool, bool, bool, bool, bool)> report_;
