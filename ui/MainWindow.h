@@ -191,7 +191,9 @@ private:
     void UpdateTrayMenu();
     bool MenuServesClick() const;  // the host opens the menu on a left click and shows no tooltip
     void UpdateTimeLeftLine();
-    void OpenFromMenu();  // "Restore", or "Open Vesperon" where a click opens the menu
+    void OpenFromMenu();         // "Restore", or "Open Vesperon" where a click opens the menu
+    void ShowUnminimised();      // shown and not minimised, as the window system allows
+    void KeepAbove(bool above);  // above other programs' windows (the warning's 30 seconds)
 
     AppContext& ctx_;
     Controls ui_;
@@ -209,6 +211,7 @@ private:
     int hoveredEntry_ = 0;  // the menu entry under the pointer, 1 to 4; 0 for none
     bool centredOnce_ = false;
     bool trayPresent_ = false;
+    bool keptAbove_ = false;
     bool sentAway_ = false;  // minimised by the program, until brought back (the window system may not tell)
     TrayKind trayKind_ = TrayKind::None;
     QTimer statusNotifierGrace_{this};  // an XEmbed tray waits this long for a StatusNotifier host

@@ -140,6 +140,7 @@ void MainWindow::StartCountdown() {
 void MainWindow::StopCountdown() {
     countdownTimer_.stop();
     countdown_ = {};
+    KeepAbove(false);
     ctx_.notifier.Withdraw();
     if (ui_.trayIcon) ui_.trayIcon->setToolTip(TrayTip());
     UpdateTimeLeftLine();
@@ -165,10 +166,14 @@ void MainWindow::OnCountdownTick() {
 
     if (tick.bringForward) {
         sentAway_ = false;
-        if (!isVisible()) show();
-        if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+        ShowUnminimised();
         const bool scheduleShown = ctx_.windows.schedule && ctx_.windows.schedule->isVisible();
-        if (!scheduleShown) BringMainToFront();
+        if (!scheduleShown) {
+            BringMainToFront();
+            // A window manager that keeps focus from programs in the background (GNOME's) ignores
+            // the raise: above the others for the warning's 30 seconds, the keyboard left alone.
+            KeepAbove(true);
+        }
     }
     if (tick.warningStarted) {
         // Where the window cannot come forward (a covered window on Wayland, another workspace),

@@ -1,8 +1,10 @@
 #include "ui/MainWindow.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include "engine/DesktopEntry.h"
 #include "ui/AboutWindow.h"
@@ -213,10 +215,26 @@ void MainWindow::OnTrayClick() {
 void MainWindow::Restore() {
     sentAway_ = false;
     if (isVisible() && !(windowState() & Qt::WindowMinimized)) return;
-    // Normal before showing, so the window maps open rather than iconic first.
+    ShowUnminimised();
+    Foreground(this);
+}
+
+void MainWindow::ShowUnminimised() {
+    if (isVisible() && !(windowState() & Qt::WindowMinimized)) return;
+    // Normal before showing, so the window maps open rather than iconic first: a Wayland
+    // compositor never un-minimises a window on request, and Qt would believe it shown. A window
+    // minimised there while shown comes back mapped anew.
+    if (isVisible() && QGuiApplication::platformName() == QLatin1String("wayland")) hide();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     if (!isVisible()) show();
-    Foreground(this);
+}
+
+void MainWindow::KeepAbove(bool above) {
+    if (keptAbove_ == above) return;
+    keptAbove_ = above;
+    // The window's own flags, changed without re-creating it (the widget's setter would hide it).
+    overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, above));
+    if (QWindow* window = windowHandle()) window->setFlags(windowFlags());
 }
 
 void MainWindow::UpdateTrayMenu() {

@@ -55,7 +55,7 @@ BANNER = '''(() => {
   const lines = [[banner.notification.title, banner.notification.bannerBodyText].join('|')];
   const walk = actor => {
     for (const child of actor.get_children()) {
-      if (child instanceof St.Button && child.label && child.mapped) {
+      if (child instanceof imports.gi.St.Button && child.label && child.mapped) {
         const [x, y] = child.get_transformed_position();
         const [w, h] = child.get_transformed_size();
         lines.push(['button', child.label, [x, y, w, h].map(Math.round).join(' ')].join('|'));
