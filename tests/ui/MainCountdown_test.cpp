@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include "ui/EventLoop.h"
 #include "ui/Modal.h"
@@ -345,6 +346,13 @@ private slots:
         QVERIFY(!(main->windowState() & Qt::WindowMinimized));
         QVERIFY(!app->about->isVisible());
         QCOMPARE(app->about->result(), vesperon::ui::kModalCancel);
+        // Above other programs' windows for the warning, and no longer once it is over.
+        QVERIFY(main->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(main->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        main->CancelTask();
+        QVERIFY(!(main->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(!(main->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(main->isVisible());
     }
 
     void theScheduleDialogKeepsOthersOpenAtThirtyAndStaysAtZero() {
@@ -355,6 +363,7 @@ private slots:
         Tick();
         QVERIFY(main->isVisible());
         QVERIFY(app->about->isVisible());
+        QVERIFY(!(main->windowFlags() & Qt::WindowStaysOnTopHint));  // not above its own dialog
         for (int i = 0; i < 30; ++i) Tick();
         QCOMPARE(app->power.requests.size(), 1u);
         QVERIFY(!app->about->isVisible());
