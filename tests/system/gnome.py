@@ -69,6 +69,7 @@ BANNER = '''(() => {
 
 # One virtual pointer and keyboard for the shell's life, kept on the global object.
 DEVICES = '''
+  const Clutter = imports.gi.Clutter, GLib = imports.gi.GLib;
   const seat = Clutter.get_default_backend().get_default_seat();
   global._testPointer = global._testPointer ||
       seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
