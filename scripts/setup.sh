@@ -46,7 +46,7 @@ test_packages=(
     groff-base man-db bash-completion
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     plasma-workspace plasma-desktop plasma-desktop-data kded5 kactivitymanagerd kwin-x11 kwin-wayland
-    kwayland-integration gnome-shell gnome-shell-extension-appindicator gjs
+    kwayland-integration qtwayland5 gnome-shell gnome-shell-extension-appindicator gjs
 )
 
 packages=("${run_packages[@]}")

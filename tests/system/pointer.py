@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""A pointer for a wlroots compositor (sway) that has none: moves and clicks through the
-virtual-pointer protocol (zwlr_virtual_pointer_manager_v1), as a mouse would.
+"""A pointer for a Wayland compositor that has none: moves and clicks as a mouse would, through
+sway's virtual-pointer protocol (zwlr_virtual_pointer_manager_v1) or KWin's fake input.
 
-  pointer.py X Y BUTTON COUNT    moves to X Y of the first output, then clicks BUTTON (1 left,
+  pointer.py X Y BUTTON COUNT    moves to X Y (of the first output under sway), then clicks BUTTON (1 left,
                                  2 middle, 3 right) COUNT times; BUTTON 0 only moves
 
 Speaks the Wayland wire protocol itself on $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY (no library needed).
@@ -72,25 +72,10 @@ class Wayland:
         return list(self.events(callback))
 
 
-def main():
-    if len(sys.argv) != 5:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    x, y, button, count = (int(v) for v in sys.argv[1:])
-    wl = Wayland()
-    registry = wl.new_id()
-    wl.send(1, 1, registry)  # wl_display.get_registry
-    manager_name = None
-    for obj, opcode, body in wl.roundtrip():
-        if obj == registry and opcode == 0:  # wl_registry.global(name, interface, version)
-            name, length = struct.unpack('=II', body[:8])
-            interface = body[8:8 + length - 1].decode()
-            if interface == 'zwlr_virtual_pointer_manager_v1':
-                manager_name = name
-    if manager_name is None:
-        fail('the compositor offers no zwlr_virtual_pointer_manager_v1')
+def wlroots_pointer(wl, registry, name, x, y, button, count):
+    """sway's zwlr_virtual_pointer_manager_v1: a pointer device of our own on the seat."""
     manager = wl.new_id()
-    wl.send(registry, 0, manager_name, 'zwlr_virtual_pointer_manager_v1', 1, manager)  # bind
+    wl.send(registry, 0, name, 'zwlr_virtual_pointer_manager_v1', 1, manager)  # bind
     pointer = wl.new_id()
     wl.send(manager, 0, 0, pointer)  # create_virtual_pointer(default seat)
     wl.roundtrip()
@@ -109,6 +94,46 @@ def main():
     time.sleep(0.2)
     wl.send(pointer, 8)  # destroy
     wl.roundtrip()
+
+
+def kwin_pointer(wl, registry, name, x, y, button, count):
+    """KWin's org_kde_kwin_fake_input (version 3 or later: absolute motion), allowed to any client
+    when KWin runs with KWIN_WAYLAND_NO_PERMISSION_CHECKS=1."""
+    fake = wl.new_id()
+    wl.send(registry, 0, name, 'org_kde_kwin_fake_input', 3, fake)  # bind
+    wl.send(fake, 0, 'vesperon tests', 'a pointer for the system tests')  # authenticate
+    wl.send(fake, 9, x * 256, y * 256)  # pointer_motion_absolute (wl_fixed)
+    wl.roundtrip()
+    time.sleep(0.2)
+    for _ in range(count if button else 0):
+        for state in (1, 0):
+            wl.send(fake, 2, BUTTONS[button], state)  # button
+            wl.roundtrip()
+            time.sleep(0.06)
+        time.sleep(0.06)
+    time.sleep(0.2)
+
+
+def main():
+    if len(sys.argv) != 5:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    x, y, button, count = (int(v) for v in sys.argv[1:])
+    wl = Wayland()
+    registry = wl.new_id()
+    wl.send(1, 1, registry)  # wl_display.get_registry
+    offered = {}
+    for obj, opcode, body in wl.roundtrip():
+        if obj == registry and opcode == 0:  # wl_registry.global(name, interface, version)
+            name, length = struct.unpack('=II', body[:8])
+            version = struct.unpack('=I', body[8 + (length + 3) // 4 * 4:][:4])[0]
+            offered[body[8:8 + length - 1].decode()] = (name, version)
+    if 'zwlr_virtual_pointer_manager_v1' in offered:
+        wlroots_pointer(wl, registry, offered['zwlr_virtual_pointer_manager_v1'][0], x, y, button, count)
+    elif offered.get('org_kde_kwin_fake_input', (0, 0))[1] >= 3:
+        kwin_pointer(wl, registry, offered['org_kde_kwin_fake_input'][0], x, y, button, count)
+    else:
+        fail('the compositor offers neither zwlr_virtual_pointer_manager_v1 nor org_kde_kwin_fake_input 3')
 
 
 if __name__ == '__main__':

@@ -17,11 +17,14 @@ Every failure (no such file, a picture convert cannot read) exits 2 with the rea
 import subprocess
 import sys
 
-# The icons' own colours (assets/make-pictures.sh): the still icon's rim and sign, the lit icon's
-# rim and its amber square. Dark colours are left out: a black panel would match them.
-STILL = [(0xf0, 0xc8, 0x98), (0xff, 0x8a, 0x1e)]
-LIT = [(0xff, 0xf0, 0xd8), (0xff, 0xae, 0x4a), (0xec, 0x8d, 0x25), (0xd9, 0x6c, 0x00)]
-NEAR = 40 ** 2  # squared distance in RGB that still counts as the colour (scaled icons blend a little)
+# The icons' colours (assets/make-pictures.sh) are warm: brown, orange, amber and cream. A host draws
+# one of our pictures at its own size, blending them a little; a panel is grey, black, white or blue.
+WARM_HUE = (12, 50)  # degrees
+WARM_SATURATION = 0.12  # the lit icon's rim is a pale cream
+WARM_VALUE = 0.3
+# The lit icon is an amber square: most of it is bright and saturated; the still one is a dark
+# square where only the sign and the rim are bright.
+LIT_SHARE = 0.45
 
 
 def fail(message):
@@ -61,8 +64,30 @@ def load(path, box=None):
     return width, height, rows
 
 
-def near(pixel, colours):
-    return any(sum((a - b) ** 2 for a, b in zip(pixel, c)) <= NEAR for c in colours)
+def hsv(pixel):
+    """(hue in degrees, saturation, value), each of 0-255 channels."""
+    r, g, b = (c / 255 for c in pixel)
+    high, low = max(r, g, b), min(r, g, b)
+    if high == low:
+        return 0.0, 0.0, high
+    span = high - low
+    if high == r:
+        hue = 60 * (((g - b) / span) % 6)
+    elif high == g:
+        hue = 60 * ((b - r) / span + 2)
+    else:
+        hue = 60 * ((r - g) / span + 4)
+    return hue, span / high, high
+
+
+def warm(pixel):
+    hue, saturation, value = hsv(pixel)
+    return WARM_HUE[0] <= hue <= WARM_HUE[1] and saturation >= WARM_SATURATION and value >= WARM_VALUE
+
+
+def bright(pixel):
+    _, saturation, value = hsv(pixel)
+    return warm(pixel) and saturation >= 0.6 and value >= 0.8
 
 
 def groups(points, gap=4):
@@ -98,20 +123,14 @@ def groups(points, gap=4):
 def cmd_icon(path, *box):
     box = tuple(int(v) for v in box) if box else None
     _, _, rows = load(path, box)
-    points = []
-    for y, row in enumerate(rows):
-        for x, pixel in enumerate(row):
-            if near(pixel, STILL):
-                points.append((x, y, 'still'))
-            elif near(pixel, LIT):
-                points.append((x, y, 'lit'))
-    # An icon is square, at least 10 pixels a side, and mostly of one kind's colours.
+    points = [(x, y, 'warm') for y, row in enumerate(rows) for x, pixel in enumerate(row) if warm(pixel)]
+    # An icon is square and at least 10 pixels a side.
     found = []
-    for x0, y0, x1, y1, kinds in groups(points):
+    for x0, y0, x1, y1, _ in groups(points):
         w, h = x1 - x0 + 1, y1 - y0 + 1
         if min(w, h) >= 10 and abs(w - h) <= 2:
-            kind = max(kinds, key=kinds.get)
-            found.append((w * h, x0, y0, w, h, kind))
+            lit = sum(bright(rows[y][x]) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1))
+            found.append((w * h, x0, y0, w, h, 'lit' if lit >= LIT_SHARE * w * h else 'still'))
     if not found:
         print('screen.py: no icon of ours in the picture', file=sys.stderr)
         sys.exit(1)

@@ -403,7 +403,12 @@ hosts_panel_start_sway() {
 
 hosts_panel_start() {
     [ -n "$hosts_kind" ] || hosts_fail hosts "no host started"
-    "hosts_panel_start_${hosts_kind%%-*}"
+    # A kind of its own (gnome-wayland), or the panel of the kind it varies (gnome-stock: gnome).
+    if declare -F "hosts_panel_start_$hosts_kind" >/dev/null; then
+        "hosts_panel_start_$hosts_kind"
+    else
+        "hosts_panel_start_${hosts_kind%%-*}"
+    fi
 }
 
 hosts_watcher_gone() { ! hosts_name_owned "$DBUS_SESSION_BUS_ADDRESS" org.kde.StatusNotifierWatcher; }
@@ -431,8 +436,10 @@ hosts_screenshot() {  # <file.png>: the whole screen; fails naming the tool
 
 hosts_panel_box() {  # prints "x y w h" of the panel's strip, where the tray is
     case $hosts_kind in
-    plasma*) echo 0 712 1024 56 ;;  # Plasma's default panel: the bottom edge
-    *) echo 0 0 1024 40 ;;          # the others sit at the top
+    plasma) echo 0 712 1024 56 ;;          # Plasma's default panel: the bottom edge
+    plasma-wayland) echo 853 744 427 56 ;;  # its tray, right: the task bar shows our windows too
+    gnome-wayland) echo 0 0 1280 40 ;;
+    *) echo 0 0 1024 40 ;;                 # the others sit at the top
     esac
 }
 

@@ -74,20 +74,28 @@ walk(json.load(sys.stdin))' <<<"$tree"
 }
 
 window_shown() {  # <WxH>: a visible window of ours of that size
-    if [ "$kind" = sway ] && [ "$platform" = wayland ]; then
-        sway_nodes | grep -q "^Vesperon 2.1|True|.*|$1\$"
-    else
-        desktop_visible_window "Vesperon 2.1" "$1" >/dev/null
-    fi
+    case $kind in
+    *-wayland) shells_windows | grep -q "^Vesperon 2.1|[^|]*|false|true|[^|]*|[-0-9]* [-0-9]* ${1/x/ }\$" ;;
+    sway) [ "$platform" = wayland ] && { sway_nodes | grep -q "^Vesperon 2.1|True|.*|$1\$"; return; }
+        desktop_visible_window "Vesperon 2.1" "$1" >/dev/null ;;
+    *) desktop_visible_window "Vesperon 2.1" "$1" >/dev/null ;;
+    esac
 }
 main_shown() { window_shown 360x211; }
-main_hidden() { ! main_shown; }
 
-splash_over() {  # started 3.5 s ago or more, and no splash on screen
-    local age
-    age=$(ps -o etimes= -p "$pid" 2>/dev/null | tr -d ' ')
-    [ "${age:-0}" -ge 4 ] && ! window_shown 224x161
+# The splash came and went: the window is then where start-up leaves it (the same step hides the
+# splash and sends the window away; a click before it is undone by it).
+await_splash() {
+    desktop_wait 30 window_shown 224x161 || stop "no splash within 30 s"
+    case $kind in
+    *-wayland) splash_at=$(shells_windows | awk -F'|' '$1 == "Vesperon 2.1" && $6 ~ / 224 161$/ { split($6, r, " "); print r[1] "," r[2]; exit }') ;;
+    esac
+    desktop_wait 15 eval '! window_shown 224x161' || stop "the splash was still shown 15 s after it came"
 }
+
+# GNOME's own view of the main window: "minimized|shown|focused" (true or false each)
+gnome_main() { shells_windows | awk -F'|' '$1 == "Vesperon 2.1" && $6 ~ / 360 211$/ { print $3 "|" $4 "|" $5; exit }'; }
+gnome_main_is() { [ "$(gnome_main)" = "$1" ]; }
 
 main_window_id() { desktop_visible_window "Vesperon 2.1" 360x211 || xwininfo -root -tree | awk '/"Vesperon 2\.1": \("vesperon" "vesperon"\)  360x211\+/ { print $1; exit }'; }
 
@@ -160,6 +168,7 @@ click_icon() {  # <button> [count]
 }
 
 x_popups() {  # ids of viewable top-level windows smaller than 500 x 400 (a menu, a popup)
+    case $kind in *-wayland) return 0 ;; esac  # no X display of ours: the shell reads its own menu
     xwininfo -root -children | awk '/^     0x/ { split($0, a, "  "); for (i in a) if (a[i] ~ /^[0-9]+x[0-9]+\+/) { split(a[i], s, "[x+]"); if (s[1] < 500 && s[2] < 400 && s[1] > 40) print $1 } }' |
         while read -r id; do desktop_viewable "$id" && echo "$id"; done
 }
@@ -169,8 +178,10 @@ x_popups() {  # ids of viewable top-level windows smaller than 500 x 400 (a menu
 read_menu() {
     menu_rows=""
     case $kind in
-    gnome) menu_rows=$(shells_gnome menu) || stop "gnome.py could not read the shell's menu" ;;
+    gnome*) menu_rows=$(shells_gnome menu) || stop "gnome.py could not read the shell's menu" ;;
     sway) read_drawn_menu "$(sway_menu_box)" ;;
+    plasma-wayland)  # plasmashell's menu: a window of its own without a title
+        read_drawn_menu "$(shells_kwin_windows | awk -F'|' '$1 == "" && $2 == "plasmashell" { print $6; exit }')" ;;
     *)
         local id box
         for id in $(x_popups); do
@@ -214,24 +225,29 @@ open_menu() {
 }
 
 close_menu() {
-    case $platform in
-    wayland) hosts_cmd wtype -k Escape ;;
+    case $kind in
+    gnome-wayland) gnome_keys Escape ;;
+    plasma-wayland) hosts_pointer 640 120 1 ;;  # a click beside it, on the desktop
+    sway) if [ "$platform" = wayland ]; then hosts_cmd wtype -k Escape; else xdotool key Escape; fi ;;
     *) xdotool key Escape ;;
     esac
-    sleep 0.3
+    desktop_wait 5 eval '! read_menu' || fail "the menu stayed open after Escape"
 }
 
-menu_states() {  # "Restore=on Minimize=off Exit=on" (GNOME: "Open Vesperon=on ...")
-    awk -F'|' '$1 != "" { out = out (out ? " " : "") $1 "=" $2 } END { print out }' <<<"$menu_rows"
+menu_states() {  # "Restore=on Minimize=off Exit=on" (GNOME: "Open Vesperon=on ..."), without the time-left line
+    awk -F'|' '$1 != "" && $1 !~ / in [0-9]+:[0-9][0-9]:[0-9][0-9]$/ { out = out (out ? " " : "") $1 "=" $2 } END { print out }' <<<"$menu_rows"
 }
+menu_time_left() { awk -F'|' '$1 ~ / in [0-9]+:[0-9][0-9]:[0-9][0-9]$/ { print $1 "|" $2; exit }' <<<"$menu_rows"; }
 
 check_menu() {  # <expected, as elsewhere> <when> [keep-open]
     local want=$1 states
     # Where a click opens the menu, its first entry is always there to open the window.
-    [ "$kind" = gnome ] && want=$(sed -E 's/Restore=(on|off)/Open Vesperon=on/' <<<"$want")
+    case $kind in gnome | gnome-wayland) want=$(sed -E 's/Restore=(on|off)/Open Vesperon=on/' <<<"$want") ;; esac
     open_menu || { shot no-menu; stop "a right click on the icon showed no menu ($menu_problem)"; }
     states=$(menu_states)
     [ "$states" = "$want" ] && echo "menu $2, as drawn: $states" || fail "menu $2: $states, expected $want"
+    menu_first_line=$(menu_time_left)
+    [ -z "$menu_first_line" ] || echo "  its first line: $menu_first_line"
     [ "${3:-}" = keep-open ] || close_menu
 }
 
@@ -275,16 +291,23 @@ plasma_windows() {  # "id x y w h type" of each viewable window of plasmashell (
         done
 }
 
-plasma_popup_box() { plasma_windows | awk '$6 ~ /NOTIFICATION/ { print $2, $3, $4, $5; exit }'; }
+plasma_popup_box() {
+    if [ "$kind" = plasma-wayland ]; then  # a titled window of the shell, not the panel or the desktop
+        shells_kwin_windows | awk -F'|' '$1 == "Plasma" && $2 == "org.kde.plasmashell" {
+            split($6, r, " "); if (r[3] < 600 && r[4] < 300 && r[4] > 60) { print $6; exit } }'
+        return
+    fi
+    plasma_windows | awk '$6 ~ /NOTIFICATION/ { print $2, $3, $4, $5; exit }'
+}
 
 notification_cancel_xy() {  # prints "x y" of the Cancel button the host drew
     case $kind in
-    gnome)
+    gnome*)
         local banner
         banner=$(shells_gnome banner) || return 1
         awk -F'|' '$1 == "button" && $2 == "Cancel" { split($3, b, " "); print b[1] + int(b[3] / 2), b[2] + int(b[4] / 2); exit }' <<<"$banner"
         ;;
-    plasma)
+    plasma*)
         local x y w h shot=$desktop_work/popup.png
         read -r x y w h < <(plasma_popup_box) || return 1
         hosts_screenshot "$shot" || stop "no screenshot of the notification"
@@ -297,7 +320,7 @@ notification_cancel_xy() {  # prints "x y" of the Cancel button the host drew
 click_notification_cancel() {
     local x y
     case $kind in
-    gnome | plasma)
+    gnome* | plasma*)
         desktop_wait 10 eval 'read -r x y < <(notification_cancel_xy) && [ -n "$x" ]' || { shot no-cancel; return 1; }
         shot notification
         hosts_pointer "$x" "$y" 1 && echo "clicked Cancel in the notification the host drew, at $x,$y"
@@ -319,6 +342,88 @@ cancel_uncovered() {
         px >= $2 && px < $2 + $4 && py >= $3 && py < $3 + $5 { print $1 " (" $6 ")" }')
     [ -z "$covering" ] && echo "nothing covers the notification's Cancel (the pointer on the icon)"
     [ -z "$covering" ]
+}
+
+# --- a task from the command line, and how it ends
+
+schedule_in() {  # <seconds>: a shutdown task from the command line; the second --status shows in due
+    hosts_monitor_mark
+    desktop_mark_calls
+    hosts_cmd env ASAN_OPTIONS=detect_leaks=0 "$program" --shutdown --in "$1s" >"$desktop_work/in.log" 2>&1 ||
+        stop "vesperon --shutdown --in $1s was refused: $(cat "$desktop_work/in.log")"
+    due=$(due_shown) || stop "vesperon --status --json shows no due moment"
+}
+
+await_warning() {  # the notification comes at the 30-second mark (not before), with Cancel
+    local line at x y
+    desktop_wait $((due - 25 - $(date +%s))) notified || stop "no notification by the 30-second mark"
+    at=$(date +%s)
+    [ "$at" -ge $((due - 31)) ] || fail "the notification came $((due - at)) s before the due moment"
+    line=$(notes | grep -m 1 'Notify')
+    grep -q '"cancel" "Cancel"' <<<"$line" || fail "the notification has no Cancel: $line"
+    echo "notification: ${line#*.Notify }"
+    case $kind in
+    gnome*)
+        desktop_wait 10 eval 'shells_gnome banner 2>/dev/null | grep -q "^This computer is Shutting down!|"' ||
+            { shot no-banner; fail "GNOME shows no banner of the warning"; return; }
+        shells_gnome banner | grep -q '^button|Cancel|' && echo "GNOME's banner shows it, with Cancel" ||
+            fail "GNOME's banner has no Cancel: $(shells_gnome banner | tr '\n' ';')"
+        ;;
+    plasma-wayland)
+        desktop_wait 10 eval 'read -r x y < <(notification_cancel_xy) && [ -n "$x" ]' &&
+            echo "Plasma's popup shows it, with a button at its lower right ($x,$y)" ||
+            { shot no-popup; fail "Plasma shows no popup with a button for the warning"; }
+        ;;
+    esac
+}
+
+left_alone() {  # the task runs at its due second: PowerOff False, exit code 0, the notice withdrawn
+    desktop_wait $((due + 3 - $(date +%s))) desktop_called PowerOff || stop "no PowerOff by 3 s after the due moment"
+    request_timing "$due"
+    exit_code 5 || stop "still running 5 s after the request"
+    [ "$code" = 0 ] && echo "the task ran: PowerOff False, exit code 0" || fail "exit code $code"
+    withdrawn && echo "the notification was withdrawn" || fail "the notification was not withdrawn after the run"
+}
+
+cancel_in_notification() {  # Cancel clicked: withdrawn, no request by 2 s after the due moment
+    click_notification_cancel || stop "could not click the notification's Cancel"
+    desktop_wait 5 withdrawn && echo "Cancel in the notification withdrew it" || fail "the notification stayed after its Cancel"
+    sleep $((due + 2 - $(date +%s)))
+    desktop_ended "$pid" && stop "the program ended after its task was cancelled"
+    [ -z "$(desktop_calls_since_mark | grep -E ' (PowerOff|Reboot|Halt|TerminateSession) ')" ] &&
+        echo "no request by 2 s after the due moment, after the notification's Cancel" ||
+        fail "a request was made after Cancel: $(desktop_calls_since_mark)"
+}
+
+# --- GNOME without a tray: keys and the Activities search
+
+gnome_keys() { shells_gnome key "$@" || stop "gnome.py could not press $*"; }
+
+minimise_by_keys() {  # Super+H, GNOME's key to minimise the focused window
+    gnome_keys Super_L+h
+    desktop_wait 5 gnome_main_is "true|false|false" || fail "Super+H did not minimise the window: $(gnome_main)"
+}
+
+search_shows_icon() {  # our icon among the overview's search results (below the search entry)
+    local shot=$desktop_work/search.png
+    hosts_screenshot "$shot" || stop "no screenshot of the overview"
+    "$desktop_python" "$hosts_screen_py" icon "$shot" 0 90 1024 300 >/dev/null 2>&1
+}
+
+# Started again as the menu entry starts it: the running window comes forward (ShowWindow), no
+# second copy and no "already running" box.
+started_again() {
+    local again
+    hosts_monitor_mark
+    hosts_spawn again vesperon
+    again=$hosts_pid
+    desktop_wait 15 desktop_ended "$again" || stop "vesperon started again did not end"
+    wait "$again"
+    [ $? = 0 ] || fail "vesperon started again: exit code not 0: $(cat "$desktop_work/again.log")"
+    hosts_calls_to org.vesperon.Vesperon1 | grep -q 'ShowWindow' || fail "vesperon started again did not call ShowWindow"
+    desktop_wait 5 gnome_main_is "false|true|true" && echo "started again (\"vesperon\"): the running window comes up, focused" ||
+        fail "started again, the window did not come up: $(gnome_main)"
+    [ "$(shells_windows | grep -c '|vesperon|')" = 1 ] || fail "another window of ours: $(shells_windows | grep vesperon)"
 }
 
 # --- timing
