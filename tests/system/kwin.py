@@ -57,8 +57,8 @@ def cmd_windows():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     loop = GLib.MainLoop()
-    name = dbus.service.BusName(PROBE, bus, do_not_queue=True)  # noqa: F841 (held while we wait)
     probe = Probe(bus, loop)
+    probe.name = dbus.service.BusName(PROBE, bus, do_not_queue=True)  # held while we wait
     with tempfile.NamedTemporaryFile('w', suffix='.js', delete=False) as script:
         script.write(WINDOWS)
     plugin = f'vesperon-probe-{os.getpid()}'

@@ -175,6 +175,8 @@ wayland_run() {
     await_warning
     desktop_wait 5 main_shown && echo "at 30 seconds the window never opened in this run appears" ||
         fail "at 30 seconds the window is not shown: $(shells_windows | grep Vesperon)"
+    # Plasma's popup stays over the tray's menu: closed by its button, as a user would; the task goes on.
+    [ "$kind" = plasma-wayland ] && dismiss_popup
     check_menu "Restore=off Minimize=on Exit=on" "during the warning (the program's own state)"
     # GNOME shows no tooltip: the menu's first line tells the time left.
     [ "$kind" = gnome-wayland ] && ! grep -Eq '^Shutdown in 0:00:[0-9]{2}\|off$' <<<"$menu_first_line" &&

@@ -36,7 +36,20 @@
 #   hosts_unanswered                     the bus names called or asked to start that nobody owned
 #   hosts_timings                        how long each helper program took to answer
 #
-# hosts_kind is xfce, lxqt or sway; DISPLAY or WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS and
+# What the hosts do with a Qt 6.4 item (Debian bookworm), as a person's clicks show it:
+# - xfce4-panel 4.18: left click Activate(x, y), middle SecondaryActivate, right click
+#   AboutToShowGroup([0]) then its own menu drawn from the layout; an entry sends EventGroup(id,
+#   "clicked"). It draws the item's largest pixmap scaled to its size. The watcher lives in the
+#   plugin's process (wrapper-2.0).
+# - lxqt-panel 1.2: left Activate, middle SecondaryActivate, right AboutToShow(0), Event(0,
+#   "opened"), its menu; an entry sends Event(id, "clicked"). Reads each property, ToolTip too.
+# - waybar 0.9.17: reads the item and its layout at registration; sway's seat has no pointer of
+#   its own, so clicks come from a virtual pointer (pointer.py).
+# - All drop an item whose service leaves the bus and show it again when it comes back; Qt's item
+#   registers again with a restarted panel. Xfce and LXQt show the ToolTip on hover.
+# Plasma and GNOME (lib/shells.sh) are described in the README's section on the tray.
+#
+# hosts_kind is xfce, lxqt or sway (lib/shells.sh adds plasma and the gnome kinds); DISPLAY or WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS and
 # DBUS_SYSTEM_BUS_ADDRESS are exported for the host's session.
 
 hosts_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -523,6 +536,6 @@ hosts_calls_to() {  # <bus name...>
             if (index(names, " " dest " ")) call = iface "." member
             next
         }
-        call != "" && $1 ~ /^(int32|uint32|string|boolean)$/ { call = call " " $2 }
+        call != "" && $1 ~ /^(int32|uint32|string|boolean)$/ { call = call " " substr($0, index($0, $2)) }
         END { flush() }'
 }

@@ -382,7 +382,21 @@ left_alone() {  # the task runs at its due second: PowerOff False, exit code 0, 
     request_timing "$due"
     exit_code 5 || stop "still running 5 s after the request"
     [ "$code" = 0 ] && echo "the task ran: PowerOff False, exit code 0" || fail "exit code $code"
-    withdrawn && echo "the notification was withdrawn" || fail "the notification was not withdrawn after the run"
+    if [ "${popup_dismissed:-0}" = 1 ]; then
+        popup_dismissed=0
+        withdrawn && fail "a notification closed by the user was withdrawn again"
+    else
+        withdrawn && echo "the notification was withdrawn" || fail "the notification was not withdrawn after the run"
+    fi
+}
+
+dismiss_popup() {  # Plasma's notification closed by its close button, top right
+    local x y w h
+    read -r x y w h < <(plasma_popup_box) || stop "no popup to close"
+    hosts_pointer $((x + w - 16)) $((y + 14)) 1 || stop "the pointer could not click"
+    desktop_wait 5 eval '[ -z "$(plasma_popup_box)" ]' || { shot popup-stays; stop "the popup did not close"; }
+    popup_dismissed=1
+    echo "the popup closed by its close button"
 }
 
 cancel_in_notification() {  # Cancel clicked: withdrawn, no request by 2 s after the due moment
