@@ -114,7 +114,8 @@ convert "$icons/vesperon.png" "${png[@]}" "$icons/vesperon.png"
 # The tray and menu sizes, each drawn on its own pixel grid (whole-pixel strokes and rim, the bar
 # centred on a pixel boundary), so they stay sharp where a scaled-down picture goes soft. A light
 # rim keeps the dark square apart from a black panel; the dark square stands out on a light one.
-# The countdown's second icon is the same sign lit: an amber square with a dark sign.
+# The countdown's second icon is the same sign lit: an amber square with a dark sign and a dark rim,
+# the other way round: the amber stands out on a dark panel, the rim on a light one.
 calc() { awk "BEGIN { printf \"%.2f\", $* }"; }
 small_icon() {  # size, top colour, bottom colour, rim, sign, output
     local n=$1 rim stroke radius
@@ -151,5 +152,5 @@ mkdir -p "$icons/live"
 for n in 16 22 24 32 48; do
     mkdir -p "$icons/hicolor/${n}x${n}/apps"
     small_icon "$n" '#7a3d06' '#2a1404' '#f0c898' '#ff8a1e' "$icons/hicolor/${n}x${n}/apps/vesperon.png"
-    small_icon "$n" '#ffae4a' '#d96c00' '#fff0d8' '#3a1800' "$icons/live/vesperon-live-$n.png"
+    small_icon "$n" '#ffae4a' '#d96c00' '#3a1800' '#3a1800' "$icons/live/vesperon-live-$n.png"
 done

@@ -21,7 +21,7 @@ import sys
 # one of our pictures at its own size, blending them a little; a panel is grey, black, white or blue.
 WARM_HUE = (12, 50)  # degrees
 WARM_SATURATION = 0.12  # the lit icon's rim is a pale cream
-WARM_VALUE = 0.3
+WARM_VALUE = 0.2  # the lit icon's rim is a dark brown
 # The lit icon is an amber square: most of it is bright and saturated; the still one is a dark
 # square where only the sign and the rim are bright.
 LIT_SHARE = 0.45
