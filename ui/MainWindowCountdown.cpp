@@ -166,14 +166,13 @@ void MainWindow::OnCountdownTick() {
 
     if (tick.bringForward) {
         sentAway_ = false;
-        ShowUnminimised();
         const bool scheduleShown = ctx_.windows.schedule && ctx_.windows.schedule->isVisible();
-        if (!scheduleShown) {
-            BringMainToFront();
-            // A window manager that keeps focus from programs in the background (GNOME's) ignores
-            // the raise: above the others for the warning's 30 seconds, the keyboard left alone.
-            KeepAbove(true);
-        }
+        // A window manager that keeps focus from programs in the background (GNOME's) ignores the
+        // raise: above the others for the warning's 30 seconds, the keyboard left alone. Set before
+        // the window is shown: changed on a window being mapped, X11 would keep it minimised.
+        if (!scheduleShown) KeepAbove(true);
+        ShowUnminimised();
+        if (!scheduleShown) BringMainToFront();
     }
     if (tick.warningStarted) {
         // Where the window cannot come forward (a covered window on Wayland, another workspace),

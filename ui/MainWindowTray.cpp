@@ -1,7 +1,6 @@
 #include "ui/MainWindow.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -221,12 +220,12 @@ void MainWindow::Restore() {
 
 void MainWindow::ShowUnminimised() {
     if (isVisible() && !(windowState() & Qt::WindowMinimized)) return;
-    // Normal before showing, so the window maps open rather than iconic first: a Wayland
-    // compositor never un-minimises a window on request, and Qt would believe it shown. A window
-    // minimised there while shown comes back mapped anew.
-    if (isVisible() && QGuiApplication::platformName() == QLatin1String("wayland")) hide();
+    // Normal before showing, so the window maps open rather than iconic first. A window minimised
+    // while shown is shown anew: no Wayland compositor un-minimises a window on request, and
+    // GNOME's keeps a minimised X11 window mapped, so that mapping it again changes nothing.
+    if (isVisible()) hide();
     setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (!isVisible()) show();
+    show();
 }
 
 void MainWindow::KeepAbove(bool above) {
