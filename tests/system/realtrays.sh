@@ -98,7 +98,8 @@ panel_first_run() {
     hosts_monitor_mark
     desktop_mark_calls
     desktop_wait $((due - 25 - $(date +%s))) notified || stop "no notification by the 30-second mark"
-    desktop_wait 5 main_shown || fail "at 30 seconds the window (never opened in this run) is not shown"
+    desktop_wait 5 main_shown && echo "at 30 seconds the window never opened in this run is shown" ||
+        fail "at 30 seconds the window (never opened in this run) is not shown"
     cancel_in_notification
     key alt+n
     desktop_wait 10 window_shown 279x205 || { shot no-dialog; stop "the options dialog did not open"; }
