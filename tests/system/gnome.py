@@ -23,6 +23,8 @@ import time
 
 import dbus
 
+import commands  # tests/system/commands.py, beside this file
+
 SHELL = 'org.gnome.Shell'
 CALL_TIMEOUT = 20  # seconds: a software-rendered shell on a busy machine answers slowly
 
@@ -181,16 +183,5 @@ COMMANDS = {
 }
 
 
-def main():
-    if len(sys.argv) < 2 or sys.argv[1] not in COMMANDS:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    try:
-        COMMANDS[sys.argv[1]](*sys.argv[2:])
-    except TypeError:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-
-
 if __name__ == '__main__':
-    main()
+    commands.run(COMMANDS, __doc__)

@@ -19,6 +19,8 @@ import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
+import commands  # tests/system/commands.py, beside this file
+
 KWIN = 'org.kde.KWin'
 PROBE = 'org.vesperon.KWinProbe'
 CALL_TIMEOUT = 20  # seconds: a software-rendered compositor on a busy machine answers slowly
@@ -113,16 +115,5 @@ def cmd_screenshot(path):
 COMMANDS = {'windows': cmd_windows, 'screenshot': cmd_screenshot}
 
 
-def main():
-    if len(sys.argv) < 2 or sys.argv[1] not in COMMANDS:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    try:
-        COMMANDS[sys.argv[1]](*sys.argv[2:])
-    except TypeError:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-
-
 if __name__ == '__main__':
-    main()
+    commands.run(COMMANDS, __doc__)

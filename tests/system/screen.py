@@ -17,6 +17,8 @@ Every failure (no such file, a picture convert cannot read) exits 2 with the rea
 import subprocess
 import sys
 
+import commands  # tests/system/commands.py, beside this file
+
 # The icons' colours (assets/make-pictures.sh) are warm: brown, orange, amber and cream. A host draws
 # one of our pictures at its own size, blending them a little; a panel is grey, black, white or blue.
 WARM_HUE = (12, 50)  # degrees
@@ -209,16 +211,5 @@ def cmd_colour(path, x, y):
 COMMANDS = {'icon': cmd_icon, 'rows': cmd_rows, 'last-word': cmd_last_word, 'colour': cmd_colour}
 
 
-def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in COMMANDS:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    try:
-        COMMANDS[sys.argv[1]](*sys.argv[2:])
-    except TypeError:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-
-
 if __name__ == '__main__':
-    main()
+    commands.run(COMMANDS, __doc__)

@@ -17,12 +17,13 @@ what the host drew (realtrays.sh). Every wait is bounded; the exit code is nonze
 with the reason on stderr.
 """
 import hashlib
-import inspect
 import sys
 import time
 
 import dbus
 from dbus.mainloop.glib import DBusGMainLoop
+
+import commands  # tests/system/commands.py, beside this file
 
 WATCHER = 'org.kde.StatusNotifierWatcher'
 WATCHER_PATH = '/StatusNotifierWatcher'
@@ -231,18 +232,13 @@ COMMANDS = {
 
 def main():
     global bus
-    try:
-        command = COMMANDS[sys.argv[1]]
-        inspect.signature(command).bind(*sys.argv[2:])
-    except (IndexError, KeyError, TypeError):
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
+    command, arguments = commands.chosen(COMMANDS, __doc__)
     DBusGMainLoop(set_as_default=True)
     try:
         bus = dbus.SessionBus()
     except dbus.DBusException as e:
         fail(f'no session bus: {e.get_dbus_message()}')
-    command(*sys.argv[2:])
+    command(*arguments)
 
 
 if __name__ == '__main__':

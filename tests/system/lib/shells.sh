@@ -77,18 +77,21 @@ shells_kactivitymanagerd() {
     return 1
 }
 
+shells_plasma_settings() {  # a Plasma session's variables, no screen lock, no splash, the entry
+    export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+    printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscreenlockerrc"
+    printf '[KSplash]\nEngine=none\nTheme=None\n' >"$XDG_CONFIG_HOME/ksplashrc"
+    export QT_QUICK_BACKEND=software  # the panel's Qt Quick scene drawn in software (no GPU here)
+    shells_install_entry
+}
+
 hosts_start_plasma() {  # [logind template]
     local kamd
     hosts_kind=plasma
     kamd=$(shells_kactivitymanagerd) || hosts_fail kactivitymanagerd "is not installed (package kactivitymanagerd)"
     hosts_start_x
     hosts_start_buses "${1:-}"
-    export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
-    # No screen lock, no splash; the panel's Qt Quick scene drawn in software (no GPU here).
-    printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscreenlockerrc"
-    printf '[KSplash]\nEngine=none\nTheme=None\n' >"$XDG_CONFIG_HOME/ksplashrc"
-    export QT_QUICK_BACKEND=software
-    shells_install_entry
+    shells_plasma_settings
     hosts_start_wm kwin_x11 kwin_x11 --replace
     hosts_spawn kactivitymanagerd "$kamd"
     hosts_await kactivitymanagerd "$hosts_pid" 60 hosts_name_owned "$DBUS_SESSION_BUS_ADDRESS" org.kde.ActivityManager
@@ -129,12 +132,9 @@ hosts_start_plasma-wayland() {  # [logind template]
     kamd=$(shells_kactivitymanagerd) || hosts_fail kactivitymanagerd "is not installed (package kactivitymanagerd)"
     kwin=$(command -v kwin_wayland) || hosts_fail kwin_wayland "is not installed (package kwin-wayland)"
     hosts_start_buses "${1:-}"
-    export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 XDG_SESSION_TYPE=wayland
-    export QT_QPA_PLATFORM=wayland QT_QUICK_BACKEND=software
+    shells_plasma_settings
+    export XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
     unset DISPLAY
-    printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscreenlockerrc"
-    printf '[KSplash]\nEngine=none\nTheme=None\n' >"$XDG_CONFIG_HOME/ksplashrc"
-    shells_install_entry
     # The packaged binary carries a file capability (cap_sys_resource) that a container may refuse
     # to grant: a copy, without it, runs anywhere.
     mkdir -p "$desktop_work/bin"

@@ -76,8 +76,7 @@ walk(json.load(sys.stdin))' <<<"$tree"
 window_shown() {  # <WxH>: a visible window of ours of that size
     case $kind in
     *-wayland) shells_windows | grep -q "^Vesperon 2.1|[^|]*|false|true|[^|]*|[-0-9]* [-0-9]* ${1/x/ }\$" ;;
-    sway) [ "$platform" = wayland ] && { sway_nodes | grep -q "^Vesperon 2.1|True|.*|$1\$"; return; }
-        desktop_visible_window "Vesperon 2.1" "$1" >/dev/null ;;
+    sway) sway_nodes | grep -q "^Vesperon 2.1|True|.*|$1\$" ;;  # its Xwayland windows too
     *) desktop_visible_window "Vesperon 2.1" "$1" >/dev/null ;;
     esac
 }
@@ -168,7 +167,8 @@ click_icon() {  # <button> [count]
 }
 
 x_popups() {  # ids of viewable top-level windows smaller than 500 x 400 (a menu, a popup)
-    case $kind in *-wayland) return 0 ;; esac  # no X display of ours: the shell reads its own menu
+    # No X display of ours: the menu is read from the shell or the screen.
+    case $kind in *-wayland) return 0 ;; sway) [ "$platform" = wayland ] && return 0 ;; esac
     xwininfo -root -children | awk '/^     0x/ { split($0, a, "  "); for (i in a) if (a[i] ~ /^[0-9]+x[0-9]+\+/) { split(a[i], s, "[x+]"); if (s[1] < 500 && s[2] < 400 && s[1] > 40) print $1 } }' |
         while read -r id; do desktop_viewable "$id" && echo "$id"; done
 }
@@ -208,12 +208,12 @@ read_drawn_menu() {  # <x y w h>: the menu's rows from a screenshot; our entries
     done <<<"$rows"
 }
 
-sway_menu_box() {  # waybar's menu: what changed right of the main window, below the bar
+sway_menu_box() {  # waybar's menu: what changed right of the main window, left of the icon (hovered)
     local after=$desktop_work/menu-after.png
     hosts_screenshot "$after" || stop "no screenshot of the menu"
     compare -metric AE -fuzz 8% "$desktop_work/menu-before.png" "$after" -compose src "$desktop_work/menu-diff.png" 2>/dev/null
-    convert "$desktop_work/menu-diff.png" -crop 324x360+700+36 +repage -fill black +opaque '#f1001e' -trim \
-        -format '%w %h %X %Y' info: 2>/dev/null | awk '$1 > 30 && $2 > 30 { print 700 + $3, 36 + $4, $1, $2 }'
+    convert "$desktop_work/menu-diff.png" -alpha off -crop 300x400+700+0 +repage -fill black +opaque '#f1001e' -trim \
+        -format '%w %h %X %Y' info: 2>/dev/null | awk '$1 > 30 && $2 > 30 { print 700 + $3, $4, $1, $2 }'
 }
 
 open_menu() {
@@ -228,7 +228,7 @@ close_menu() {
     case $kind in
     gnome-wayland) gnome_keys Escape ;;
     plasma-wayland) hosts_pointer 640 120 1 ;;  # a click beside it, on the desktop
-    sway) if [ "$platform" = wayland ]; then hosts_cmd wtype -k Escape; else xdotool key Escape; fi ;;
+    sway) hosts_pointer 500 700 1 ;;  # a click beside it, on the empty desktop
     *) xdotool key Escape ;;
     esac
     desktop_wait 5 eval '! read_menu' || fail "the menu stayed open after Escape"
