@@ -78,8 +78,14 @@ login_run() {
     other_program_in_front
     rest_on_icon
     await_warning
-    desktop_wait 5 main_above_other && echo "at 30 seconds the window came forward above another program" ||
-        fail "at 30 seconds the window is not above the other program"
+    if [ "$kind" = sway ]; then
+        # sway tiles it beside the others, and gives the focus only on the user's own activation.
+        desktop_wait 5 main_shown && echo "at 30 seconds the window is shown (not focused: sway keeps the focus)" ||
+            fail "at 30 seconds the window is not shown"
+    else
+        desktop_wait 5 main_above_other && echo "at 30 seconds the window came forward above another program" ||
+            fail "at 30 seconds the window is not above the other program"
+    fi
     shot warning
     cancel_uncovered || fail "something covers the notification's Cancel while the pointer rests on the icon"
     left_alone

@@ -119,7 +119,7 @@ key() {  # <modifier+key> to the main window, given the keyboard first as a clic
 
 # Another program's window, in front and focused, before the warning.
 other_program_in_front() {
-    [ "$platform" = wayland ] && return 0  # sway: the check is the focus the window takes
+    [ "$platform" = wayland ] && return 0  # sway: the window it tiles is checked as shown
     hosts_spawn another-program xev -name "Another program" -geometry 600x450+212+160
     other_pid=$hosts_pid
     desktop_wait 10 eval 'other_window=$(desktop_visible_window "Another program" 600x450)' ||
@@ -127,11 +127,7 @@ other_program_in_front() {
     xdotool windowactivate --sync "$other_window" 2>/dev/null || xdotool windowraise "$other_window"
 }
 
-main_above_other() {
-    if [ "$platform" = wayland ]; then
-        sway_nodes | grep -q "^Vesperon 2.1|True|True|360x211\$"
-        return
-    fi
+main_above_other() {  # X11: in the stacking order, our main window above the other program's
     local stacking ours id i=0 above=0 below=0
     stacking=$(xprop -root _NET_CLIENT_LIST_STACKING) || stop "xprop could not read the window stacking"
     ours=$(main_window_id) || return 1
