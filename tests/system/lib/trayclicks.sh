@@ -164,7 +164,7 @@ click_icon() {  # <button> [count]
 
 x_popups() {  # ids of viewable top-level windows smaller than 500 x 400 (a menu, a popup)
     # No X display of ours: the menu is read from the shell or the screen.
-    case $kind in *-wayland) return 0 ;; sway) [ "$platform" = wayland ] && return 0 ;; esac
+    case $kind in *-wayland | sway) return 0 ;; esac
     xwininfo -root -children | awk '/^     0x/ { split($0, a, "  "); for (i in a) if (a[i] ~ /^[0-9]+x[0-9]+\+/) { split(a[i], s, "[x+]"); if (s[1] < 500 && s[2] < 400 && s[1] > 40) print $1 } }' |
         while read -r id; do desktop_viewable "$id" && echo "$id"; done
 }
