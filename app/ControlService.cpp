@@ -32,8 +32,7 @@ qlonglong EpochSeconds(DateTime local) {
 std::optional<TaskAction> ChosenAction(const QString& action, QString& message) {
     const std::optional<TaskAction> chosen = ActionFromName(action.toStdString());
     if (!chosen) {
-        message =
-            QStringLiteral("\"%1\" is not an action: use shutdown, reboot, logoff, suspend or hibernate.").arg(action);
+        message = QStringLiteral("\"%1\" is not an action: use %2.").arg(action, Text(ActionNameList()));
     }
     return chosen;
 }
@@ -98,7 +97,7 @@ bool ControlService::ScheduleAfterProcess(const QString& action, uint pid, bool 
     if (!chosen) return false;
     const auto plan = PlanAfterProcess(
         {*chosen, static_cast<std::int64_t>(pid), force, powerOff},
-        [this](std::int64_t p) { return processes_.Name(p); }, getpid());
+        [this](std::int64_t p) { return processes_.Find(p); }, getpid());
     if (const auto* refusal = std::get_if<CommandRefusal>(&plan)) {
         message = Text(refusal->message);
         return false;

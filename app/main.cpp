@@ -93,7 +93,7 @@ std::variant<PendingTask, vesperon::CommandRefusal> PlanCommand(const vesperon::
         pending.schedule = std::get<vesperon::PlannedSchedule>(plan);
     } else if (command.kind == vesperon::CommandKind::AfterProcess) {
         auto plan = vesperon::PlanAfterProcess(
-            command.afterProcess, [&processes](std::int64_t pid) { return processes.Name(pid); }, getpid());
+            command.afterProcess, [&processes](std::int64_t pid) { return processes.Find(pid); }, getpid());
         if (auto* refusal = std::get_if<vesperon::CommandRefusal>(&plan)) return *refusal;
         pending.afterProcess = std::get<vesperon::AfterProcessTask>(plan);
     }

@@ -17,6 +17,7 @@ enum Opt {
     kLogoff,
     kSuspend,
     kHibernate,
+    kLock,
     kForce,
     kNoPowerOff,
     kAt,
@@ -42,6 +43,7 @@ constexpr std::array<OptionSpec, kOptCount> kOptions = {{
     {"--logoff", false},
     {"--suspend", false},
     {"--hibernate", false},
+    {"--lock", false},
     {"--force", false},
     {"--no-power-off", false},
     {"--at", true},
@@ -63,8 +65,16 @@ constexpr std::int64_t kSecondsPerHour = 3'600;
 
 // The dialog's text when a due moment cannot be written in the locale and read back.
 const char kCheckInput[] = "Please check your input.";
-const char kChooseOneAction[] = "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate.";
-const char kActionOptions[] = "--shutdown, --reboot, --logoff, --suspend or --hibernate";
+// The actions by name, in the order of their numbers: the options are these names with "--".
+constexpr std::array<std::pair<TaskAction, std::string_view>, 6> kActionNames = {{{kActionShutdown, "shutdown"},
+                                                                                  {kActionReboot, "reboot"},
+                                                                                  {kActionLogOff, "logoff"},
+                                                                                  {kActionSuspend, "suspend"},
+                                                                                  {kActionHibernate, "hibernate"},
+                                                                                  {kActionLock, "lock"}}};
+
+std::string ActionOptions() { return ActionNameList("--"); }
+std::string ChooseOneAction() { return "Choose one action: " + ActionOptions() + "."; }
 
 CommandRefusal Refuse(std::string message) { return {std::move(message), kExitRefused}; }
 
@@ -86,52 +96,12 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-// The length of a control character at text[at] (C0, DEL, or C1 written in UTF-8), else 0.
-std::size_t ControlLength(std::string_view text, std::size_t at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x20 || byte == 0x7f) return 1;
-    if (byte == 0xc2 && at + 1 < text.size()) {
-        const auto next = static_cast<unsigned char>(text[at + 1]);
-        if (next >= 0x80 && next <= 0x9f) return 2;
-    }
-    return 0;
-}
-
-// Text from outside made safe for a terminal: control characters and bytes that are not UTF-8 are
-// written as \xNN (escape) or '?', and the text is cut after about maxBytes.
-std::string Printable(std::string_view text, bool escape, std::size_t maxBytes = std::string_view::npos) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size() && at < maxBytes) {
-        const std::size_t control = ControlLength(text, at);
-        const std::size_t length = control ? control : utf::CharacterLength(text, at);
-        if (control == 0 && length > 0) {
-            out.append(text.substr(at, length));
-            at += length;
-            continue;
-        }
-        for (const std::size_t end = at + std::max<std::size_t>(length, 1); at < end; ++at) {
-            if (!escape) {
-                out += '?';
-                continue;
-            }
-            const auto byte = static_cast<unsigned char>(text[at]);
-            const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-        }
-    }
-    if (at < text.size()) out += "...";
-    return out;
-}
-
 // User text inside a message, quoted and cut short.
-std::string Quote(std::string_view text) { return "\"" + Printable(text, true, 40) + "\""; }
+std::string Quote(std::string_view text) { return "\"" + utf::Printable(text, true, 40) + "\""; }
 
 std::optional<CommandRefusal> CheckValue(std::string_view option, std::string_view value) {
     for (std::size_t at = 0; at < value.size(); ++at) {
-        if (ControlLength(value, at)) {
+        if (utf::ControlLength(value, at)) {
             return Refuse("The value of " + std::string(option) + " holds a control character.");
         }
     }
@@ -298,10 +268,11 @@ std::optional<CommandRefusal> CheckPid(std::int64_t pid) {
 }
 
 std::optional<CommandRefusal> CheckAction(TaskAction action, bool force, bool powerOff) {
-    if (!IsKnownAction(action)) return Refuse(kChooseOneAction);
-    // The dialog offers "Turn power off" for a shutdown only, and "Force shutdown" for no sleep.
+    if (!IsKnownAction(action)) return Refuse(ChooseOneAction());
+    // The dialog offers "Turn power off" for a shutdown only, and "Force shutdown" for no action the
+    // program goes on after.
     if (!powerOff && action != kActionShutdown) return Refuse("--no-power-off goes with --shutdown only.");
-    if (force && IsSleepAction(action)) return Refuse("--force goes with --shutdown, --reboot or --logoff only.");
+    if (force && ProgramGoesOnAfter(action)) return Refuse("--force goes with --shutdown, --reboot or --logoff only.");
     return std::nullopt;
 }
 
@@ -359,23 +330,26 @@ std::string FirstOtherOption(const std::vector<Opt>& seen, Opt except, Opt alsoA
 }  // namespace
 
 std::optional<TaskAction> ActionFromName(std::string_view name) {
-    if (name == "shutdown") return kActionShutdown;
-    if (name == "reboot") return kActionReboot;
-    if (name == "logoff") return kActionLogOff;
-    if (name == "suspend") return kActionSuspend;
-    if (name == "hibernate") return kActionHibernate;
+    for (const auto& [action, actionName] : kActionNames) {
+        if (name == actionName) return action;
+    }
     return std::nullopt;
 }
 
 std::string_view ActionName(TaskAction action) {
-    switch (action) {
-    case kActionShutdown: return "shutdown";
-    case kActionReboot: return "reboot";
-    case kActionLogOff: return "logoff";
-    case kActionSuspend: return "suspend";
-    case kActionHibernate: return "hibernate";
-    default: return {};
+    for (const auto& [known, name] : kActionNames) {
+        if (known == action) return name;
     }
+    return {};
+}
+
+std::string ActionNameList(std::string_view prefix) {
+    std::string list;
+    for (std::size_t i = 0; i < kActionNames.size(); ++i) {
+        if (i > 0) list += i + 1 == kActionNames.size() ? " or " : ", ";
+        list += std::string(prefix) + std::string(kActionNames[i].second);
+    }
+    return list;
 }
 
 std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::string>& args, const LocaleInfo& locale) {
@@ -433,27 +407,24 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
         if (!other.empty()) return Refuse("--status takes no other option than --json (not " + other + ").");
     }
     if (has(kJson) && !has(kStatus)) return Refuse("--json goes with --status only.");
-    constexpr std::array<std::pair<Opt, TaskAction>, 5> kActionOpts = {{{kShutdown, kActionShutdown},
-                                                                        {kReboot, kActionReboot},
-                                                                        {kLogoff, kActionLogOff},
-                                                                        {kSuspend, kActionSuspend},
-                                                                        {kHibernate, kActionHibernate}}};
+    // The action options stand in the order of the action numbers, from --shutdown (1) on.
+    static_assert(kLock - kShutdown + 1 == kActionLock);
     int actions = 0;
     Opt actionOpt = kShutdown;
     TaskAction action = kActionShutdown;
-    for (const auto& [opt, value] : kActionOpts) {
-        if (!has(opt)) continue;
+    for (int opt = kShutdown; opt <= kLock; ++opt) {
+        if (!has(static_cast<Opt>(opt))) continue;
         ++actions;
-        actionOpt = opt;
-        action = value;
+        actionOpt = static_cast<Opt>(opt);
+        action = kActionShutdown + (opt - kShutdown);
     }
-    if (actions > 1) return Refuse(kChooseOneAction);
+    if (actions > 1) return Refuse(ChooseOneAction());
     if (has(kAt) + has(kIn) + has(kAfterPid) > 1) return Refuse("Choose one moment: --at, --in or --after-pid.");
     if (has(kDay) && !has(kAt)) return Refuse("--day goes with --at only.");
     if (actions == 0) {
         for (Opt o : seen) {
             if (o == kAt || o == kIn || o == kAfterPid || o == kForce || o == kNoPowerOff) {
-                return Refuse(std::string(kOptions[o].name) + " needs an action: " + kActionOptions + ".");
+                return Refuse(std::string(kOptions[o].name) + " needs an action: " + ActionOptions() + ".");
             }
         }
     }
@@ -539,13 +510,22 @@ std::variant<AfterProcessTask, CommandRefusal> PlanAfterProcess(const AfterProce
         return Refuse("--after-pid: " + std::to_string(request.pid) +
                       " is Vesperon itself, which cannot wait for its own end.");
     }
-    std::optional<std::string> name = lookup ? lookup(request.pid) : std::nullopt;
-    if (!name) return Refuse("--after-pid: no process with PID " + std::to_string(request.pid) + " is running.");
-    return AfterProcessTask{request.action, request.force, request.powerOff, request.pid, std::move(*name)};
+    std::optional<ProcessInfo> process = lookup ? lookup(request.pid) : std::nullopt;
+    if (!process) return Refuse("--after-pid: no process with PID " + std::to_string(request.pid) + " is running.");
+    if (process->ended) {
+        // Waiting for it would set the task off at once.
+        return Refuse("--after-pid: " + AfterProcessName(request.pid, process->name) + " has already ended.");
+    }
+    return AfterProcessTask{request.action,           request.force,     request.powerOff, request.pid,
+                            std::move(process->name), process->startTime};
+}
+
+std::string AfterProcessName(std::int64_t pid, std::string_view processName) {
+    return "process " + std::to_string(pid) + " (" + utf::Printable(processName, false) + ")";
 }
 
 std::string AfterProcessText(std::int64_t pid, std::string_view processName) {
-    return "when process " + std::to_string(pid) + " (" + Printable(processName, false) + ") ends";
+    return "when " + AfterProcessName(pid, processName) + " ends";
 }
 
 }  // namespace vesperon

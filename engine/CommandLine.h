@@ -11,6 +11,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/LocaleInfo.h"
+#include "engine/ProcessMonitor.h"
 #include "engine/Task.h"
 
 namespace vesperon {
@@ -64,9 +65,12 @@ struct CommandRefusal {
 // is checked here, except what depends on the present moment or on the system.
 std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::string>& args, const LocaleInfo& locale);
 
-// "shutdown", "reboot", "logoff", "suspend", "hibernate" and back; nothing or empty for anything else.
+// "shutdown", "reboot", "logoff", "suspend", "hibernate", "lock" and back; nothing or empty for
+// anything else.
 std::optional<TaskAction> ActionFromName(std::string_view name);
 std::string_view ActionName(TaskAction action);
+// Every action's name, each after the prefix: "shutdown, reboot, ... or lock".
+std::string ActionNameList(std::string_view prefix = {});
 
 // What StoreTask takes, as the schedule dialog holds and computes it at its ok.
 struct PlannedSchedule {
@@ -83,24 +87,30 @@ std::variant<PlannedSchedule, CommandRefusal> PlanSchedule(const ScheduleRequest
 // After StoreTask: the due moment and flags the main window takes from the dialog.
 void AdoptSchedule(const PlannedSchedule& plan, TaskState& task);
 
-// The name of a running process, or nothing when no process has that PID.
-using ProcessLookup = std::function<std::optional<std::string>(std::int64_t pid)>;
+// The process with that PID, or nothing when no process has it (ProcessMonitor::Find).
+using ProcessLookup = std::function<std::optional<ProcessInfo>(std::int64_t pid)>;
 
+// A task due when a process ends (then after the 30-second warning); the schedule dialog makes one
+// from the program picked in its list.
 struct AfterProcessTask {
     TaskAction action = kActionShutdown;
     bool force = false;
     bool powerOff = true;
     std::int64_t pid = 0;
     std::string processName;
+    std::uint64_t startTime = 0;  // tells the process from a later one given its PID (0: unknown)
 };
 
-// Checks that the process runs and is not the program itself (which would wait for its own end).
+// Checks that the process runs (a zombie has ended) and is not the program itself (which would wait
+// for its own end).
 std::variant<AfterProcessTask, CommandRefusal> PlanAfterProcess(const AfterProcessRequest& request,
                                                                 const ProcessLookup& lookup, std::int64_t ownPid);
 
 // "when process 1234 (make) ends": the due moment while the process runs. Control characters in
 // the name, and bytes that are not UTF-8, are shown as '?'.
 std::string AfterProcessText(std::int64_t pid, std::string_view processName);
+// "process 1234 (make)", the same way.
+std::string AfterProcessName(std::int64_t pid, std::string_view processName);
 
 // The due moment as the main window shows it: "10:30:00 PM, 12/16/2026".
 std::string DueText(DateTime due, const LocaleInfo& locale);

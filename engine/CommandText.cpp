@@ -36,7 +36,7 @@ std::string StatusLines(const TaskStatus& status, DateTime now, const LocaleInfo
         out += "Time left: " + std::to_string(kWarningSeconds) + " second(s) after the process ends\n";
     }
     out += "Every day: " + YesNo(status.daily) + "\n";
-    if (!IsSleepAction(status.action)) out += "Force:     " + YesNo(status.force) + "\n";
+    if (!ProgramGoesOnAfter(status.action)) out += "Force:     " + YesNo(status.force) + "\n";
     if (status.action == kActionShutdown) out += "Power off: " + YesNo(status.powerOff) + "\n";
     return out;
 }
@@ -175,11 +175,11 @@ std::string HelpText(const LocaleInfo& locale) {
     // clang-format off
     return "Usage: vesperon {--shutdown | --reboot | --logoff} [--force] [--no-power-off]\n"
            "                (--at TIME [--day DAY] | --in DURATION | --after-pid PID)\n"
-           "   or: vesperon {--suspend | --hibernate}\n"
+           "   or: vesperon {--suspend | --hibernate | --lock}\n"
            "                (--at TIME [--day DAY] | --in DURATION | --after-pid PID)\n"
            "   or: vesperon --cancel | --status [--json] | --help | --version\n"
-           "Shut the computer down, restart it, log off, suspend or hibernate at a chosen\n"
-           "moment.\n"
+           "Shut the computer down, restart it, log off, suspend or hibernate it, or lock\n"
+           "the screen at a chosen moment.\n"
            "Without options Vesperon starts in the tray. A task goes to the Vesperon that\n"
            "runs (or starts one with it) and replaces the task counting down there.\n"
            "\n"
@@ -190,6 +190,7 @@ std::string HelpText(const LocaleInfo& locale) {
            "  --suspend           suspend the computer to memory; Vesperon goes on\n"
            "                      running, and an everyday task comes again the next day\n"
            "  --hibernate         hibernate the computer to disk; as with --suspend\n"
+           "  --lock              lock the screen; as with --suspend\n"
            "  --force             force it: a log-off ends the session without asking\n"
            "                      programs to save their work (a shutdown or restart is\n"
            "                      the same either way)\n"
@@ -227,6 +228,7 @@ std::string HelpText(const LocaleInfo& locale) {
            "  vesperon --shutdown --in 1h30m\n"
            "  vesperon --logoff --force --after-pid 4242\n"
            "  vesperon --suspend --in 45m\n"
+           "  vesperon --lock --at '" + localTime + "' --day everyday\n"
            "  vesperon --status --json\n"
            "  vesperon --cancel\n";
     // clang-format on

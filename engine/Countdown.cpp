@@ -52,6 +52,7 @@ std::optional<std::string> ActionCaption(TaskAction action) {
     case kActionLogOff: return "Log Off:";
     case kActionSuspend: return "Suspend:";
     case kActionHibernate: return "Hibernate:";
+    case kActionLock: return "Lock Screen:";
     default: return std::nullopt;
     }
 }
@@ -72,16 +73,24 @@ std::string WarningPhrase(TaskAction action) {
     case kActionLogOff: return "Logging Off!";
     case kActionSuspend: return "Suspending!";
     case kActionHibernate: return "Hibernating!";
+    case kActionLock: return "Locking!";
     default: return {};
     }
 }
 
-std::string SleptStatus(TaskAction action) {
+std::string CarriedOutStatus(TaskAction action) {
     switch (action) {
     case kActionSuspend: return "< suspended >";
     case kActionHibernate: return "< hibernated >";
+    case kActionLock: return "< locked >";
     default: return {};
     }
+}
+
+std::string RefusalMessage(TaskAction action) {
+    // Each way to lock was tried in turn (logind, then the desktop's screen savers): none took it.
+    if (action == kActionLock) return "The screen was not locked: no screen locker answered.";
+    return {};
 }
 
 Notice WarningNotice(TaskAction action, const std::string& dueText) {

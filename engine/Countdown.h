@@ -23,20 +23,24 @@ std::string FormatRemaining(std::int32_t seconds);
 std::string SpokenRemaining(std::int32_t seconds);
 
 // The tray menu's first line, on hosts that show no tooltip: "Shutdown in 0:12:30" (hours go on
-// past 24: "Reboot in 26:00:05"); empty for an action outside 1 to 5 or a negative remainder.
+// past 24: "Reboot in 26:00:05"); empty for an action outside 1 to 6 or a negative remainder.
 std::string MenuTimeLeft(TaskAction action, std::int32_t seconds);
 
-// The caption of the task label for an action; nothing for a value outside 1 to 5 (the caption
+// The caption of the task label for an action; nothing for a value outside 1 to 6 (the caption
 // then stays as it was).
 std::optional<std::string> ActionCaption(TaskAction action);
 
-// "Shutting down!", "Restarting!", "Logging Off!", "Suspending!", "Hibernating!", or empty for any
-// other value.
+// "Shutting down!", "Restarting!", "Logging Off!", "Suspending!", "Hibernating!", "Locking!", or
+// empty for any other value.
 std::string WarningPhrase(TaskAction action);
 
-// The due-time label's status once a one-off suspend or hibernate was carried out and the machine
-// is back: "< suspended >", "< hibernated >"; empty for any other action.
-std::string SleptStatus(TaskAction action);
+// The due-time label's status once a one-off task the program goes on after was carried out:
+// "< suspended >", "< hibernated >", "< locked >"; empty for any other action.
+std::string CarriedOutStatus(TaskAction action);
+
+// What the user is told when the system refused a task, beyond its "< cancelled >": for a lock,
+// that the screen is not locked; empty for any other action, whose refusal the status says enough.
+std::string RefusalMessage(TaskAction action);
 
 // The warning label's text for the beat: empty when it is a multiple of 4 (the
 // first tick of a countdown), else the phrase and the hint to cancel.

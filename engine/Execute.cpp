@@ -34,6 +34,7 @@ std::optional<PowerRequest> RequestForTask(const TaskState& task) {
     case kActionLogOff: return RequestForFlags(ComposeExitFlags(task.action, task.force, task.powerOff));
     case kActionSuspend: return PowerRequest{PowerAction::Suspend, false};
     case kActionHibernate: return PowerRequest{PowerAction::Hibernate, false};
+    case kActionLock: return PowerRequest{PowerAction::Lock, false};
     default: return std::nullopt;  // the flag word for "no action" would read as a log-off: never send it
     }
 }
@@ -44,7 +45,8 @@ void ExecuteTask(const TaskState& task, PowerService& power, std::function<void(
         done(ExecuteOutcome::Refused);
         return;
     }
-    const ExecuteOutcome accepted = IsSleepAction(task.action) ? ExecuteOutcome::Slept : ExecuteOutcome::Terminate;
+    const ExecuteOutcome accepted =
+        ProgramGoesOnAfter(task.action) ? ExecuteOutcome::GoesOn : ExecuteOutcome::Terminate;
     power.Request(*request, [done = std::move(done), accepted](PowerAnswer answer) {
         switch (answer) {
         case PowerAnswer::Accepted: done(accepted); return;
@@ -56,7 +58,7 @@ void ExecuteTask(const TaskState& task, PowerService& power, std::function<void(
 }
 
 std::optional<DateTime> NextDailyMoment(const TaskState& task, bool daily, DateTime now) {
-    if (!daily || !IsSleepAction(task.action)) return std::nullopt;
+    if (!daily || !ProgramGoesOnAfter(task.action)) return std::nullopt;
     const DateTime gone = task.DueMoment();
     // The day after the moment gone, or the first day whose moment is still ahead, whichever is later.
     const std::int64_t afterGone = gone.Days() + 1;

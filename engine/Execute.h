@@ -27,6 +27,7 @@ enum class PowerAction {
     LogOff,     // end the user's session
     Suspend,    // sleep in memory; the machine comes back
     Hibernate,  // sleep on disk; the machine comes back
+    Lock,       // lock the screen of the user's session
 };
 
 struct PowerRequest {
@@ -38,14 +39,14 @@ struct PowerRequest {
 // The request a flag word stands for; nothing for a word outside the table.
 std::optional<PowerRequest> RequestForFlags(std::uint32_t flags);
 
-// The request a task makes: its flag word's for a shutdown, reboot or log-off; a plain suspend or
-// hibernate (force and power-off mean nothing to them); nothing for any other action.
+// The request a task makes: its flag word's for a shutdown, reboot or log-off; a plain suspend,
+// hibernate or lock (force and power-off mean nothing to them); nothing for any other action.
 std::optional<PowerRequest> RequestForTask(const TaskState& task);
 
 enum class PowerAnswer { Accepted, Refused, Error };
 
-// Asks the system to shut down, restart, log off, suspend or hibernate. Answers come later, so the
-// caller's thread never waits on the system.
+// Asks the system to shut down, restart, log off, suspend, hibernate or lock the screen. Answers
+// come later, so the caller's thread never waits on the system.
 class PowerService {
 public:
     using Callback = std::function<void(PowerAnswer)>;
@@ -58,20 +59,20 @@ public:
 
 enum class ExecuteOutcome {
     Terminate,  // a shutdown, reboot or log-off was accepted: the program ends normally
-    Slept,      // a suspend or hibernate was accepted: the machine comes back, the program goes on
+    GoesOn,     // a suspend, hibernate or lock was accepted: the program goes on
     Refused,    // nothing more happens
     Error,      // the countdown is cancelled and the due-time label reads "< error >"
 };
 
 // Carries the current task out and reports the outcome through done, exactly once. With no action
-// chosen (outside 1 to 5) no request is made: the outcome is Refused.
+// chosen (outside 1 to 6) no request is made: the outcome is Refused.
 void ExecuteTask(const TaskState& task, PowerService& power, std::function<void(ExecuteOutcome)> done);
 
-// What follows the moment of a suspend or hibernate task, carried out or gone by unseen (the machine
-// slept through it, or the clock jumped past it): a daily task counts down again to the first moment
-// at its time of day that lies after both that moment and now, so that waking up neither runs it
-// again nor finds the next one gone. Nothing for a one-off task, which is done, and for every other
-// action.
+// What follows the moment of a task the program goes on after (suspend, hibernate, lock), carried
+// out or gone by unseen (the machine slept through it, or the clock jumped past it): a daily task
+// counts down again to the first moment at its time of day that lies after both that moment and now,
+// so that waking up neither runs it again nor finds the next one gone. Nothing for a one-off task,
+// which is done, and for every other action.
 std::optional<DateTime> NextDailyMoment(const TaskState& task, bool daily, DateTime now);
 
 }  // namespace vesperon

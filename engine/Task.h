@@ -21,11 +21,15 @@ inline constexpr TaskAction kActionReboot = 2;
 inline constexpr TaskAction kActionLogOff = 3;
 inline constexpr TaskAction kActionSuspend = 4;
 inline constexpr TaskAction kActionHibernate = 5;
+inline constexpr TaskAction kActionLock = 6;  // locks the screen of the user's session
 
-// An action the program can carry out (1 to 5); any other value asks nothing of the system.
-constexpr bool IsKnownAction(TaskAction action) { return action >= kActionShutdown && action <= kActionHibernate; }
-// Suspend and hibernate: the machine comes back, so the program goes on after them.
-constexpr bool IsSleepAction(TaskAction action) { return action == kActionSuspend || action == kActionHibernate; }
+// An action the program can carry out (1 to 6); any other value asks nothing of the system.
+constexpr bool IsKnownAction(TaskAction action) { return action >= kActionShutdown && action <= kActionLock; }
+// Suspend, hibernate and lock: the machine or the session comes back, so the program goes on after
+// them, and neither flag means anything to them.
+constexpr bool ProgramGoesOnAfter(TaskAction action) {
+    return action == kActionSuspend || action == kActionHibernate || action == kActionLock;
+}
 
 // The one current task. The due moment is dueDate + dueTime in local clock time.
 struct TaskState {
@@ -59,6 +63,12 @@ enum class DayChoice {
 };
 enum class DelayUnit { Days = 0, Hours, Minutes };
 
+// The ways the schedule dialog says when a task falls due, one radio each, in their order there: at
+// a clock time, after a delay (both a due moment, stored), or once a chosen program ends (a wait,
+// not stored: a PID means nothing after a restart).
+enum class WhenKind { AtTime = 0, AfterDelay, ProgramEnds };
+inline constexpr int kWhenKinds = 3;
+
 // The delay count accepts 1 to this (the count box takes three characters).
 inline constexpr int kMaxDelayCount = 999;
 
@@ -83,7 +93,7 @@ struct ScheduledTask {
 };
 
 // Which input box gets the keyboard focus after a refusal.
-enum class FocusTarget { Unchanged, Hour, DelayCount };
+enum class FocusTarget { Unchanged, Hour, DelayCount, ProgramList };
 
 struct Refusal {
     std::string message;

@@ -1,6 +1,8 @@
 #include "engine/Utf.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace vesperon::utf {
 namespace {
@@ -113,6 +115,43 @@ std::optional<std::string> Utf16LeToUtf8(std::string_view bytes) {
             AppendUtf8(out, first);
         }
     }
+    return out;
+}
+
+std::size_t ControlLength(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7f) return 1;
+    if (byte == 0xc2 && at + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[at + 1]);
+        if (next >= 0x80 && next <= 0x9f) return 2;
+    }
+    return 0;
+}
+
+std::string Printable(std::string_view text, bool escape, std::size_t maxBytes) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size() && at < maxBytes) {
+        const std::size_t control = ControlLength(text, at);
+        const std::size_t length = control ? control : CharacterLength(text, at);
+        if (control == 0 && length > 0) {
+            out.append(text.substr(at, length));
+            at += length;
+            continue;
+        }
+        for (const std::size_t end = at + std::max<std::size_t>(length, 1); at < end; ++at) {
+            if (!escape) {
+                out += '?';
+                continue;
+            }
+            const auto byte = static_cast<unsigned char>(text[at]);
+            const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        }
+    }
+    if (at < text.size()) out += "...";
     return out;
 }
 

@@ -70,7 +70,7 @@ public:
     TaskStatus Status() const;
 
 signals:
-    // "started" (set anywhere, resumed, or a daily suspend or hibernate due again the next day),
+    // "started" (set anywhere, resumed, or a daily suspend, hibernate or lock due again the next day),
     // "cancelled" (also refused by the system, or its moment gone by unseen), "carried-out" (the
     // system accepted the request).
     void taskChanged(const QString& event);
@@ -102,7 +102,7 @@ public:
         Shape* taskFrame = nullptr;               // Shape2
         ClickLabel* dueRowPlate = nullptr;        // Image2
         ClickLabel* clockRowPlate = nullptr;      // Image6
-        ClickLabel* taskCaption = nullptr;        // labelTask: "Shutdown:", "Reboot:" ... "Hibernate:"
+        ClickLabel* taskCaption = nullptr;        // labelTask: "Shutdown:", "Reboot:" ... "Lock Screen:"
         QLabel* clockCaption = nullptr;           // Label4: "Time:"
         ClickLabel* dueTimeLabel = nullptr;       // labelShutdownTime: the due time, or the task's status
         ClickLabel* dueDateLabel = nullptr;       // labelShutdownDate
@@ -172,13 +172,16 @@ private:
     void ResumeTask();
     void AdoptTask(bool daily);  // the task in ctx_.task: shown, counted down, announced
     void ShowAdoptedTask();
-    void EndTask(const QString& status);  // the countdown stops, the window at rest with that status
+    // The countdown stops, the window at rest with that status; the click cue unless a new task takes
+    // its place at once.
+    void EndTask(const QString& status, bool withCue = true);
     void OnWatchedProcessEnded();
     void DrawCountdown();
     void PresentWarning();
     void MoveFocusOutOf(QWidget* panel);  // the warning has come up: Cancel takes the focus, screen readers are told
     void CarryOutTask();
-    void AfterSleep();
+    void GoOnAfterTask();
+    void ReportRefusal();
     void CountAgain(DateTime next);
     void ShowCancelTaskMenu();
     void RealignLabels();

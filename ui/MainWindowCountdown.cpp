@@ -121,6 +121,7 @@ void MainWindow::OpenSchedule() {
     ctx_.cues.Play(Cue::Open);
     if (dialog->exec() != kModalOk) return;  // a running countdown goes on unchanged
     const ScheduleChoice& chosen = dialog->Chosen();
+    if (chosen.afterProcess) return ScheduleAfterProcess(*chosen.afterProcess);
     countdownTimer_.stop();
     ctx_.task.dueTime = chosen.dueTime;
     ctx_.task.dueDate = chosen.dueDate;
@@ -169,7 +170,7 @@ void MainWindow::OnCountdownTick() {
         const bool scheduleShown = ctx_.windows.schedule && ctx_.windows.schedule->isVisible();
         // A window manager that keeps focus from programs in the background (GNOME's) ignores the
         // raise: above the others for the warning's 30 seconds, the keyboard left alone. Set before
-        // the window is shown: changed on a window being mapped, X11 would keep it minimised.
+        // it is shown, so that a window mapped anew comes up above at once.
         if (!scheduleShown) KeepAbove(true);
         ShowUnminimised();
         if (!scheduleShown) BringMainToFront();
@@ -241,10 +242,10 @@ void MainWindow::CarryOutTask() {
             emit self->taskChanged(QStringLiteral("carried-out"));
             self->ExitProgram();  // ends the program exactly as Exit does
             return;
-        case ExecuteOutcome::Slept:
+        case ExecuteOutcome::GoesOn:
             emit self->taskChanged(QStringLiteral("carried-out"));
             // The answer may come once the machine is back; a task set meanwhile stays as it is.
-            if (self->countdownSerial_ == serial) self->AfterSleep();
+            if (self->countdownSerial_ == serial) self->GoOnAfterTask();
             return;
         case ExecuteOutcome::Error:
             // An answer that comes after a new task was set must not cancel that task.
@@ -253,18 +254,32 @@ void MainWindow::CarryOutTask() {
             emit self->taskChanged(QStringLiteral("cancelled"));
             return;
         case ExecuteOutcome::Refused:
-            if (self->countdownSerial_ == serial) emit self->taskChanged(QStringLiteral("cancelled"));
+            if (self->countdownSerial_ != serial) return;
+            emit self->taskChanged(QStringLiteral("cancelled"));
+            self->ReportRefusal();
             return;
         }
     });
 }
 
-// The machine has slept (or is about to) and the program goes on: a daily task counts down to its
-// next moment, a one-off task is done.
-void MainWindow::AfterSleep() {
+// The machine has slept (or is about to), or the screen is locked, and the program goes on: a daily
+// task counts down to its next moment, a one-off task is done.
+void MainWindow::GoOnAfterTask() {
     if (const auto next = NextDailyMoment(ctx_.task, daily_, ctx_.clock.Now())) return CountAgain(*next);
-    SetCaption(ui_.dueTimeLabel, SleptStatus(ctx_.task.action));
+    SetCaption(ui_.dueTimeLabel, CarriedOutStatus(ctx_.task.action));
     RealignLabels();
+}
+
+// A refusal that leaves the user unprotected (the screen not locked) is said in words, in a box
+// that waits for them; the status line says the rest.
+void MainWindow::ReportRefusal() {
+    const std::string message = RefusalMessage(ctx_.task.action);
+    if (message.empty()) return;
+    qWarning("vesperon: %s", message.c_str());
+    // Once this answer's handling is over: the box runs its own event loop.
+    QTimer::singleShot(0, this, [this, text = QString::fromStdString(message)] {
+        ShowMessage(this, QMessageBox::Warning, text, QStringLiteral("refusalBox"));
+    });
 }
 
 // The same task, due again at next; unlike a new task, without the start cue.
@@ -287,7 +302,7 @@ bool MainWindow::CancelTask() {
     return running;
 }
 
-void MainWindow::EndTask(const QString& status) {
+void MainWindow::EndTask(const QString& status, bool withCue) {
     const Controls& c = ui_;
     MoveFocusOutOf(c.warningPanel);
     MoveFocusOutOf(c.statusPanel);
@@ -304,7 +319,7 @@ void MainWindow::EndTask(const QString& status) {
     c.logoPanel->show();
     if (c.trayIcon) c.trayIcon->setIcon(pictures::AppIcon());
     UpdateTimeLeftLine();
-    ctx_.cues.Play(Cue::Click);
+    if (withCue) ctx_.cues.Play(Cue::Click);
 }
 
 // Each time the task rows' menu opens: its entry names the task and is on only while one counts down.

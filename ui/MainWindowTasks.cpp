@@ -19,7 +19,7 @@ MainWindow::Adopted MainWindow::ScheduleTask(const PlannedSchedule& plan) {
 }
 
 void MainWindow::ScheduleAfterProcess(const AfterProcessTask& task) {
-    EndTask(QString());
+    EndTask(QString(), false);  // replaced: only the new task's cue plays
     ctx_.task.action = task.action;
     ctx_.task.force = task.force;
     ctx_.task.powerOff = task.powerOff;
@@ -33,10 +33,14 @@ void MainWindow::ScheduleAfterProcess(const AfterProcessTask& task) {
     c.dueDateLabel->clear();
     RealignLabels();
     if (c.trayIcon) c.trayIcon->setToolTip(TrayTip());
-    // A process that ends before the watch is set is seen at once: the pidfd is readable then.
-    if (!ctx_.processes.WatchEnd(task.pid, [this] { OnWatchedProcessEnded(); })) OnWatchedProcessEnded();
     ctx_.cues.Play(Cue::TaskStart);
     emit taskChanged(QStringLiteral("started"));
+    // A process that ends before the watch is set is told of at once, from the event loop.
+    if (!ctx_.processes.WatchEnd(task.pid, task.startTime, [this] { OnWatchedProcessEnded(); })) {
+        // Neither carried out at once nor never: the task ends here, and says so.
+        EndTask(QStringLiteral("< error >"));
+        emit taskChanged(QStringLiteral("cancelled"));
+    }
 }
 
 // The process is gone: the task falls due after the warning, which starts at once.

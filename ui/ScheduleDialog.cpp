@@ -11,10 +11,13 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "engine/DateTimeText.h"
+#include "engine/ProgramList.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
+#include "ui/ProgramPicker.h"
 #include "ui/widgets/Accessible.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ClickLabel.h"
@@ -28,20 +31,30 @@
 namespace vesperon::ui {
 namespace {
 
-constexpr int kWidth = 299;
-// The action radios stand 24 pixels apart; suspend and hibernate, below the classic three, make the
-// action frame and the dialog taller by two of those rows.
+// The classic dialog keeps its size and places on the left; the list of programs takes a column of
+// its own on the right, as tall as the rest.
+constexpr int kClassicWidth = 299;
+constexpr int kProgramColumnWidth = 321;
+constexpr int kWidth = kClassicWidth + kProgramColumnWidth;
+// The action radios stand 24 pixels apart; suspend, hibernate and lock, below the classic three, make
+// the action frame and the dialog taller by three of those rows.
 constexpr int kActionRowStep = 24;
-constexpr int kSleepRows = 2 * kActionRowStep;
-constexpr int kHeight = 297 + kSleepRows;
+constexpr int kAddedActionRows = 3 * kActionRowStep;
+constexpr int kHeight = 297 + kAddedActionRows;
 constexpr int kTitleHeight = 21;
-constexpr int kExitLeft = 278;
+constexpr int kExitLeft = kWidth - (kClassicWidth - 278);  // as far from the right edge as ever
 constexpr QPoint kDesignPosition{370, 196};
 constexpr int kBelowMain = 80;
 constexpr int kClockRightEdge = 284;
 // The band of the body that holds the first frame and what it frames; it starts at the body's top
 // left, so the controls keep their places.
 constexpr int kWhenGroupHeight = 150;
+// The program column, in the body: its frame level with the time frame at the top and the action
+// frame at the bottom; the radio on the first row as the time radio is; the picker's inputs beside it.
+constexpr QRect kProgramFrame{297, 20, 313, 168 + 97 + kAddedActionRows - 20};
+constexpr QRect kProgramGroup{kClassicWidth, 0, kProgramColumnWidth, 340};
+constexpr QRect kProgramRadio{313 - kClassicWidth, 48, 17, 25};
+constexpr QPoint kProgramPicker{332 - kClassicWidth, 44};
 // The clock line: "Date: 09:05:07 PM   Wednesday, December 16, 2026".
 constexpr const char* kClockPicture = "\"Date:\" hh:mm:ss AM/PM   dddd\", \" mmmm d, yyyy";
 
@@ -138,10 +151,10 @@ void ScheduleDialog::CreateControls() {
     ui_.clockLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     SetTextColour(ui_.clockLabel, ColorFromBGR(colour::kSilver));
 
-    ui_.actionFrame = MakeFrame(ui_.body, "Shape4", {8, 168, 137, 97 + kSleepRows});
+    ui_.actionFrame = MakeFrame(ui_.body, "Shape4", {8, 168, 137, 97 + kAddedActionRows});
     ui_.actionTab = MakeTab(ui_.body, "Shape3", {16, 160, 89, 17});
     ui_.actionCaption = MakeCaption(ui_.body, "Label7", {24, 161}, QStringLiteral("Action  to take"), sans);
-    ui_.actionPanel = MakeControl<Panel>(ui_.body, "Panel2", {24, 182, 113, 73 + kSleepRows});
+    ui_.actionPanel = MakeControl<Panel>(ui_.body, "Panel2", {24, 182, 113, 73 + kAddedActionRows});
     SetAccessibleRole(ui_.actionPanel, QAccessible::Grouping);
     ui_.actionPanel->setAccessibleName(QStringLiteral("Action to take"));
     ui_.shutdownRadio = MakeRadio(ui_.actionPanel, "radioActionShutdown", {0, -4, 100, 33}, QStringLiteral("Shutdown"));
@@ -151,6 +164,8 @@ void ScheduleDialog::CreateControls() {
         MakeRadio(ui_.actionPanel, "radioActionSuspend", {0, 48 + kActionRowStep, 100, 25}, QStringLiteral("Suspend"));
     ui_.hibernateRadio = MakeRadio(ui_.actionPanel, "radioActionHibernate", {0, 48 + 2 * kActionRowStep, 100, 25},
                                    QStringLiteral("Hibernate"));
+    ui_.lockRadio = MakeRadio(ui_.actionPanel, "radioActionLock", {0, 48 + 3 * kActionRowStep, 100, 25},
+                              QStringLiteral("Lock Screen"));
     ui_.flagsFrame = MakeFrame(ui_.body, "Shape5", {144, 168, 145, 57});
     ui_.powerOffBox = MakeControl<QCheckBox>(ui_.body, "chkPowerOff", {160, 176, 97, 17});
     ui_.powerOffBox->setText(QStringLiteral("Turn power off"));
@@ -170,11 +185,14 @@ void ScheduleDialog::CreateControls() {
     links_->Add(ui_.cancelPlate, ui_.cancelLink, [this] { Dismiss(); });
     ui_.okLink->adjustSize();
     ui_.cancelLink->adjustSize();
-    links_->RestOn({ui_.body, ui_.whenGroup, ui_.whenFrame, ui_.actionFrame, ui_.flagsFrame});
+    CreateProgramColumn();
+    links_->RestOn(
+        {ui_.body, ui_.whenGroup, ui_.whenFrame, ui_.actionFrame, ui_.flagsFrame, ui_.programGroup, ui_.programFrame});
 
     // Labels over shapes are drawn in front of them; the frame round the panel over everything.
     ui_.whenCaption->raise();
     ui_.actionCaption->raise();
+    ui_.programCaption->raise();
     ui_.okLink->raise();
     ui_.cancelLink->raise();
     panelBevel->raise();
@@ -182,40 +200,14 @@ void ScheduleDialog::CreateControls() {
     ui_.titleLabel->raise();
     ui_.closeButton->raise();
 
-    // The two mode radios and the five action radios are separate choices; each set is one tab stop,
-    // and the arrow keys move within it.
-    auto* modeGroup = new QButtonGroup(this);
-    modeGroup->addButton(ui_.atClockTimeRadio);
-    modeGroup->addButton(ui_.afterDelayRadio);
-    auto* actionGroup = new QButtonGroup(this);
-    for (QRadioButton* radio : ActionRadios()) actionGroup->addButton(radio);
-
     SetUpScreenReading();
-    setTabOrder(ui_.afterDelayRadio, ui_.atClockTimeRadio);
-    setTabOrder(ui_.atClockTimeRadio, ui_.hourEdit);
-    setTabOrder(ui_.hourEdit, ui_.minuteEdit);
-    setTabOrder(ui_.minuteEdit, ui_.designatorCombo);
-    setTabOrder(ui_.designatorCombo, ui_.dayCombo);
-    setTabOrder(ui_.dayCombo, ui_.delayCountEdit);
-    setTabOrder(ui_.delayCountEdit, ui_.delayUnitCombo);
-    setTabOrder(ui_.delayUnitCombo, ui_.shutdownRadio);
-    setTabOrder(ui_.shutdownRadio, ui_.rebootRadio);
-    setTabOrder(ui_.rebootRadio, ui_.logOffRadio);
-    setTabOrder(ui_.logOffRadio, ui_.suspendRadio);
-    setTabOrder(ui_.suspendRadio, ui_.hibernateRadio);
-    setTabOrder(ui_.hibernateRadio, ui_.powerOffBox);
-    setTabOrder(ui_.powerOffBox, ui_.forceBox);
-    setTabOrder(ui_.forceBox, ui_.okLink);
-    setTabOrder(ui_.okLink, ui_.cancelLink);
-    setTabOrder(ui_.cancelLink, ui_.closeButton);
-
-    connect(ui_.atClockTimeRadio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) UseClockTime();
-    });
-    connect(ui_.afterDelayRadio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) UseDelay();
-    });
-    const std::array<QRadioButton*, 5> radios = ActionRadios();
+    SetUpKeyboard();
+    for (int kind = 0; kind < kWhenKinds; ++kind) {
+        connect(WhenRows()[static_cast<std::size_t>(kind)].radio, &QRadioButton::toggled, this, [this, kind](bool on) {
+            if (on) UseWhen(static_cast<WhenKind>(kind));
+        });
+    }
+    const std::array<QRadioButton*, 6> radios = ActionRadios();
     for (std::size_t i = 0; i < radios.size(); ++i) {
         const TaskAction action = kActionShutdown + static_cast<TaskAction>(i);
         connect(radios[i], &QRadioButton::toggled, this, [this, action](bool on) {
@@ -236,10 +228,51 @@ void ScheduleDialog::CreateControls() {
     connect(ui_.clockTimer, &QTimer::timeout, this, &ScheduleDialog::ShowClock);
 }
 
-// The inputs are named for what they are; the drawn captions say it only to the eye, and the two mode
+// The third way to say when, in a column of its own: the user's running programs, one of which the
+// task waits for.
+void ScheduleDialog::CreateProgramColumn() {
+    const QFont sans = LookFont(Face::SansSerif, 8);
+    ui_.programFrame = MakeFrame(ui_.body, "Shape6", kProgramFrame);
+    ui_.programCaption =
+        MakeCaption(ui_.body, "Label8", {kProgramFrame.x() + 16, 13}, QStringLiteral("When a program ends"), sans);
+    // The tab fits its caption with the margins the other tabs give theirs.
+    ui_.programTab = MakeTab(ui_.body, "Shape7", {kProgramFrame.x() + 8, 12, ui_.programCaption->width() + 16, 17});
+    ui_.programGroup = MakeControl<Panel>(ui_.body, "programGroup", kProgramGroup);
+    SetAccessibleRole(ui_.programGroup, QAccessible::Grouping);
+    ui_.programGroup->setAccessibleName(ui_.programCaption->text());
+    ui_.programEndsRadio = MakeRadio(ui_.programGroup, "RadioButton3", kProgramRadio, QString());
+    ui_.programPicker =
+        new ProgramPicker(ui_.programGroup, kProgramPicker, [this] { return ctx_.processes.Programs(); });
+    const ProgramPicker::Controls& picker = ui_.programPicker->Parts();
+    links_->Add(picker.refreshPlate, picker.refreshLink, [this] { ui_.programPicker->Refresh(); });
+    picker.refreshLink->SetControl(QAccessible::PushButton);
+    SetDecorative(picker.refreshPlate);
+}
+
+// The mode radios and the action radios are separate choices; each set is one tab stop, and the arrow
+// keys move within it. The Tab order runs down the classic column, through the program column, then
+// on to the action.
+void ScheduleDialog::SetUpKeyboard() {
+    auto* modeGroup = new QButtonGroup(this);
+    for (const WhenRow& row : WhenRows()) modeGroup->addButton(row.radio);
+    auto* actionGroup = new QButtonGroup(this);
+    for (QRadioButton* radio : ActionRadios()) actionGroup->addButton(radio);
+
+    const ProgramPicker::Controls& picker = ui_.programPicker->Parts();
+    const std::initializer_list<QWidget*> order = {
+        ui_.afterDelayRadio, ui_.atClockTimeRadio, ui_.programEndsRadio, ui_.hourEdit,       ui_.minuteEdit,
+        ui_.designatorCombo, ui_.dayCombo,         ui_.delayCountEdit,   ui_.delayUnitCombo, picker.filterEdit,
+        picker.list,         picker.refreshLink,   ui_.shutdownRadio,    ui_.rebootRadio,    ui_.logOffRadio,
+        ui_.suspendRadio,    ui_.hibernateRadio,   ui_.lockRadio,        ui_.powerOffBox,    ui_.forceBox,
+        ui_.okLink,          ui_.cancelLink,       ui_.closeButton};
+    for (auto it = order.begin() + 1; it != order.end(); ++it) setTabOrder(*(it - 1), *it);
+}
+
+// The inputs are named for what they are; the drawn captions say it only to the eye, and the mode
 // radios have none.
 void ScheduleDialog::SetUpScreenReading() {
     const std::pair<QWidget*, const char*> names[] = {{ui_.atClockTimeRadio, "At a time"},
+                                                      {ui_.programEndsRadio, "When a program ends"},
                                                       {ui_.hourEdit, "Hour"},
                                                       {ui_.minuteEdit, "Minute"},
                                                       {ui_.designatorCombo, "AM or PM"},
@@ -251,8 +284,9 @@ void ScheduleDialog::SetUpScreenReading() {
     ui_.okLink->SetControl(QAccessible::PushButton);
     ui_.cancelLink->SetControl(QAccessible::PushButton);
     ui_.closeButton->setFocusPolicy(Qt::TabFocus);
-    for (QWidget* piece : std::initializer_list<QWidget*>{ui_.titleLabel, ui_.whenCaption, ui_.actionCaption,
-                                                          ui_.timeColon, ui_.okPlate, ui_.cancelPlate}) {
+    for (QWidget* piece :
+         std::initializer_list<QWidget*>{ui_.titleLabel, ui_.whenCaption, ui_.actionCaption, ui_.programCaption,
+                                         ui_.timeColon, ui_.okPlate, ui_.cancelPlate}) {
         SetDecorative(piece);
     }
 }
@@ -273,7 +307,7 @@ void ScheduleDialog::SetDefaults() {
     ui_.delayUnitCombo->setCurrentIndex(0);
     ui_.designatorCombo->setCurrentIndex(0);
     ui_.dayCombo->setCurrentIndex(0);
-    UseClockTime();
+    UseWhen(WhenKind::AtTime);
     ShowClock();
 }
 
@@ -285,15 +319,12 @@ void ScheduleDialog::showEvent(QShowEvent* event) {
     ui_.clockTimer->start();
 }
 
-// Before every appearance: place, focus, flags and action from the task, the designators anew.
-// The inputs keep what they held when the dialog last closed.
+// Before every appearance: place, focus, flags and action from the task, the designators and the
+// running programs anew. The inputs keep what they held when the dialog last closed.
 void ScheduleDialog::PrepareToAppear() {
     MoveOnScreen(this, {kDesignPosition.x(), (parentWidget() ? parentWidget()->y() : y()) + kBelowMain});
-    if (ui_.hourEdit->isEnabled()) {
-        ui_.hourEdit->setFocus();
-    } else {
-        ui_.delayCountEdit->setFocus();
-    }
+    ui_.programPicker->Refresh();
+    WhenRows()[static_cast<std::size_t>(When())].inputs.front()->setFocus();
     ui_.forceBox->setChecked(ctx_.task.force);
     ui_.powerOffBox->setChecked(ctx_.task.powerOff);
     // Any other action leaves the radios as they were.
@@ -306,34 +337,60 @@ void ScheduleDialog::PrepareToAppear() {
     ui_.designatorCombo->setCurrentIndex(0);
 }
 
-void ScheduleDialog::UseClockTime() {
-    for (QWidget* input :
-         std::initializer_list<QWidget*>{ui_.hourEdit, ui_.minuteEdit, ui_.designatorCombo, ui_.dayCombo}) {
-        input->setEnabled(true);
-    }
-    ui_.delayCountEdit->setEnabled(false);
-    ui_.delayUnitCombo->setEnabled(false);
+std::array<ScheduleDialog::WhenRow, kWhenKinds> ScheduleDialog::WhenRows() const {
+    const ProgramPicker::Controls& picker = ui_.programPicker->Parts();
+    return {WhenRow{ui_.atClockTimeRadio, {ui_.hourEdit, ui_.minuteEdit, ui_.designatorCombo, ui_.dayCombo}},
+            WhenRow{ui_.afterDelayRadio, {ui_.delayCountEdit, ui_.delayUnitCombo}},
+            WhenRow{ui_.programEndsRadio, {picker.filterEdit, picker.list}}};
 }
 
-void ScheduleDialog::UseDelay() {
-    for (QWidget* input :
-         std::initializer_list<QWidget*>{ui_.hourEdit, ui_.minuteEdit, ui_.designatorCombo, ui_.dayCombo}) {
-        input->setEnabled(false);
+WhenKind ScheduleDialog::When() const {
+    const std::array<WhenRow, kWhenKinds> rows = WhenRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].radio->isChecked()) return static_cast<WhenKind>(i);
     }
-    ui_.delayCountEdit->setEnabled(true);
-    ui_.delayUnitCombo->setEnabled(true);
+    return WhenKind::AtTime;
+}
+
+// Only the chosen way's inputs can be used; they are enabled first, so that a focus leaving an input
+// that goes off lands on them. Its radio is the one Tab stops at of the mode radios, the arrow keys
+// (StepWhen) reaching the others.
+void ScheduleDialog::UseWhen(WhenKind kind) {
+    const std::array<WhenRow, kWhenKinds> rows = WhenRows();
+    const auto chosen = static_cast<std::size_t>(kind);
+    for (QWidget* input : rows[chosen].inputs) input->setEnabled(true);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].radio->setFocusPolicy(i == chosen ? Qt::StrongFocus : Qt::ClickFocus);
+        if (i == chosen) continue;
+        for (QWidget* input : rows[i].inputs) input->setEnabled(false);
+    }
+}
+
+bool ScheduleDialog::StepWhen(int key) {
+    const std::array<WhenRow, kWhenKinds> rows = WhenRows();
+    const auto focused =
+        std::find_if(rows.begin(), rows.end(), [](const WhenRow& row) { return row.radio->hasFocus(); });
+    if (focused == rows.end()) return false;
+    const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                     : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
+                                                                 : 0;
+    if (step == 0) return false;
+    const std::size_t next = (static_cast<std::size_t>(focused - rows.begin()) + kWhenKinds + step) % kWhenKinds;
+    rows[next].radio->setChecked(true);
+    rows[next].radio->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 // "Turn power off" means something only for a shutdown, "Force shutdown" nothing for a sleep; a
 // disabled box keeps its tick.
 void ScheduleDialog::ActionChosen(TaskAction action) {
     ui_.powerOffBox->setEnabled(action == kActionShutdown);
-    ui_.forceBox->setEnabled(!IsSleepAction(action));
+    ui_.forceBox->setEnabled(!ProgramGoesOnAfter(action));
 }
 
-// In the order of their action numbers, 1 to 5.
-std::array<QRadioButton*, 5> ScheduleDialog::ActionRadios() const {
-    return {ui_.shutdownRadio, ui_.rebootRadio, ui_.logOffRadio, ui_.suspendRadio, ui_.hibernateRadio};
+// In the order of their action numbers, 1 to 6.
+std::array<QRadioButton*, 6> ScheduleDialog::ActionRadios() const {
+    return {ui_.shutdownRadio, ui_.rebootRadio, ui_.logOffRadio, ui_.suspendRadio, ui_.hibernateRadio, ui_.lockRadio};
 }
 
 void ScheduleDialog::ShowClock() {
@@ -344,7 +401,7 @@ void ScheduleDialog::ShowClock() {
 
 ScheduleInputs ScheduleDialog::Inputs() const {
     ScheduleInputs in;
-    in.atTimeMode = ui_.atClockTimeRadio->isChecked();
+    in.atTimeMode = When() == WhenKind::AtTime;
     in.hourText = Text(ui_.hourEdit);
     in.minuteText = Text(ui_.minuteEdit);
     in.designatorText = ui_.designatorCombo->currentText().toStdString();
@@ -355,23 +412,25 @@ ScheduleInputs ScheduleDialog::Inputs() const {
     in.force = ui_.forceBox->isChecked();
     in.powerOff = ui_.powerOffBox->isChecked();
     in.checkedAction = kActionNone;
-    const std::array<QRadioButton*, 5> radios = ActionRadios();
+    const std::array<QRadioButton*, 6> radios = ActionRadios();
     for (std::size_t i = 0; i < radios.size(); ++i) {
         if (radios[i]->isChecked()) in.checkedAction = kActionShutdown + static_cast<TaskAction>(i);
     }
     return in;
 }
 
+void ScheduleDialog::Refuse(const Refusal& refusal) {
+    ShowMessage(this, QMessageBox::Warning, QString::fromStdString(refusal.message), QStringLiteral("scheduleRefusal"));
+    if (refusal.focus == FocusTarget::Hour) ui_.hourEdit->setFocus();
+    if (refusal.focus == FocusTarget::DelayCount) ui_.delayCountEdit->setFocus();
+    if (refusal.focus == FocusTarget::ProgramList) ui_.programPicker->Parts().list->setFocus();
+}
+
 void ScheduleDialog::Accept() {
     const ScheduleInputs inputs = Inputs();
+    if (When() == WhenKind::ProgramEnds) return AcceptProgram(inputs);
     const auto computed = ComputeSchedule(inputs, ctx_.clock.Now(), ctx_.locale);
-    if (const auto* refusal = std::get_if<Refusal>(&computed)) {
-        ShowMessage(this, QMessageBox::Warning, QString::fromStdString(refusal->message),
-                    QStringLiteral("scheduleRefusal"));
-        if (refusal->focus == FocusTarget::Hour) ui_.hourEdit->setFocus();
-        if (refusal->focus == FocusTarget::DelayCount) ui_.delayCountEdit->setFocus();
-        return;
-    }
+    if (const auto* refusal = std::get_if<Refusal>(&computed)) return Refuse(*refusal);
     const ScheduledTask& task = std::get<ScheduledTask>(computed);
     // A failed write is reported by the main window once this dialog has closed.
     const bool stored = StoreTask(inputs, task, ctx_.locale, ctx_.settings, ctx_.autoRunner, ctx_.task);
@@ -381,7 +440,26 @@ void ScheduleDialog::Accept() {
                inputs.powerOff,
                stored,
                inputs.atTimeMode && inputs.dayListEnabled && inputs.dayChoice == DayChoice::Everyday,
-               inputs.atTimeMode ? task.timeText : std::string()};
+               inputs.atTimeMode ? task.timeText : std::string(),
+               std::nullopt};
+    done(kModalOk);
+}
+
+// The program picked must still run as it was listed; then the task waits for it, and nothing is
+// stored (its PID means nothing after a restart).
+void ScheduleDialog::AcceptProgram(const ScheduleInputs& inputs) {
+    const std::optional<ProcessInfo> picked = ui_.programPicker->Picked();
+    const std::optional<ProcessInfo> now = picked ? ctx_.processes.Find(picked->pid) : std::nullopt;
+    if (const std::optional<Refusal> refusal = CheckPickedProgram(picked, now)) {
+        if (picked) ui_.programPicker->Refresh();  // what ended leaves the list
+        return Refuse(*refusal);
+    }
+    const TaskAction action = IsKnownAction(inputs.checkedAction) ? inputs.checkedAction : ctx_.task.action;
+    chosen_ = {};
+    chosen_.force = inputs.force;
+    chosen_.powerOff = inputs.powerOff;
+    chosen_.afterProcess =
+        AfterProcessTask{action, inputs.force, inputs.powerOff, picked->pid, picked->name, picked->startTime};
     done(kModalOk);
 }
 
@@ -393,6 +471,7 @@ void ScheduleDialog::Dismiss() {
 void ScheduleDialog::CloseWindow() { done(kModalCancel); }
 
 bool ScheduleDialog::TakeKey(QKeyEvent* event) {
+    if (StepWhen(event->key())) return true;
     return OkCancelKey(
         event, [this] { Accept(); }, [this] { Dismiss(); });
 }

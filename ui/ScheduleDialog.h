@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/CommandLine.h"
 #include "engine/DateTime.h"
 #include "engine/Task.h"
 #include "ui/AppContext.h"
@@ -29,10 +32,16 @@ struct ScheduleChoice {
     bool stored = true;    // false when the task could not be written to the settings
     bool daily = false;    // "Everyday": it comes back at every start
     std::string timeText;  // the time as assembled from the inputs; empty for a delay
+    // "When a program ends": the task waits for that program; nothing was stored, the fields above
+    // but the flags mean nothing.
+    std::optional<AfterProcessTask> afterProcess;
 };
 
-// The schedule dialog: when the task falls due, what it does and its two flags. Its ok computes
-// and stores the task and closes with ok; Chosen() then says what was chosen.
+class ProgramPicker;
+
+// The schedule dialog: when the task falls due (at a time, after a delay, or once a program picked in
+// its list ends), what it does and its two flags. Its ok computes and stores the task (a task that
+// waits for a program is not stored) and closes with ok; Chosen() then says what was chosen.
 class ScheduleDialog final : public FramelessDialog {
     Q_OBJECT
 public:
@@ -58,6 +67,12 @@ public:
         QComboBox* delayUnitCombo = nullptr;       // comboHours
         QLabel* fromNowLabel = nullptr;            // Label4
         QLabel* clockLabel = nullptr;              // labelTime
+        Shape* programFrame = nullptr;             // Shape6: the frame of the program list, right of the rest
+        Shape* programTab = nullptr;               // Shape7
+        QLabel* programCaption = nullptr;          // Label8
+        QWidget* programGroup = nullptr;           // programGroup: holds the radio and the list
+        QRadioButton* programEndsRadio = nullptr;  // RadioButton3
+        ProgramPicker* programPicker = nullptr;    // programPicker: the filter box, list, refresh link, note
         Shape* actionFrame = nullptr;              // Shape4
         Shape* actionTab = nullptr;                // Shape3
         QLabel* actionCaption = nullptr;           // Label7
@@ -67,6 +82,7 @@ public:
         QRadioButton* logOffRadio = nullptr;       // radioActionLogOff
         QRadioButton* suspendRadio = nullptr;      // radioActionSuspend
         QRadioButton* hibernateRadio = nullptr;    // radioActionHibernate
+        QRadioButton* lockRadio = nullptr;         // radioActionLock
         Shape* flagsFrame = nullptr;               // Shape5
         QCheckBox* powerOffBox = nullptr;          // chkPowerOff
         QCheckBox* forceBox = nullptr;             // chkForce
@@ -93,14 +109,25 @@ protected:
 
 private:
     void CreateControls();
+    void CreateProgramColumn();
+    void SetUpKeyboard();
     void SetUpScreenReading();
     void SetDefaults();
-    void UseClockTime();
-    void UseDelay();
+    // The ways to say when, in the order of WhenKind: each radio and the inputs it enables.
+    struct WhenRow {
+        QRadioButton* radio;
+        std::vector<QWidget*> inputs;
+    };
+    std::array<WhenRow, kWhenKinds> WhenRows() const;
+    WhenKind When() const;
+    void UseWhen(WhenKind kind);
+    bool StepWhen(int key);  // an arrow key on a mode radio: the next or previous way, round
     void ActionChosen(TaskAction action);
-    std::array<QRadioButton*, 5> ActionRadios() const;
+    std::array<QRadioButton*, 6> ActionRadios() const;
     bool TakeKey(QKeyEvent* event);
     ScheduleInputs Inputs() const;
+    void Refuse(const Refusal& refusal);
+    void AcceptProgram(const ScheduleInputs& inputs);
 
     AppContext& ctx_;
     Controls ui_;

@@ -90,6 +90,35 @@ const std::vector<SessionManager>& SessionManagers() {
     return list;
 }
 
+// The desktops' screen lockers on the session bus, asked in this order when logind cannot lock our
+// session: the freedesktop.org interface (KDE Plasma, Xfce's screen saver and others; KDE also answers at
+// the short path), then GNOME's.
+struct ScreenLocker {
+    QString service;
+    QString path;
+    QString interface;
+};
+
+const std::vector<ScreenLocker>& ScreenLockers() {
+    static const std::vector<ScreenLocker> list = {
+        {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+         QStringLiteral("org.freedesktop.ScreenSaver")},
+        {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/ScreenSaver"),
+         QStringLiteral("org.freedesktop.ScreenSaver")},
+        {QStringLiteral("org.gnome.ScreenSaver"), QStringLiteral("/org/gnome/ScreenSaver"),
+         QStringLiteral("org.gnome.ScreenSaver")},
+    };
+    return list;
+}
+
+// The reply of a service that is there but has no such object or method: worth trying its other path.
+bool IsNoSuchObject(const QDBusMessage& reply) {
+    const QString name = reply.errorName();
+    return name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface");
+}
+
 bool IsReply(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
 
 QString Describe(const QDBusMessage& reply) {
@@ -133,6 +162,7 @@ public:
         case PowerAction::Hibernate:
             OnSystemBus([this] { AskThenDo(QStringLiteral("CanHibernate"), QStringLiteral("Hibernate")); });
             return;
+        case PowerAction::Lock: OnSystemBus([this] { LockThroughLogind(); }); return;
         case PowerAction::LogOff:
             // A forced log-off ends the session at once; a polite one lets the desktop ask programs.
             if (request.force) return OnSystemBus([this] { TerminateOwnSession(); });
@@ -219,20 +249,73 @@ private:
         });
     }
 
-    void LogOffThroughSessionManager() {
-        Connect(QDBusConnection::SessionBus, [this](const QDBusConnection& bus) {
+    // then gets the session bus and the names on it (none when it cannot be reached or listed).
+    void OnSessionBusNames(std::function<void(const QDBusConnection&, const QStringList&)> then) {
+        Connect(QDBusConnection::SessionBus, [this, then = std::move(then)](const QDBusConnection& bus) {
             const QDBusMessage listNames = QDBusMessage::createMethodCall(
                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
-            Call(bus, listNames, [this, bus](const QDBusMessage& reply) {
+            Call(bus, listNames, [bus, then](const QDBusMessage& reply) {
                 QStringList names;
                 if (IsReply(reply) && reply.signature() == QLatin1String("as"))
                     names = reply.arguments().constFirst().toStringList();
-                for (const SessionManager& manager : SessionManagers()) {
-                    if (names.contains(manager.service)) return AskSessionManager(bus, manager);
-                }
-                OnSystemBus([this] { TerminateOwnSession(); });
+                then(bus, names);
             });
+        });
+    }
+
+    void LogOffThroughSessionManager() {
+        OnSessionBusNames([this](const QDBusConnection& bus, const QStringList& names) {
+            for (const SessionManager& manager : SessionManagers()) {
+                if (names.contains(manager.service)) return AskSessionManager(bus, manager);
+            }
+            OnSystemBus([this] { TerminateOwnSession(); });
+        });
+    }
+
+    // logind locks our own session (its screen locker listens for that); where logind has no session
+    // of ours, refuses or is not there, the desktop's screen locker is asked itself.
+    void LockThroughLogind() {
+        FindOwnSession([this](const std::optional<QString>& id) {
+            if (!id || id->isEmpty()) {
+                qCInfo(lcPower) << "logind knows no session of ours - asking the screen lockers";
+                return LockThroughScreenLockers();
+            }
+            Call(SystemBus(), ManagerCall(QStringLiteral("LockSession"), {*id}), [this](const QDBusMessage& reply) {
+                if (IsReply(reply)) return Finish(PowerAnswer::Accepted);
+                qCInfo(lcPower) << "LockSession failed:" << Describe(reply) << "- asking the screen lockers";
+                LockThroughScreenLockers();
+            });
+        });
+    }
+
+    void LockThroughScreenLockers() {
+        OnSessionBusNames(
+            [this](const QDBusConnection& bus, const QStringList& names) { AskScreenLocker(bus, names, 0); });
+    }
+
+    // Asks the lockers from the index'th on, each bounded in time, until one locks.
+    void AskScreenLocker(const QDBusConnection& bus, const QStringList& names, std::size_t index) {
+        const std::vector<ScreenLocker>& lockers = ScreenLockers();
+        while (index < lockers.size() && !names.contains(lockers[index].service)) ++index;
+        if (index == lockers.size()) {
+            qCInfo(lcPower) << "No screen locker answered - the screen is not locked";
+            return Finish(PowerAnswer::Refused);
+        }
+        const ScreenLocker& locker = lockers[index];
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(locker.service, locker.path, locker.interface, QStringLiteral("Lock"));
+        call.setAutoStartService(false);
+        Call(bus, call, [this, bus, names, index](const QDBusMessage& reply) {
+            if (IsReply(reply)) return Finish(PowerAnswer::Accepted);
+            const ScreenLocker& failed = ScreenLockers()[index];
+            qCInfo(lcPower) << failed.service << failed.path << "did not lock:" << Describe(reply);
+            // A locker that did not answer in time is not asked again at its other path.
+            std::size_t next = index + 1;
+            if (!IsNoSuchObject(reply)) {
+                while (next < ScreenLockers().size() && ScreenLockers()[next].service == failed.service) ++next;
+            }
+            AskScreenLocker(bus, names, next);
         });
     }
 
@@ -253,26 +336,39 @@ private:
         });
     }
 
-    // Our own session, as logind knows our process; else the one the login recorded in our
-    // environment.
-    void TerminateOwnSession() {
+    // then gets our own session's id, as logind knows our process; else the one the login recorded
+    // in our environment (empty when there is none). Nothing when logind answered in a form it does
+    // not document; then has the reply logged first.
+    void FindOwnSession(std::function<void(const std::optional<QString>&)> then) {
         const QVariantList pid = {QVariant::fromValue(quint32(::getpid()))};
-        Call(SystemBus(), ManagerCall(QStringLiteral("GetSessionByPID"), pid), [this](const QDBusMessage& reply) {
-            if (!IsReply(reply)) return TerminateSession(qEnvironmentVariable("XDG_SESSION_ID"));
-            if (reply.signature() != QLatin1String("o")) return Fail(QStringLiteral("GetSessionByPID"), reply);
+        Call(SystemBus(), ManagerCall(QStringLiteral("GetSessionByPID"), pid), [this, then](const QDBusMessage& reply) {
+            if (!IsReply(reply)) return then(qEnvironmentVariable("XDG_SESSION_ID"));
+            if (reply.signature() != QLatin1String("o")) {
+                qCWarning(lcPower) << "GetSessionByPID came back in an unexpected form:" << Describe(reply);
+                return then(std::nullopt);
+            }
             const QString path = qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
             QDBusMessage get = QDBusMessage::createMethodCall(
                 kLogindService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
             get.setArguments({kLogindSession, QStringLiteral("Id")});
-            Call(SystemBus(), get, [this](const QDBusMessage& idReply) {
-                if (!IsReply(idReply)) return TerminateSession(qEnvironmentVariable("XDG_SESSION_ID"));
+            Call(SystemBus(), get, [then](const QDBusMessage& idReply) {
+                if (!IsReply(idReply)) return then(qEnvironmentVariable("XDG_SESSION_ID"));
                 const QVariant id = idReply.signature() == QLatin1String("v")
                                         ? qvariant_cast<QDBusVariant>(idReply.arguments().constFirst()).variant()
                                         : QVariant();
-                if (id.metaType() != QMetaType::fromType<QString>() || id.toString().isEmpty())
-                    return Fail(QStringLiteral("the session's Id"), idReply);
-                TerminateSession(id.toString());
+                if (id.metaType() != QMetaType::fromType<QString>() || id.toString().isEmpty()) {
+                    qCWarning(lcPower) << "The session's Id came back in an unexpected form:" << Describe(idReply);
+                    return then(std::nullopt);
+                }
+                then(id.toString());
             });
+        });
+    }
+
+    void TerminateOwnSession() {
+        FindOwnSession([this](const std::optional<QString>& id) {
+            if (!id) return Finish(PowerAnswer::Error);
+            TerminateSession(*id);
         });
     }
 

@@ -2,17 +2,24 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <QMetaObject>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include "engine/CommandLine.h"
+#include "engine/ProgramList.h"
+#include "platform/linux/ProcFiles.h"
 
 namespace vesperon {
 namespace {
+
+Q_LOGGING_CATEGORY(lcProcesses, "vesperon.processes")
 
 int PidfdOpen(std::int64_t pid) {
 #ifdef SYS_pidfd_open
@@ -24,44 +31,67 @@ int PidfdOpen(std::int64_t pid) {
 #endif
 }
 
+bool IsPid(std::int64_t pid) { return pid > 0 && pid <= kMaxPid; }
+
 }  // namespace
 
 ProcessWatch::ProcessWatch() = default;
 
 ProcessWatch::~ProcessWatch() {
-    notifier_.reset();  // not in its own signal here
+    // Not in their own signals here, and the event loop may be gone: deleted at once.
+    notifier_.reset();
+    alreadyEnded_.reset();
     StopWatching();
 }
 
-std::optional<std::string> ProcessWatch::Name(std::int64_t pid) const {
-    if (pid <= 0 || pid > 4'194'304) return std::nullopt;
-    // A process that exists but is not ours to signal (EPERM) still runs.
+std::optional<ProcessInfo> ProcessWatch::Find(std::int64_t pid) const {
+    if (!IsPid(pid)) return std::nullopt;
+    if (std::optional<ProcessInfo> process = proc::ReadProcess(pid)) return process;
+    // /proc may hide other users' processes (hidepid); one that exists but is not ours to signal
+    // (EPERM) still runs, with a name and start we cannot tell.
     if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return std::nullopt;
-    // /proc files report no size: read what is there, at most a name's length.
-    std::string comm;
-    const int fd = open(("/proc/" + std::to_string(pid) + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return comm;  // gone in between, or /proc hidden: a name we cannot tell
-    char buffer[64];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    close(fd);
-    if (n > 0) comm.assign(buffer, static_cast<std::size_t>(n));
-    while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\0')) comm.pop_back();
-    return comm;
+    ProcessInfo unknown;
+    unknown.pid = pid;
+    return unknown;
 }
 
-bool ProcessWatch::WatchEnd(std::int64_t pid, std::function<void()> ended) {
+std::vector<ProcessInfo> ProcessWatch::Programs() const {
+    return ProgramsToOffer(proc::ReadAllProcesses(), {static_cast<std::uint32_t>(getuid()), getpid(), getppid()});
+}
+
+bool ProcessWatch::WatchEnd(std::int64_t pid, std::uint64_t startTime, std::function<void()> ended) {
     StopWatching();
-    if (pid <= 0 || pid > 4'194'304) return false;
-    pidfd_ = PidfdOpen(pid);
-    if (pidfd_ < 0) return false;
+    if (!IsPid(pid)) return false;
     ended_ = std::move(ended);
+    pidfd_ = PidfdOpen(pid);
+    if (pidfd_ < 0 && errno != ESRCH) {
+        qCWarning(lcProcesses) << "Process" << pid << "cannot be watched:" << strerror(errno);
+        ended_ = nullptr;
+        return false;
+    }
+    // The pidfd holds whichever process has the PID now: the one meant only if it started when that
+    // one did. Read once the pidfd is open, so no later process can take the PID in between.
+    bool gone = pidfd_ < 0;
+    if (!gone && startTime != 0) {
+        const std::optional<ProcessInfo> now = proc::ReadProcess(pid);
+        gone = !now || now->startTime != startTime;
+    }
+    if (gone) {
+        alreadyEnded_ = std::make_unique<QTimer>();
+        alreadyEnded_->setSingleShot(true);
+        QObject::connect(alreadyEnded_.get(), &QTimer::timeout, alreadyEnded_.get(), [this] { Ended(); });
+        alreadyEnded_->start(0);
+        return true;
+    }
     notifier_ = std::make_unique<QSocketNotifier>(pidfd_, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
-        const std::function<void()> callback = std::move(ended_);
-        StopWatching();
-        if (callback) callback();
-    });
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Ended(); });
     return true;
+}
+
+void ProcessWatch::Ended() {
+    const std::function<void()> callback = std::move(ended_);
+    StopWatching();
+    if (callback) callback();
 }
 
 void ProcessWatch::StopWatching() {
@@ -69,6 +99,10 @@ void ProcessWatch::StopWatching() {
         // It may be the one calling here: deleted once its signal is done.
         notifier_->setEnabled(false);
         notifier_.release()->deleteLater();
+    }
+    if (alreadyEnded_) {
+        alreadyEnded_->stop();
+        alreadyEnded_.release()->deleteLater();
     }
     if (pidfd_ >= 0) close(pidfd_);
     pidfd_ = -1;

@@ -5,11 +5,13 @@
 #include "engine/ProcessMonitor.h"
 
 class QSocketNotifier;
+class QTimer;
 
 namespace vesperon {
 
-// Names from /proc/PID/comm; the end of a process told by a pidfd (Linux 5.3 and later), which
-// becomes readable when the process ends: no polling.
+// Processes read from /proc; the end of one told by a pidfd (Linux 5.3 and later), which becomes
+// readable when the process ends: no polling, and no mistaking a later process that is given the same
+// PID for it.
 class ProcessWatch final : public ProcessMonitor {
 public:
     ProcessWatch();
@@ -17,13 +19,17 @@ public:
     ProcessWatch(const ProcessWatch&) = delete;
     ProcessWatch& operator=(const ProcessWatch&) = delete;
 
-    std::optional<std::string> Name(std::int64_t pid) const override;
-    bool WatchEnd(std::int64_t pid, std::function<void()> ended) override;
+    std::optional<ProcessInfo> Find(std::int64_t pid) const override;
+    std::vector<ProcessInfo> Programs() const override;
+    bool WatchEnd(std::int64_t pid, std::uint64_t startTime, std::function<void()> ended) override;
     void StopWatching() override;
 
 private:
+    void Ended();
+
     int pidfd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> alreadyEnded_;  // tells of a process gone before it could be watched
     std::function<void()> ended_;
 };
 

@@ -39,6 +39,8 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
     suspendDaily.daily = true;
     suspendDaily.force = true;  // left in the settings by an earlier task: it means nothing here
     TaskStatus hibernate = Counting(kActionHibernate, At(2026, 12, 31, 23, 45, 0));
+    TaskStatus lockDaily = Counting(kActionLock, At(2027, 1, 1, 0, 0, 0));
+    lockDaily.daily = true;
     struct Case {
         const char* why;
         const TaskStatus* status;
@@ -109,6 +111,14 @@ TEST(StatusReport, TextAndJsonForEachKindOfTask) {
          "Every day: no\n",
          R"({"action":"hibernate","force":false,"powerOff":true,"due":"2026-12-31T23:45:00",)"
          R"("dueText":"23:45:00, 12/31/2026","remainingSeconds":900,"daily":false,"afterPid":null,)"
+         R"("afterProcess":null})"},
+        {"daily lock at midnight", &lockDaily, &kEn,
+         "Task:      Lock Screen\n"
+         "Due:       12:00:00 AM, 01/01/2027\n"
+         "Time left: 0 hour(s)  30 minute(s)  0 second(s)\n"
+         "Every day: yes\n",
+         R"({"action":"lock","force":false,"powerOff":true,"due":"2027-01-01T00:00:00",)"
+         R"("dueText":"12:00:00 AM, 01/01/2027","remainingSeconds":1800,"daily":true,"afterPid":null,)"
          R"("afterProcess":null})"},
     };
     for (const Case& c : cases) {
@@ -197,9 +207,10 @@ TEST(IsoLocalText, DatesTimesAndMilliseconds) {
 }
 
 TEST(HelpText, NamesEveryOptionInTheLocalesWay) {
-    const char* const options[] = {"--shutdown",     "--reboot", "--logoff", "--suspend", "--hibernate", "--force",
-                                   "--no-power-off", "--at",     "--day",    "--in",      "--after-pid", "--cancel",
-                                   "--status",       "--json",   "--help",   "--version"};
+    const char* const options[] = {"--shutdown", "--reboot",    "--logoff",       "--suspend", "--hibernate",
+                                   "--lock",     "--force",     "--no-power-off", "--at",      "--day",
+                                   "--in",       "--after-pid", "--cancel",       "--status",  "--json",
+                                   "--help",     "--version"};
     struct Case {
         const LocaleInfo* locale;
         const char* example;
@@ -236,18 +247,18 @@ TEST(ParseIsoLocalText, ReadsWhatIsoLocalTextWrites) {
 
 // The names the command line, D-Bus and the status share, both ways.
 TEST(ActionName, EveryActionAndBack) {
-    const std::pair<TaskAction, const char*> names[] = {{kActionShutdown, "shutdown"},
-                                                        {kActionReboot, "reboot"},
-                                                        {kActionLogOff, "logoff"},
-                                                        {kActionSuspend, "suspend"},
-                                                        {kActionHibernate, "hibernate"}};
+    const std::pair<TaskAction, const char*> names[] = {{kActionShutdown, "shutdown"},   {kActionReboot, "reboot"},
+                                                        {kActionLogOff, "logoff"},       {kActionSuspend, "suspend"},
+                                                        {kActionHibernate, "hibernate"}, {kActionLock, "lock"}};
     for (const auto& [action, name] : names) {
         EXPECT_EQ(ActionName(action), name);
         EXPECT_EQ(ActionFromName(name), action) << name;
     }
-    for (TaskAction action : {-1, 0, 6}) EXPECT_EQ(ActionName(action), "") << action;
-    for (const char* name : {"", "Suspend", "sleep", "hybrid-sleep", "none"})
+    for (TaskAction action : {-1, 0, 7}) EXPECT_EQ(ActionName(action), "") << action;
+    for (const char* name : {"", "Suspend", "sleep", "hybrid-sleep", "none", "Lock", "lock-screen"})
         EXPECT_FALSE(ActionFromName(name)) << name;
+    EXPECT_EQ(ActionNameList(), "shutdown, reboot, logoff, suspend, hibernate or lock");
+    EXPECT_EQ(ActionNameList("--"), "--shutdown, --reboot, --logoff, --suspend, --hibernate or --lock");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(ParseCommandLine, RefusesBadCommandLinesWithOneMessage) {
          "The value of --day holds a control character."},
         {{"--reboot", "--after-pid", longValue}, "The value of --after-pid is longer than 64 characters."},
         {{"--shutdown", "--reboot", "--in", "5m"},
-         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
         {{"--shutdown", "--at", "22:30", "--in", "5m"}, "Choose one moment: --at, --in or --after-pid."},
         {{"--logoff", "--in", "5m", "--after-pid", "42"}, "Choose one moment: --at, --in or --after-pid."},
         {{"--shutdown", "--in", "5m", "--day", "today"}, "--day goes with --at only."},
@@ -77,18 +77,25 @@ TEST(ParseCommandLine, RefusesBadCommandLinesWithOneMessage) {
         {{"--shutdown", "--cancel"}, "--cancel takes no other option (not --shutdown)."},
         {{"--status", "--at", "22:30"}, "--status takes no other option than --json (not --at)."},
         {{"--json"}, "--json goes with --status only."},
-        {{"--at", "22:30"}, "--at needs an action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
-        {{"--force"}, "--force needs an action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+        {{"--at", "22:30"}, "--at needs an action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
+        {{"--force"}, "--force needs an action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
         {{"--shutdown"}, "--shutdown needs a moment: --at TIME, --in DURATION or --after-pid PID."},
         {{"--logoff", "--force"}, "--logoff needs a moment: --at TIME, --in DURATION or --after-pid PID."},
         {{"--reboot", "--no-power-off", "--in", "5m"}, "--no-power-off goes with --shutdown only."},
         {{"--suspend", "--no-power-off", "--in", "5m"}, "--no-power-off goes with --shutdown only."},
         {{"--hibernate", "--force", "--in", "5m"}, "--force goes with --shutdown, --reboot or --logoff only."},
         {{"--suspend", "--hibernate", "--in", "5m"},
-         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
         {{"--logoff", "--suspend", "--in", "5m"},
-         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
         {{"--hibernate"}, "--hibernate needs a moment: --at TIME, --in DURATION or --after-pid PID."},
+        // A lock takes neither flag, as a sleep does.
+        {{"--lock", "--force", "--in", "5m"}, "--force goes with --shutdown, --reboot or --logoff only."},
+        {{"--lock", "--no-power-off", "--at", "22:30"}, "--no-power-off goes with --shutdown only."},
+        {{"--lock", "--suspend", "--in", "5m"},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
+        {{"--lock"}, "--lock needs a moment: --at TIME, --in DURATION or --after-pid PID."},
+        {{"--lock=yes", "--in", "5m"}, "--lock takes no value."},
         {{"--shutdown", "--after-pid", "0"}, "--after-pid: PID 0 is not a process; give the PID of a running process."},
         {{"--shutdown", "--after-pid=-5"},
          "--after-pid: \"-5\" is negative; a PID is a whole number from 1 to 4194304."},
@@ -200,6 +207,13 @@ TEST(ParseCommandLine, ReadsWhatItAccepts) {
          {},
          {kActionHibernate, 4242, false, true},
          false},
+        {{"--lock", "--in", "1h30m"}, CommandKind::Schedule, {kActionLock, "", "", "1h30m", false, true}, {}, false},
+        {{"--lock", "--at", "9:00 PM", "--day", "everyday"},
+         CommandKind::Schedule,
+         {kActionLock, "9:00 PM", "everyday", "", false, true},
+         {},
+         false},
+        {{"--after-pid=4242", "--lock"}, CommandKind::AfterProcess, {}, {kActionLock, 4242, false, true}, false},
     };
     for (const Case& c : cases) {
         const auto r = ParseCommandLine(c.args, kEn);
@@ -459,13 +473,15 @@ TEST(PlanSchedule, RefusesRequestsTheCommandLineCannotMake) {
     };
     const Case cases[] = {
         {{kActionNone, "22:30", "", "", false, true},
-         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
-        {{6, "22:30", "", "", false, true},
-         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
+        {{7, "22:30", "", "", false, true},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
         {{-1, "22:30", "", "", false, true},
-         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
         {{kActionSuspend, "", "", "5m", true, true}, "--force goes with --shutdown, --reboot or --logoff only."},
         {{kActionHibernate, "", "", "5m", false, false}, "--no-power-off goes with --shutdown only."},
+        {{kActionLock, "", "", "5m", true, true}, "--force goes with --shutdown, --reboot or --logoff only."},
+        {{kActionLock, "22:30", "", "", false, false}, "--no-power-off goes with --shutdown only."},
         {{kActionShutdown, "", "", "", false, true},
          "A task needs a moment: --at TIME, --in DURATION or --after-pid PID."},
         {{kActionShutdown, "22:30", "", "5m", false, true}, "Choose one moment: --at, --in or --after-pid."},
@@ -554,8 +570,13 @@ TEST(PlanSchedule, StoresExactlyWhatTheDialogStores) {
 }
 
 TEST(PlanAfterProcess, ThePidMustBeAnotherRunningProcess) {
-    const std::map<std::int64_t, std::string> running = {{1, "systemd"}, {4242, "make"}, {777, "vesperon"}};
-    const ProcessLookup lookup = [&](std::int64_t pid) -> std::optional<std::string> {
+    std::map<std::int64_t, ProcessInfo> running;
+    running[1] = {1, 0, 0, "systemd", "/sbin/init", 1, false, false};
+    running[4242] = {4242, 3000, 1000, "make", "make -j2", 90210, false, false};
+    running[777] = {777, 3000, 1000, "vesperon", "vesperon", 80000, false, false};
+    running[5150] = {5150, 4242, 1000, "cc1plus", "", 95000, false, true};  // ended, not yet collected
+    running[6000] = {6000, 1, 0, "", "", 0, false, false};                  // another user's, hidden from us: no name
+    const ProcessLookup lookup = [&](std::int64_t pid) -> std::optional<ProcessInfo> {
         const auto it = running.find(pid);
         if (it == running.end()) return std::nullopt;
         return it->second;
@@ -570,6 +591,9 @@ TEST(PlanAfterProcess, ThePidMustBeAnotherRunningProcess) {
         {{kActionReboot, 4242, true, true}, "make", nullptr},
         {{kActionShutdown, 1, false, false}, "systemd", nullptr},
         {{kActionShutdown, 4243, false, true}, nullptr, "--after-pid: no process with PID 4243 is running."},
+        {{kActionShutdown, 5150, false, true}, nullptr, "--after-pid: process 5150 (cc1plus) has already ended."},
+        {{kActionLock, 6000, false, true}, "", nullptr},
+        {{kActionLock, 4242, false, true}, "make", nullptr},
         {{kActionShutdown, 777, false, true},
          nullptr,
          "--after-pid: 777 is Vesperon itself, which cannot wait for its own end."},
@@ -585,12 +609,12 @@ TEST(PlanAfterProcess, ThePidMustBeAnotherRunningProcess) {
         {{kActionLogOff, 4242, false, false}, nullptr, "--no-power-off goes with --shutdown only."},
         {{kActionSuspend, 4242, false, true}, "make", nullptr},
         {{kActionHibernate, 4242, true, true}, nullptr, "--force goes with --shutdown, --reboot or --logoff only."},
-        {{6, 4242, false, true},
+        {{7, 4242, false, true},
          nullptr,
-         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
         {{kActionNone, 4242, false, true},
          nullptr,
-         "Choose one action: --shutdown, --reboot, --logoff, --suspend or --hibernate."},
+         "Choose one action: --shutdown, --reboot, --logoff, --suspend, --hibernate or --lock."},
     };
     for (const Case& c : cases) {
         const auto r = PlanAfterProcess(c.request, lookup, own);
@@ -608,6 +632,7 @@ TEST(PlanAfterProcess, ThePidMustBeAnotherRunningProcess) {
         EXPECT_EQ(task.action, c.request.action);
         EXPECT_EQ(task.force, c.request.force);
         EXPECT_EQ(task.powerOff, c.request.powerOff);
+        EXPECT_EQ(task.startTime, running[c.request.pid].startTime) << why;  // to tell it from a later one
     }
     // No way to look processes up: nothing runs as far as the engine can tell.
     const auto blind = PlanAfterProcess({kActionShutdown, 4242, false, true}, nullptr, own);

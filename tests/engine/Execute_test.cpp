@@ -76,12 +76,15 @@ TEST(ExecuteTask, AnswerBecomesOutcome) {
         {kActionShutdown, PowerAnswer::Error, {PowerAction::PowerOff, true}, ExecuteOutcome::Error},
         {kActionReboot, PowerAnswer::Accepted, {PowerAction::Reboot, true}, ExecuteOutcome::Terminate},
         {kActionLogOff, PowerAnswer::Accepted, {PowerAction::LogOff, true}, ExecuteOutcome::Terminate},
-        {kActionSuspend, PowerAnswer::Accepted, {PowerAction::Suspend, false}, ExecuteOutcome::Slept},
+        {kActionSuspend, PowerAnswer::Accepted, {PowerAction::Suspend, false}, ExecuteOutcome::GoesOn},
         {kActionSuspend, PowerAnswer::Refused, {PowerAction::Suspend, false}, ExecuteOutcome::Refused},
         {kActionSuspend, PowerAnswer::Error, {PowerAction::Suspend, false}, ExecuteOutcome::Error},
-        {kActionHibernate, PowerAnswer::Accepted, {PowerAction::Hibernate, false}, ExecuteOutcome::Slept},
+        {kActionHibernate, PowerAnswer::Accepted, {PowerAction::Hibernate, false}, ExecuteOutcome::GoesOn},
         {kActionHibernate, PowerAnswer::Refused, {PowerAction::Hibernate, false}, ExecuteOutcome::Refused},
         {kActionHibernate, PowerAnswer::Error, {PowerAction::Hibernate, false}, ExecuteOutcome::Error},
+        {kActionLock, PowerAnswer::Accepted, {PowerAction::Lock, false}, ExecuteOutcome::GoesOn},
+        {kActionLock, PowerAnswer::Refused, {PowerAction::Lock, false}, ExecuteOutcome::Refused},
+        {kActionLock, PowerAnswer::Error, {PowerAction::Lock, false}, ExecuteOutcome::Error},
     };
     for (const Case& c : cases) {
         FakePower power;
@@ -94,16 +97,17 @@ TEST(ExecuteTask, AnswerBecomesOutcome) {
     }
 }
 
-// The whole table of actions: the first three through their flag word, the sleeps plain whatever the
-// flags say, nothing for any other value.
+// The whole table of actions: the first three through their flag word, the sleeps and the lock plain
+// whatever the flags say, nothing for any other value.
 TEST(RequestForTask, WholeTable) {
-    for (TaskAction action : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 1000}) {
+    for (TaskAction action : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 1000}) {
         for (bool force : {false, true}) {
             for (bool powerOff : {false, true}) {
                 std::optional<PowerRequest> expected;
                 if (action >= 1 && action <= 3) expected = RequestForFlags(ComposeExitFlags(action, force, powerOff));
                 if (action == 4) expected = PowerRequest{PowerAction::Suspend, false};
                 if (action == 5) expected = PowerRequest{PowerAction::Hibernate, false};
+                if (action == 6) expected = PowerRequest{PowerAction::Lock, false};
                 EXPECT_EQ(RequestForTask(Task(action, force, powerOff)), expected)
                     << "action " << action << " force " << force << " powerOff " << powerOff;
             }
@@ -157,7 +161,7 @@ TEST(ExecuteTask, SendsTheRequestOfTheComposedFlags) {
 }
 
 TEST(ExecuteTask, NoActionNeverReachesTheSystem) {
-    for (TaskAction action : {0, 6, -1, 7, 1000}) {
+    for (TaskAction action : {0, 7, -1, 8, 1000}) {
         FakePower power;
         power.answer = PowerAnswer::Accepted;
         std::vector<ExecuteOutcome> outcomes;
@@ -178,9 +182,9 @@ TEST(ExecuteTask, WaitsForALateAnswer) {
     EXPECT_EQ(outcome, ExecuteOutcome::Terminate);
 }
 
-// A daily sleep task is due again at its time of day: the day after the moment gone, or later when
-// that one has gone by too; never before now, never the same moment twice.
-TEST(NextDailyMoment, DailySleepTasksComeBackOnceADay) {
+// A daily sleep or lock task is due again at its time of day: the day after the moment gone, or later
+// when that one has gone by too; never before now, never the same moment twice.
+TEST(NextDailyMoment, DailySleepAndLockTasksComeBackOnceADay) {
     const auto at = [](int day, int hour, int minute, int second = 0, int ms = 0) {
         return DateTime{TryEncodeDate(2026, 12, day)->ms + TryEncodeTime(hour, minute, second, ms)->ms};
     };
@@ -202,16 +206,18 @@ TEST(NextDailyMoment, DailySleepTasksComeBackOnceADay) {
         {"the clock set back two days", at(14, 12, 0), at(17, 22, 0)},
     };
     for (const Case& c : cases) {
-        for (TaskAction action : {kActionSuspend, kActionHibernate}) {
+        for (TaskAction action : {kActionSuspend, kActionHibernate, kActionLock}) {
             task.action = action;
             EXPECT_EQ(NextDailyMoment(task, true, c.now), c.next) << c.what << ", action " << action;
         }
     }
-    // One-off sleep tasks are done; the other actions never come back (the program ends, or the
-    // task is cancelled).
-    task.action = kActionSuspend;
-    EXPECT_FALSE(NextDailyMoment(task, false, at(16, 22, 0, 0, 300)));
-    for (TaskAction action : {-1, 0, 1, 2, 3, 6}) {
+    // One-off sleep and lock tasks are done; the other actions never come back (the program ends, or
+    // the task is cancelled).
+    for (TaskAction action : {kActionSuspend, kActionHibernate, kActionLock}) {
+        task.action = action;
+        EXPECT_FALSE(NextDailyMoment(task, false, at(16, 22, 0, 0, 300))) << "action " << action;
+    }
+    for (TaskAction action : {-1, 0, 1, 2, 3, 7}) {
         task.action = action;
         EXPECT_FALSE(NextDailyMoment(task, true, at(16, 22, 0, 0, 300))) << "action " << action;
     }

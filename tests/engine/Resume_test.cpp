@@ -132,6 +132,7 @@ TEST(Resume, FailureTable) {
         {"sd_task", "7", true, 7, false, true, true, false, nullptr},
         {"sd_task", "4", true, 4, false, true, true, false, nullptr},
         {"sd_task", "5", true, 5, false, true, true, false, nullptr},
+        {"sd_task", "6", true, 6, false, true, true, false, nullptr},
         {"sd_poweroff", nullptr, false, 2, true, false, true, false, nullptr},
         {"sd_poweroff", "on", false, 2, true, false, true, false, nullptr},
         {"sd_poweroff", "2", true, 2, false, true, true, false, nullptr},

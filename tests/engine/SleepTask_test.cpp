@@ -1,5 +1,6 @@
-// A suspend or hibernate task from its countdown through the sleep and the wake-up, played on an
-// injected clock: the machine's sleep moves wall and boot time on while monotonic time stands still.
+// A suspend, hibernate or lock task from its countdown through the sleep (or the locked screen) and
+// after, played on an injected clock: the machine's sleep moves wall and boot time on while monotonic
+// time stands still; behind a locked screen the machine stays awake and every clock runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,7 +63,7 @@ protected:
             status = "< cancelled >";
             requestedAt.push_back(clock.Now());
             ExecuteTask(task, power, [this](ExecuteOutcome outcome) {
-                if (outcome == ExecuteOutcome::Slept) AfterSleep();
+                if (outcome == ExecuteOutcome::GoesOn) GoOn();
             });
         } else if (tick.cancelMissed) {
             if (const auto next = NextDailyMoment(task, daily, clock.Now())) return CountAgain(*next);
@@ -71,9 +72,9 @@ protected:
         }
     }
 
-    void AfterSleep() {
+    void GoOn() {
         if (const auto next = NextDailyMoment(task, daily, clock.Now())) return CountAgain(*next);
-        status = SleptStatus(task.action);
+        status = CarriedOutStatus(task.action);
     }
 
     void CountAgain(DateTime next) {
@@ -162,6 +163,44 @@ TEST_F(SleepRun, NextMomentSleptThroughMovesOnADay) {
         EXPECT_EQ(status, "");
         EXPECT_EQ(task.DueMoment(), c.next);
     }
+}
+
+// A lock does not sleep: the program counts on behind the locked screen, to the same time the next
+// day, and locks again then; nothing is asked in between.
+TEST_F(SleepRun, DailyLockCountsToTheNextDayAndLocksAgain) {
+    Start(kActionLock, true);
+    TickToZero();
+    EXPECT_EQ(power.requests, (std::vector<PowerRequest>{{PowerAction::Lock, false}}));
+    ASSERT_TRUE(running) << "the countdown goes on";
+    EXPECT_EQ(task.DueMoment(), At(17, 22, 0));
+    for (int hour = 0; hour < 23; ++hour) {
+        clock.Advance(kHourMs - 1000);
+        Tick();  // a tick each hour is enough: the remainder is reckoned from the clock
+    }
+    EXPECT_TRUE(running);
+    EXPECT_EQ(power.requests.size(), 1u) << "nothing asked before the next day's moment";
+    clock.Advance(kHourMs - 10'000);  // ten seconds before 22:00 on the 17th
+    TickToZero();
+    EXPECT_EQ(requestedAt, (std::vector<DateTime>{At(16, 22, 0), At(17, 22, 0)}));
+    EXPECT_EQ(power.requests.size(), 2u);
+    EXPECT_EQ(task.DueMoment(), At(18, 22, 0));
+    EXPECT_EQ(status, "");
+}
+
+TEST_F(SleepRun, OneOffLockIsDoneAndARefusedOneCancelled) {
+    Start(kActionLock, false);
+    TickToZero();
+    EXPECT_FALSE(running);
+    EXPECT_EQ(status, "< locked >");
+    for (int i = 0; i < 5; ++i) Tick();
+    EXPECT_EQ(power.requests.size(), 1u);
+
+    Start(kActionLock, true);
+    power.answer = PowerAnswer::Refused;  // no screen locker answered
+    TickToZero();
+    EXPECT_EQ(power.requests.size(), 1u);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(status, "< cancelled >");
 }
 
 TEST_F(SleepRun, OneOffTaskIsDoneAfterItsSleep) {

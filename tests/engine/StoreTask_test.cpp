@@ -129,7 +129,8 @@ TEST(StoreTask, NoActionCheckedKeepsAndStoresThePreviousOne) {
 }
 
 TEST(StoreTask, EveryActionOfTheDialogIsStoredAsItsNumber) {
-    for (const TaskAction action : {kActionShutdown, kActionReboot, kActionLogOff, kActionSuspend, kActionHibernate}) {
+    for (const TaskAction action :
+         {kActionShutdown, kActionReboot, kActionLogOff, kActionSuspend, kActionHibernate, kActionLock}) {
         Fixture f;
         ScheduleInputs in = AtTime("11", "00", "PM", DayChoice::Everyday);
         in.checkedAction = action;
@@ -141,7 +142,7 @@ TEST(StoreTask, EveryActionOfTheDialogIsStoredAsItsNumber) {
     Fixture f;
     f.task.action = kActionReboot;
     ScheduleInputs in = AtTime("11", "00", "PM", DayChoice::Tomorrow);
-    in.checkedAction = 6;
+    in.checkedAction = 7;
     f.Accept(in, At(2026, 12, 16, 8, 0, 0), LocaleInfo::English());
     EXPECT_EQ(f.store.values["sd_task"], "2");
 }

@@ -16,6 +16,7 @@
 #include "engine/Execute.h"
 #include "engine/Notifier.h"
 #include "engine/ProcessMonitor.h"
+#include "engine/ProgramList.h"
 #include "engine/Settings.h"
 #include "engine/SoundPlayer.h"
 #include "engine/TrayHosts.h"
@@ -164,21 +165,43 @@ public:
     }
 };
 
-// Processes as the test sets them; End() ends the watched one.
+// Processes as the test sets them: Start() one, End() it (the watched one is told), and Reuse() its
+// PID for a new one. Programs() offers them as the real one does, the test's own process being
+// kOwnPid of user kUid.
 class FakeProcesses final : public ProcessMonitor {
 public:
-    std::map<std::int64_t, std::string> running;
+    static constexpr std::uint32_t kUid = 1000;
+    static constexpr std::int64_t kOwnPid = 777;
+    static constexpr std::int64_t kParentPid = 700;
+    std::map<std::int64_t, ProcessInfo> running;
     std::int64_t watched = 0;
+    bool cannotWatch = false;  // as without pidfds
+    mutable int listings = 0;  // how often Programs() was asked
 
-    std::optional<std::string> Name(std::int64_t pid) const override {
+    ProcessInfo& Start(std::int64_t pid, std::string name, std::string commandLine = {}, std::uint32_t uid = kUid) {
+        ProcessInfo& process = running[pid];
+        process = {pid, kParentPid, uid, std::move(name), std::move(commandLine), nextStart_++, false, false};
+        return process;
+    }
+    std::optional<ProcessInfo> Find(std::int64_t pid) const override {
         const auto it = running.find(pid);
         if (it == running.end()) return std::nullopt;
         return it->second;
     }
-    bool WatchEnd(std::int64_t pid, std::function<void()> ended) override {
-        if (!running.count(pid)) return false;
+    std::vector<ProcessInfo> Programs() const override {
+        ++listings;
+        std::vector<ProcessInfo> all;
+        for (const auto& [pid, process] : running) all.push_back(process);
+        return ProgramsToOffer(all, {kUid, kOwnPid, kParentPid});
+    }
+    bool WatchEnd(std::int64_t pid, std::uint64_t startTime, std::function<void()> ended) override {
+        StopWatching();
+        if (cannotWatch) return false;
+        const auto it = running.find(pid);
         watched = pid;
         ended_ = std::move(ended);
+        // Gone, or its PID given to another: told at once.
+        if (it == running.end() || (startTime != 0 && it->second.startTime != startTime)) End(pid);
         return true;
     }
     void StopWatching() override {
@@ -191,9 +214,15 @@ public:
         watched = 0;
         if (const auto ended = std::exchange(ended_, nullptr)) ended();
     }
+    // The process ends and a new one is given its PID.
+    void Reuse(std::int64_t pid, std::string name) {
+        End(pid);
+        Start(pid, std::move(name));
+    }
 
 private:
     std::function<void()> ended_;
+    std::uint64_t nextStart_ = 5000;
 };
 
 }  // namespace vesperon::testing

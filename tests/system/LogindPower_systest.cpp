@@ -1,139 +1,17 @@
 // The logind power service against python-dbusmock on private buses (see power.sh): the "system"
 // bus carries a mock logind, the "session" bus gets mock session managers started here.
 
-#include <QCoreApplication>
-#include <QDBusArgument>
-#include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
-#include <QThread>
-#include <QTimer>
 #include <QtTest>
 
-#include "platform/linux/LogindPowerService.h"
+#include "PowerMock.h"
 
+using namespace vesperon::testing;
 using vesperon::LogindPowerService;
 using vesperon::PowerAction;
 using vesperon::PowerAnswer;
 using vesperon::PowerRequest;
-
-Q_DECLARE_METATYPE(PowerAnswer)
-Q_DECLARE_METATYPE(PowerRequest)
-
-namespace {
-
-const QString kLogind = QStringLiteral("org.freedesktop.login1");
-const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
-const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
-constexpr int kTimeoutMs = 1000;
-
-struct Call {
-    QString method;
-    QVariantList args;
-};
-
-// Talks to a dbusmock object: changes its methods, reads and clears its call log.
-class MockControl {
-public:
-    MockControl(QDBusConnection bus, QString service, QString path)
-        : bus_(std::move(bus)), service_(std::move(service)), path_(std::move(path)) {}
-
-    QDBusMessage Invoke(const QString& method, const QVariantList& args = {}) const {
-        QDBusMessage call = QDBusMessage::createMethodCall(service_, path_, kMock, method);
-        call.setArguments(args);
-        return bus_.call(call, QDBus::Block, 20000);
-    }
-    bool AddMethod(const QString& interface, const QString& name, const QString& in, const QString& out,
-                   const QString& code) const {
-        return Invoke(QStringLiteral("AddMethod"), {interface, name, in, out, code}).type() ==
-               QDBusMessage::ReplyMessage;
-    }
-    QList<Call> Calls() const {
-        const QDBusMessage reply = Invoke(QStringLiteral("GetCalls"));
-        QList<Call> calls;
-        if (reply.type() != QDBusMessage::ReplyMessage) return calls;
-        const QDBusArgument log = reply.arguments().constFirst().value<QDBusArgument>();
-        log.beginArray();
-        while (!log.atEnd()) {
-            quint64 time = 0;
-            Call call;
-            log.beginStructure();
-            log >> time >> call.method >> call.args;
-            log.endStructure();
-            calls.append(call);
-        }
-        log.endArray();
-        return calls;
-    }
-    QStringList Methods() const {
-        QStringList names;
-        for (const Call& call : Calls()) names.append(call.method);
-        return names;
-    }
-
-private:
-    QDBusConnection bus_;
-    QString service_;
-    QString path_;
-};
-
-// What one request did, seen from the event loop.
-struct Outcome {
-    QList<PowerAnswer> answers;
-    bool answeredInsideRequest = false;
-    bool answeredOnGuiThread = true;
-    qint64 elapsedMs = 0;
-    qint64 largestGapMs = 0;  // longest stretch the event loop did not run a 50 ms timer
-};
-
-// The request a flag word of the first three actions stands for.
-PowerRequest Flags(std::uint32_t flags) { return *vesperon::RequestForFlags(flags); }
-const PowerRequest kSuspend{PowerAction::Suspend, false};
-const PowerRequest kHibernate{PowerAction::Hibernate, false};
-
-// Runs one request with a service that is dropped at once (the request must live on alone), a 50 ms
-// timer ticking throughout, and a little grace after the answer to catch a second one.
-Outcome RunRequest(PowerRequest request, int timeoutMs = kTimeoutMs) {
-    Outcome outcome;
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    QTimer ticker;
-    ticker.setInterval(50);
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        outcome.largestGapMs = std::max(outcome.largestGapMs, clock.elapsed() - lastTick);
-        lastTick = clock.elapsed();
-    });
-    QEventLoop loop;
-    QTimer guard;  // far beyond any timeout of ours: a missing answer fails, never hangs
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-
-    clock.start();
-    ticker.start();
-    guard.start(10 * timeoutMs + 5000);
-    bool returned = false;
-    {
-        LogindPowerService service(timeoutMs);
-        service.Request(request, [&](PowerAnswer answer) {
-            if (outcome.answers.isEmpty()) outcome.elapsedMs = clock.elapsed();
-            outcome.answers.append(answer);
-            outcome.answeredInsideRequest = outcome.answeredInsideRequest || !returned;
-            outcome.answeredOnGuiThread =
-                outcome.answeredOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-            QTimer::singleShot(200, &loop, &QEventLoop::quit);
-        });
-        returned = true;
-    }
-    loop.exec();
-    outcome.largestGapMs = std::max(outcome.largestGapMs, clock.elapsed() - lastTick);
-    return outcome;
-}
-
-}  // namespace
 
 class LogindPowerTest : public QObject {
     Q_OBJECT
@@ -146,28 +24,11 @@ private:
     QDBusConnection session_ = mockPhase_ ? QDBusConnection::sessionBus() : QDBusConnection(QStringLiteral("none"));
     MockControl logind_{system_, kLogind, kLogindPath};
 
-    static void VerifyOneAnswer(const Outcome& outcome, PowerAnswer expected) {
-        QCOMPARE(outcome.answers.size(), 1);
-        QCOMPARE(outcome.answers.constFirst(), expected);
-        QVERIFY(!outcome.answeredInsideRequest);
-        QVERIFY(outcome.answeredOnGuiThread);
-    }
-
     // Starts a mock session manager on the private session bus; the caller ends it.
     QProcess* StartSessionManager(const QString& service, const QString& path, const QString& interface) {
-        auto* process = new QProcess(this);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(
-            qEnvironmentVariable("VESPERON_PYTHON", QStringLiteral("/usr/bin/python3")),
-            {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"), service, path, interface});
-        return process;
+        return StartMock(this, {service, path, interface});
     }
-    static void Stop(QProcess* process) {
-        process->terminate();
-        if (!process->waitForFinished(5000)) process->kill();
-        process->waitForFinished(5000);
-        process->deleteLater();
-    }
+    static void Stop(QProcess* process) { StopMock(process); }
 
 private slots:
     void initTestCase() {
@@ -488,6 +349,7 @@ private slots:
         for (uint flags : {0u, 1u, 2u, 4u, 5u, 6u, 9u, 13u}) QTest::addRow("%u", flags) << Flags(flags);
         QTest::newRow("suspend") << kSuspend;
         QTest::newRow("hibernate") << kHibernate;
+        QTest::newRow("lock") << kLock;
     }
     void noLogindIsARefusalWithinTheTimeout() {
         if (mockPhase_ || silentPhase_) QSKIP("power.sh runs this once the mock logind is gone");

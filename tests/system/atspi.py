@@ -129,7 +129,7 @@ def dump(acc, title, out):
     out.write('== %s\n' % title)
     for node, depth in walk(acc):
         # A list's items are Qt's; the list itself says what it shows.
-        if role(node) in ('list item', 'table cell', 'list', 'table', 'scroll bar'):
+        if role(node) in ('list item', 'table cell', 'table column header', 'list', 'table', 'scroll bar'):
             continue
         out.write(line(node, depth) + '\n')
     out.write('\n')
@@ -149,7 +149,7 @@ def check_window(acc, title, table):
     for node in nodes:
         if has(node, pyatspi.STATE_FOCUSABLE) and has(node, pyatspi.STATE_SHOWING) and not name(node):
             if role(node) in ('list item', 'table cell', 'list', 'table', 'scroll bar', 'text') and \
-                    role(safe(lambda: node.parent)) in ('combo box', 'list', 'table'):
+                    role(safe(lambda: node.parent)) in ('combo box', 'list', 'table', 'tree'):
                 continue  # inside a list: Qt's own items
             fail('%s: a focusable %s has no name' % (title, role(node)))
     print('%s: %d controls as expected' % (title, len(table)), flush=True)
@@ -191,6 +191,10 @@ SCHEDULE = [
     ('label', 'from now.', None), ('label', r'Date: .*', None),
     ('panel', 'Action to take', None), ('radio button', 'Shutdown', TOGGLE), ('radio button', 'Reboot', TOGGLE),
     ('radio button', 'Log Off', TOGGLE), ('radio button', 'Suspend', TOGGLE), ('radio button', 'Hibernate', TOGGLE),
+    ('radio button', 'Lock Screen', TOGGLE),
+    ('panel', 'When a program ends', None), ('radio button', 'When a program ends', TOGGLE),
+    ('text', 'Find a program', None), ('tree', 'Running programs', None), ('push button', 'Clear', None), ('push button', 'refresh', PRESS),
+    ('label', 'A task that waits for a program is not saved.', None),
     ('check box', 'Turn power off', TOGGLE),
     ('check box', 'Force shutdown', TOGGLE), ('push button', 'ok', PRESS), ('push button', 'cancel', PRESS),
     ('push button', 'Close', PRESS),

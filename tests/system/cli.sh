@@ -57,6 +57,18 @@ expect 2 '.' --shutdown --after-pid -5
 expect 2 '.' --shutdown --after-pid abc
 expect 2 '.' --shutdown --at $'12:00\x1b[2J'
 expect 2 '.' --shutdown --after-pid 4000000
+expect 2 '^vesperon: --force goes with --shutdown, --reboot or --logoff only\.$' --lock --force --in 5m
+expect 2 '^vesperon: --no-power-off goes with --shutdown only\.$' --lock --no-power-off --at 22:30
+expect 2 'needs a moment' --lock
+# A process that has ended, its parent not yet having collected it (a zombie), is refused: waiting for
+# it would set the task off at once.
+zombie_parent=$(mktemp -u "$desktop_work/zombie.XXXXXX")
+bash -c "sleep 0 & echo \$! >'$zombie_parent'; exec sleep 30" &
+desktop_track $!
+desktop_wait 5 test -s "$zombie_parent" || fail "the zombie's parent did not start"
+zombie=$(cat "$zombie_parent")
+desktop_wait 5 eval '[[ $(ps -o stat= -p "$zombie") == Z* ]]' || fail "process $zombie did not become a zombie"
+expect 2 "^vesperon: --after-pid: process $zombie \\(sleep\\) has already ended\\.$" --lock --after-pid "$zombie"
 [ -e "$settings" ] && fail "a refused command left a settings file: $(cat "$settings")"
 
 # --- An instance, started plainly.
@@ -69,6 +81,9 @@ desktop_track $!
 desktop_await "dbus-monitor" $! 10 grep -q NameAcquired "$desktop_work/signals.log"
 expect 1 'No task is counting down' --status
 
+expect 0 '[0-9]' --lock --in 45s
+expect 0 '^Task: +Lock Screen$' --status
+expect 0 '"action":"lock"' --status --json
 expect 0 '[0-9]' --shutdown --in 45s
 expect 0 'Shutdown|shutdown' --status
 expect 0 '"action":"shutdown"' --status --json
@@ -96,6 +111,9 @@ reply=$(gdbus introspect --session --dest org.vesperon.Vesperon1 --object-path /
 grep -q "Action = 'logoff'" <<<"$reply" || fail "the Action property: $reply"
 reply=$(gd Schedule reboot 25:00 '' '' false true)
 grep -q '^(false,' <<<"$reply" && echo "ok: gdbus refusal: $reply" || fail "gdbus Schedule 25:00 was not refused: $reply"
+reply=$(gd Schedule Lock '' '' 5m false true)
+[ "$reply" = "(false, '\"Lock\" is not an action: use shutdown, reboot, logoff, suspend, hibernate or lock.')" ] &&
+    echo "ok: gdbus refusal: $reply" || fail "gdbus Schedule Lock: $reply"
 reply=$(gd Cancel)
 [ "$reply" = "(true,)" ] || fail "gdbus Cancel: $reply"
 [ -z "$(called 'PowerOff|Reboot|Halt|TerminateSession')" ] || fail "a request after the D-Bus Cancel"

@@ -50,7 +50,7 @@ expect() {
 # ".BI \-\-name ...").
 documented=$(sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$page" | awk '/^\.TP/ { getline; print }' |
     sed -n 's/^\.BI\{0,1\} \(\\-\\-[a-z\\-]*\).*/\1/p' | sed 's/\\-/-/g' | sort | tr '\n' ' ' | sed 's/ $//')
-[[ $(wc -w <<<"$documented") -ge 16 ]] || fail "read only '$documented' from the manual page"
+[[ $(wc -w <<<"$documented") -ge 17 ]] || fail "read only '$documented' from the manual page"
 
 for how in source loader; do
     expect "$documented" $how vesperon --
@@ -60,6 +60,9 @@ for how in source loader; do
     expect "--after-pid --at" $how vesperon --a
     expect "--reboot" $how vesperon --shutdown --at 22:30 --r
     expect "--help --hibernate" $how vesperon --h
+    expect "--lock --logoff" $how vesperon --l
+    expect "--lock" $how vesperon --loc
+    expect "--in" $how vesperon --lock --i
     expect "--shutdown --status --suspend" $how vesperon --s
     expect "" $how vesperon --shutdown --sh
     expect "thursday today tomorrow tuesday" $how vesperon --shutdown --at 22:30 --day t

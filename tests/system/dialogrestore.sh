@@ -55,14 +55,14 @@ desktop_wait 10 program_main_shown || program_fail "the main window did not open
 
 # --- The schedule dialog's clock.
 desktop_click_in "$main" 45 56  # "Schedule"
-desktop_wait 10 program_window 299x345 >/dev/null || program_fail "the schedule dialog did not open"
-sched=$(program_window 299x345)
+desktop_wait 10 program_window 620x369 >/dev/null || program_fail "the schedule dialog did not open"
+sched=$(program_window 620x369)
 clock_moves "$sched" before || fail "the clock line does not tick while the dialog is first shown"
 minimise_and_restore "$sched" "the schedule dialog"
 if clock_moves "$sched" restored; then echo "the clock ticks after a restore"; else fail "the clock line is frozen after a restore"; fi
 desktop_click_in "$sched" 260 263  # "cancel"
 gone() { ! program_window "$1" >/dev/null; }
-desktop_wait 10 gone 299x345 || program_fail "the schedule dialog did not close"
+desktop_wait 10 gone 620x369 || program_fail "the schedule dialog did not close"
 
 # --- The options dialog keeps what the user changed.
 desktop_click_in "$main" 45 89  # "Options"

@@ -39,7 +39,7 @@ stop() {
 
 # A message box of ours: a visible window with our caption that is none of our other windows (splash,
 # main window, tray icon, schedule dialog, options dialog).
-message_box() { desktop_other_window "$title" vesperon 224x161 360x211 22x22 299x345 279x205; }
+message_box() { desktop_other_window "$title" vesperon 224x161 360x211 22x22 620x369 279x205; }
 no_message_box() { ! message_box >/dev/null; }
 # The status strip of the main window (shown while a task counts down), as a picture file. A capture
 # that fails, or gives a picture of another size, ends the test naming the step: it must never pass
@@ -119,11 +119,11 @@ status_strip "$main" "$desktop_work/strip-idle.png" "the idle status strip"
 # 1. Full disk: an everyday task through the schedule dialog (Alt+S; the day list two steps down; Enter).
 timeout 5 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+s
-sched=$(desktop_wait 10 desktop_visible_window "$title" 299x345) || stop "Alt+S did not open the schedule dialog"
+sched=$(desktop_wait 10 desktop_visible_window "$title" 620x369) || stop "Alt+S did not open the schedule dialog"
 timeout 5 xdotool windowfocus --sync "$sched"
 xdotool key --delay 100 Tab Tab Tab Down Down Return
-expect_warning_after 299x345 "full disk" "the schedule dialog" "the task could not be saved on a full disk"
-desktop_window_gone "$title" 299x345 || fail "the schedule dialog stayed open"
+expect_warning_after 620x369 "full disk" "the schedule dialog" "the task could not be saved on a full disk"
+desktop_window_gone "$title" 620x369 || fail "the schedule dialog stayed open"
 desktop_ended "$pid" && stop "the program ended"
 cmp -s "$desktop_work/registry.before" "$settings" || fail "registry.reg changed on the full disk"
 # The task counts down: the status strip has come and its countdown moves.

@@ -22,7 +22,7 @@ lead=14  # seconds from start to the due moment: start-up, then the state is set
 
 key() { xdotool key --clearmodifiers "$1"; }
 window_of() { desktop_wait 10 program_window "$1" >/dev/null || program_fail "$2 did not open"; }
-message_box() { desktop_other_window "$program_title" vesperon 360x211 224x161 299x345 22x22; }
+message_box() { desktop_other_window "$program_title" vesperon 360x211 224x161 620x369 22x22; }
 main_window() { xwininfo -root -tree 2>/dev/null | awk '/"Vesperon 2\.1": \("vesperon" "vesperon"\)  360x211\+/ { print $1; exit }'; }
 
 # Brings the main window up: from the tray, or from the task bar where twm keeps it iconic.
@@ -43,10 +43,10 @@ set_up_state() {  # <state>
     case $1 in
     hidden) ;;
     open) open_main ;;
-    schedule) open_main && key alt+s && window_of 299x345 "the schedule dialog" ;;
+    schedule) open_main && key alt+s && window_of 620x369 "the schedule dialog" ;;
     options) open_main && key alt+n && window_of 279x205 "the options dialog" ;;
     refusal)
-        open_main && key alt+s && window_of 299x345 "the schedule dialog"
+        open_main && key alt+s && window_of 620x369 "the schedule dialog"
         xdotool key --clearmodifiers ctrl+a
         xdotool type 99
         key Return

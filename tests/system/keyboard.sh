@@ -63,12 +63,13 @@ echo "main window opened from the tray with the keyboard focus"
 
 # --- The schedule dialog: Tab reaches "Schedule", Enter opens it.
 keys Tab Return
-window 299x345
+window 620x369
 echo "Tab, Enter: the schedule dialog"
 # From the hour: Shift+Tab to the mode radios, Down to "after a delay", Tab to the count (typed anew),
-# Tab to the unit, End for "minute(s)", then Tab past the action, the two boxes to "ok", and Enter.
-keys shift+Tab Down Tab ctrl+a 1 Tab End Tab Tab Tab Tab Return
-gone 299x345
+# Tab to the unit, End for "minute(s)", then Tab past the program column's "refresh", the action and
+# the two boxes to "ok", and Enter.
+keys shift+Tab Down Tab ctrl+a 1 Tab End Tab Tab Tab Tab Tab Return
+gone 620x369
 [ "$(setting sd_daily)" = 0 ] || program_fail "no task was stored: $(cat "$settings" 2>/dev/null)"
 due=$(( $(date +%s) + 60 ))
 echo "1 minute(s) from now set and confirmed with keys; due about $(date -u -d "@$due" +%H:%M:%S)"

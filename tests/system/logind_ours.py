@@ -4,6 +4,10 @@ service also asks for (Halt, CanHalt, GetSessionByPID) and one session of our ow
 Parameters beyond the stock template's: "CanHalt" (default "yes"), "SessionId" (default "c7").
 The stock template already has Suspend and Hibernate, and answers CanSuspend and CanHibernate
 with its parameters of those names (default "yes"): -p '{"CanSuspend": "na"}'.
+
+The stock LockSession takes any id and does nothing. Ours answers as logind does: an unknown
+session is an org.freedesktop.login1.NoSuchSession error, and a known one has its Lock signal
+sent (what a session's screen locker listens for).
 '''
 
 # The stock template's D-Bus methods (ListSessions, AddSession, ...) are picked up by name from
@@ -15,6 +19,16 @@ import os
 
 import dbus
 
+SESSION_PREFIX = '/org/freedesktop/login1/session/'
+
+LOCK_SESSION = (
+    f'path = "{SESSION_PREFIX}" + args[0]\n'
+    'if path not in objects:\n'
+    '    raise dbus.exceptions.DBusException(f"No session \'{args[0]}\' known",'
+    ' name="org.freedesktop.login1.NoSuchSession")\n'
+    'objects[path].EmitSignal("org.freedesktop.login1.Session", "Lock", "", [])\n'
+)
+
 
 def load(mock, parameters):
     stock.load(mock, parameters)
@@ -23,6 +37,7 @@ def load(mock, parameters):
         ('Halt', 'b', '', ''),
         ('CanHalt', '', 's', f'ret = "{parameters.get("CanHalt", "yes")}"'),
         # Every process belongs to our one session here.
-        ('GetSessionByPID', 'u', 'o', f'ret = dbus.ObjectPath("/org/freedesktop/login1/session/{session_id}")'),
+        ('GetSessionByPID', 'u', 'o', f'ret = dbus.ObjectPath("{SESSION_PREFIX}{session_id}")'),
+        ('LockSession', 's', '', LOCK_SESSION),
     ])
     mock.AddSession(session_id, 'seat0', dbus.UInt32(os.getuid()), 'tester', True)

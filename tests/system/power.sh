@@ -3,10 +3,11 @@
 # carries a mock logind, the other stands in for the session bus (the tests start mock session
 # managers there). The machine's real buses are never reached. Everything started here is ended
 # by its PID.
-#   power.sh <test program> <logind template>
+#   power.sh <test program> <logind template> [<lock test program>]
 set -u
 program=$1
 template=$2
+lock_program=${3:-}
 python=/usr/bin/python3  # Debian's python3: the one with the dbusmock module
 work=$(mktemp -d "${TMPDIR:-/tmp}/power.XXXXXX") || exit 1
 pids=()
@@ -52,12 +53,22 @@ status=0
 echo "== with the mock logind"
 DBUS_SYSTEM_BUS_ADDRESS=$system_bus DBUS_SESSION_BUS_ADDRESS=$session_bus VESPERON_LOGIND=mock \
     VESPERON_PYTHON=$python "$program" || status=1
+if [ -n "$lock_program" ]; then
+    echo "== locking the screen, with the mock logind"
+    DBUS_SYSTEM_BUS_ADDRESS=$system_bus DBUS_SESSION_BUS_ADDRESS=$session_bus VESPERON_LOGIND=mock \
+        VESPERON_PYTHON=$python "$lock_program" || status=1
+fi
 
 kill "$mock" 2>/dev/null
 wait "$mock" 2>/dev/null
 echo "== with no logind on the bus"
 DBUS_SYSTEM_BUS_ADDRESS=$system_bus DBUS_SESSION_BUS_ADDRESS=$session_bus \
     "$program" noLogindIsARefusalWithinTheTimeout || status=1
+if [ -n "$lock_program" ]; then
+    echo "== locking the screen, with no logind on the bus"
+    DBUS_SYSTEM_BUS_ADDRESS=$system_bus DBUS_SESSION_BUS_ADDRESS=$session_bus VESPERON_LOGIND=absent \
+        VESPERON_PYTHON=$python "$lock_program" || status=1
+fi
 echo "== with no bus at all"
 DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-bus" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" \
     "$program" noLogindIsARefusalWithinTheTimeout || status=1
@@ -93,12 +104,14 @@ check_wire "$work/system.monitor" $logind Suspend "boolean false"
 check_wire "$work/system.monitor" $logind Hibernate "boolean false"
 check_wire "$work/system.monitor" $logind GetSessionByPID "uint32 [0-9]+"
 check_wire "$work/system.monitor" $logind TerminateSession 'string "c[79]"'
+[ -z "$lock_program" ] || check_wire "$work/system.monitor" $logind LockSession 'string "c(7|99)"'
 check_wire "$work/session.monitor" org.gnome.SessionManager Logout "uint32 1"
 check_wire "$work/session.monitor" org.mate.SessionManager Logout "uint32 1"
 check_wire "$work/session.monitor" org.xfce.Session.Manager Logout "boolean false"
 check_wire "$work/session.monitor" org.kde.KSMServerInterface logout "int32 0"
 
 echo "== calls the mock logind received (excerpt)"
-grep -E ' (Can[A-Za-z]+|PowerOff|Reboot|Halt|Suspend|Hibernate|GetSessionByPID|TerminateSession)( |$)' "$work/calls.log" |
+grep -E ' (Can[A-Za-z]+|PowerOff|Reboot|Halt|Suspend|Hibernate|GetSessionByPID|TerminateSession|LockSession)( |$)' \
+    "$work/calls.log" |
     head -n 60
 exit $status

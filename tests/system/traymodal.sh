@@ -26,14 +26,14 @@ await_window() {  # <WxH> <what> [title]: sets window to its id
     window=$(desktop_visible_window "$title" "$1")
 }
 # The message box: a window of ours that is none of the known ones.
-message_box() { desktop_other_window "$program_title" vesperon 360x211 224x161 299x345 22x22; }
+message_box() { desktop_other_window "$program_title" vesperon 360x211 224x161 620x369 22x22; }
 
 # Opens the window of a case from the open main window; sets window to the one that should come
 # forward.
 open_case() {  # <case>
     case $1 in
     none) window=$(program_window "$program_main_size") ;;
-    schedule) key alt+s && await_window 299x345 "the schedule dialog" ;;
+    schedule) key alt+s && await_window 620x369 "the schedule dialog" ;;
     options) key alt+n && await_window 279x205 "the options dialog" ;;
     about) key alt+a && await_window 297x263 "the About window" ;;
     shortcuts)
@@ -50,7 +50,7 @@ open_case() {  # <case>
         ;;
     refusal)
         key alt+s
-        await_window 299x345 "the schedule dialog"
+        await_window 620x369 "the schedule dialog"
         # An hour of 99, confirmed: the dialog refuses it in a message box.
         xdotool key --clearmodifiers ctrl+a
         xdotool type 99

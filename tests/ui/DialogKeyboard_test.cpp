@@ -3,15 +3,18 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "ui/Modal.h"
+#include "ui/ProgramPicker.h"
 #include "ui/TestContext.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/FramelessDialog.h"
@@ -115,10 +118,18 @@ private slots:
         row("frmSched", "RadioButton2", A::RadioButton, "After a delay", toggle);
         row("frmSched", "editHours", A::EditableText, "Delay count");
         row("frmSched", "comboHours", A::ComboBox, "Delay unit", menu);
+        row("frmSched", "programGroup", A::Grouping, "When a program ends");
+        row("frmSched", "RadioButton3", A::RadioButton, "When a program ends", toggle);
+        row("frmSched", "editFilter", A::EditableText, "Find a program");
+        row("frmSched", "listPrograms", A::Tree, "Running programs");
+        row("frmSched", "lblRefresh", A::PushButton, "refresh", press);
         row("frmSched", "Panel2", A::Grouping, "Action to take");
         row("frmSched", "radioActionShutdown", A::RadioButton, "Shutdown", toggle);
         row("frmSched", "radioActionReboot", A::RadioButton, "Reboot", toggle);
         row("frmSched", "radioActionLogOff", A::RadioButton, "Log Off", toggle);
+        row("frmSched", "radioActionSuspend", A::RadioButton, "Suspend", toggle);
+        row("frmSched", "radioActionHibernate", A::RadioButton, "Hibernate", toggle);
+        row("frmSched", "radioActionLock", A::RadioButton, "Lock Screen", toggle);
         row("frmSched", "chkPowerOff", A::CheckBox, "Turn power off", toggle);
         row("frmSched", "chkForce", A::CheckBox, "Force shutdown", toggle);
         row("frmSched", "lblOk", A::PushButton, "ok", press);
@@ -164,7 +175,12 @@ private slots:
             QVERIFY(iface->actionInterface());
             QVERIFY2(iface->actionInterface()->actionNames().contains(action),
                      qPrintable(iface->actionInterface()->actionNames().join(QLatin1Char(','))));
-            QVERIFY(widget->focusPolicy() & Qt::TabFocus);
+            // Tab reaches it; a radio of a group, through the group's stop: its checked radio (the arrow
+            // keys go on from there).
+            auto* radio = qobject_cast<QRadioButton*>(widget);
+            QWidget* stop = radio && radio->group() ? radio->group()->checkedButton() : widget;
+            QVERIFY(stop);
+            QVERIFY2(stop->focusPolicy() & Qt::TabFocus, qPrintable(stop->objectName()));
         }
         // Reached from the window through the tree a screen reader walks.
         QAccessibleInterface* up = iface;
@@ -180,7 +196,13 @@ private slots:
                                              c.dayCombo, c.afterDelayRadio, c.delayCountEdit, c.delayUnitCombo}) {
             QCOMPARE(Accessible(input)->parent()->text(QAccessible::Name), QStringLiteral("Shutdown/Log off"));
         }
-        for (QWidget* radio : std::initializer_list<QWidget*>{c.shutdownRadio, c.rebootRadio, c.logOffRadio}) {
+        const auto& picker = c.programPicker->Parts();
+        for (QWidget* input :
+             std::initializer_list<QWidget*>{c.programEndsRadio, picker.filterEdit, picker.list, picker.refreshLink}) {
+            QCOMPARE(Accessible(input)->parent()->text(QAccessible::Name), QStringLiteral("When a program ends"));
+        }
+        for (QWidget* radio : std::initializer_list<QWidget*>{c.shutdownRadio, c.rebootRadio, c.logOffRadio,
+                                                              c.suspendRadio, c.hibernateRadio, c.lockRadio}) {
             QCOMPARE(Accessible(radio)->parent()->text(QAccessible::Name), QStringLiteral("Action to take"));
         }
         c.dayCombo->setCurrentIndex(2);

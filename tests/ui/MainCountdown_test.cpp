@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 #include <QWindow>
 
+#include "ui/CountdownFixture.h"
 #include "ui/EventLoop.h"
 #include "ui/Modal.h"
 #include "ui/Pictures.h"
@@ -31,16 +32,8 @@ namespace colour = vesperon::ui::colour;
 Q_DECLARE_METATYPE(PowerAnswer)
 Q_DECLARE_METATYPE(vesperon::PowerAction)
 
-class MainCountdownTest : public QObject {
+class MainCountdownTest : public QObject, vesperon::testing::CountdownFixture {
     Q_OBJECT
-
-    std::unique_ptr<TestApp> app;
-    vesperon::ui::MainWindow* main = nullptr;
-
-    void Create() {
-        app->Create();
-        main = app->main.get();
-    }
 
     // Runs step inside the application's event loop: 0 when it ended the program, 99 when the
     // program went on running for the grace period.
@@ -60,20 +53,6 @@ class MainCountdownTest : public QObject {
             emit s->ForTest().okLink->clicked();
         });
         main->OpenSchedule();
-    }
-
-    void Tick(int ms = 1000) {
-        app->clock.Advance(ms);
-        main->OnCountdownTick();
-    }
-
-    // A task due dueInMs from now, started as the resume at start-up starts it.
-    void StartTask(int action, std::int64_t dueInMs) {
-        const DateTime due{app->clock.now.ms + dueInMs};
-        app->ctx->task.action = action;
-        app->ctx->task.dueDate = due.DateOnly();
-        app->ctx->task.dueTime = due.TimeOnly();
-        main->StartCountdown();
     }
 
     QColor TitleColour() const { return main->ForTest().titleBar->BrushColour(); }
@@ -162,14 +141,16 @@ private slots:
         QTest::newRow("refused") << 3 << PowerAnswer::Refused << 1 << 99 << "< cancelled >";
         QTest::newRow("error") << 2 << PowerAnswer::Error << 1 << 99 << "< error >";
         QTest::newRow("no action") << 0 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
-        QTest::newRow("action 6") << 6 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
         QTest::newRow("action 7") << 7 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
+        QTest::newRow("action 8") << 8 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
         QTest::newRow("action -1") << -1 << PowerAnswer::Accepted << 0 << 99 << "< cancelled >";
         // The machine comes back from a sleep: the program goes on, the one-off task is done.
         QTest::newRow("suspend accepted") << 4 << PowerAnswer::Accepted << 1 << 99 << "< suspended >";
         QTest::newRow("hibernate accepted") << 5 << PowerAnswer::Accepted << 1 << 99 << "< hibernated >";
         QTest::newRow("suspend refused") << 4 << PowerAnswer::Refused << 1 << 99 << "< cancelled >";
         QTest::newRow("hibernate error") << 5 << PowerAnswer::Error << 1 << 99 << "< error >";
+        // The screen locked: the program goes on, as after a sleep.
+        QTest::newRow("lock accepted") << 6 << PowerAnswer::Accepted << 1 << 99 << "< locked >";
     }
 
     void outcomes() {
@@ -211,6 +192,7 @@ private slots:
         QTest::addColumn<vesperon::PowerAction>("request");
         QTest::newRow("suspend") << 4 << "Suspend:" << vesperon::PowerAction::Suspend;
         QTest::newRow("hibernate") << 5 << "Hibernate:" << vesperon::PowerAction::Hibernate;
+        QTest::newRow("lock") << 6 << "Lock Screen:" << vesperon::PowerAction::Lock;
     }
     void dailySleepCountsDownToTheNextDay() {
         QFETCH(int, action);

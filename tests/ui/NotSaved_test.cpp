@@ -96,6 +96,10 @@ private slots:
             s->ForTest().designatorCombo->setCurrentIndex(1);
             s->ForTest().dayCombo->setCurrentIndex(2);  // Everyday
             s->ForTest().rebootRadio->click();
+            // The window takes Enter only once it is the active one; pressed sooner, Enter would go to
+            // the box alone, and the dialog would stay open with the test waiting on it. Never active:
+            // closed, so the checks below fail instead.
+            if (!QTest::qWaitForWindowActive(s)) return s->reject();
             QTest::keyClick(s->ForTest().minuteEdit, Qt::Key_Return);
         });
         main->OpenSchedule();
@@ -150,6 +154,7 @@ private slots:
         WhenModal<OptionsDialog>([](OptionsDialog* o) {
             o->ForTest().soundsBox->setChecked(false);
             o->ForTest().warningBox->setChecked(false);
+            if (!QTest::qWaitForWindowActive(o)) return o->reject();  // as above
             QTest::keyClick(o->ForTest().soundsBox, Qt::Key_Return);
         });
         main->OpenOptions();

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 
 #include "ui/Modal.h"
+#include "ui/ProgramPicker.h"
+#include "ui/SchedFixture.h"
 #include "ui/TestContext.h"
 #include "ui/widgets/FramelessDialog.h"
 #include "ui/widgets/Placement.h"
@@ -19,43 +21,25 @@ using vesperon::testing::AnswerNextMessageBox;
 using vesperon::testing::TestApp;
 namespace colour = vesperon::ui::colour;
 
-class SchedDialogTest : public QObject {
+class SchedDialogTest : public QObject, vesperon::testing::SchedFixture {
     Q_OBJECT
 
-    std::unique_ptr<TestApp> app;
-    vesperon::ui::ScheduleDialog* sched = nullptr;
-
-    void ShowDialog() {
-        sched->show();
-        QVERIFY(QTest::qWaitForWindowActive(sched));
-    }
-
-    void SetAtTime(const QString& hour, const QString& minute, int designator, int day) {
-        sched->ForTest().atClockTimeRadio->setChecked(true);
-        sched->ForTest().hourEdit->setText(hour);
-        sched->ForTest().minuteEdit->setText(minute);
-        sched->ForTest().designatorCombo->setCurrentIndex(designator);
-        sched->ForTest().dayCombo->setCurrentIndex(day);
+    // The design place, 80 below the main window's top at the design left, moved left only as far as
+    // the screen needs to show the whole dialog (the test screen may be narrower than a desktop).
+    QPoint DesignPlace() const {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        return {std::min(370, screen.right() + 1 - sched->width()), app->main->y() + 80};
     }
 
 private slots:
-    void init() {
-        app = std::make_unique<TestApp>();
-        app->clock.Set(2026, 12, 16, 14, 5, 33, 250);  // a Wednesday
-        app->Create();
-        sched = app->schedule.get();
-        app->main->move(100, 150);
-    }
-
-    void cleanup() {
-        sched = nullptr;
-        app.reset();
-    }
+    void init() { CreateApp(); }
+    void cleanup() { DropApp(); }
 
     void firstShowPresets() {
         ShowDialog();
-        QCOMPARE(sched->size(), QSize(299, 345));
-        QCOMPARE(sched->pos(), QPoint(370, 230));
+        QCOMPARE(sched->size(), QSize(620, 369));
+        QCOMPARE(sched->pos(), DesignPlace());
+        QCOMPARE(DesignPlace().y(), 230);
         QVERIFY(sched->ForTest().shutdownRadio->isChecked());
         QVERIFY(sched->ForTest().powerOffBox->isChecked());
         QVERIFY(sched->ForTest().powerOffBox->isEnabled());
@@ -76,8 +60,8 @@ private slots:
         QCOMPARE(sched->ForTest().delayCountEdit->maxLength(), 3);
         QCOMPARE(sched->focusWidget(), sched->ForTest().hourEdit);
         QCOMPARE(sched->ForTest().hourEdit->geometry(), QRect(43, 48, 22, 21));
-        QCOMPARE(sched->ForTest().body->geometry(), QRect(0, 21, 299, 324));
-        QCOMPARE(sched->ForTest().titleBar->width(), 299);
+        QCOMPARE(sched->ForTest().body->geometry(), QRect(0, 21, 620, 348));
+        QCOMPARE(sched->ForTest().titleBar->width(), 620);
         QCOMPARE(sched->ForTest().whenTab->BrushColour(), vesperon::ui::ColorFromBGR(colour::kTab));
         QCOMPARE(sched->ForTest().whenTab->BrushColour(), QColor(183, 91, 0));
         QCOMPARE(sched->ForTest().clockLabel->text(),
@@ -86,8 +70,8 @@ private slots:
         QCOMPARE(sched->ForTest().closeButton->text(), QStringLiteral("x"));
         auto* drag = sched->findChild<vesperon::ui::DragStrip*>();
         QVERIFY(drag);
-        QVERIFY(drag->Hit({277, 20}));
-        QVERIFY(!drag->Hit({278, 20}));
+        QVERIFY(drag->Hit({598, 20}));
+        QVERIFY(!drag->Hit({599, 20}));
         QVERIFY(!drag->Hit({10, 21}));
     }
 
@@ -124,150 +108,8 @@ private slots:
         QVERIFY(!sched->ForTest().powerOffBox->isEnabled());
         QCOMPARE(sched->ForTest().designatorCombo->currentIndex(), 0);
         QCOMPARE(sched->ForTest().hourEdit->text(), QStringLiteral("7"));
-        QCOMPARE(sched->pos(), QPoint(370, 230));
-    }
-
-    // Suspend and hibernate below "Log Off", as the other three stand: the frame and the dialog grow by
-    // their two rows, and every other control keeps its place and size.
-    void fiveActionChoices() {
-        ShowDialog();
-        const auto& c = sched->ForTest();
-        struct Row {
-            QRadioButton* radio;
-            const char* name;
-            const char* caption;
-            QRect geometry;
-        };
-        const Row rows[] = {
-            {c.shutdownRadio, "radioActionShutdown", "Shutdown", {0, -4, 100, 33}},
-            {c.rebootRadio, "radioActionReboot", "Reboot", {0, 24, 100, 25}},
-            {c.logOffRadio, "radioActionLogOff", "Log Off", {0, 48, 100, 25}},
-            {c.suspendRadio, "radioActionSuspend", "Suspend", {0, 72, 100, 25}},
-            {c.hibernateRadio, "radioActionHibernate", "Hibernate", {0, 96, 100, 25}},
-        };
-        const QList<QRadioButton*> found = c.actionPanel->findChildren<QRadioButton*>();
-        QCOMPARE(found.size(), 5);
-        for (const Row& row : rows) {
-            QCOMPARE(sched->findChild<QRadioButton*>(QLatin1String(row.name)), row.radio);
-            QCOMPARE(row.radio->parentWidget(), c.actionPanel);
-            QCOMPARE(row.radio->text(), QLatin1String(row.caption));
-            QCOMPARE(row.radio->geometry(), row.geometry);
-            QCOMPARE(row.radio->font(), c.logOffRadio->font());
-            QCOMPARE(row.radio->palette(), c.logOffRadio->palette());
-            QVERIFY(row.radio->isVisible());
-            // Inside the frame, clear of its lower edge.
-            const QRect onBody(row.radio->mapTo(c.body, QPoint(0, 0)), row.radio->size());
-            QVERIFY2(c.actionFrame->geometry().contains(onBody.adjusted(0, 4, 0, 0)), row.name);
-        }
-        QCOMPARE(c.actionFrame->geometry(), QRect(8, 168, 137, 145));
-        QCOMPARE(c.actionPanel->geometry(), QRect(24, 182, 113, 121));
-        // The body's margin under the frame is what it was under the three.
-        QCOMPARE(c.body->height() - c.actionFrame->geometry().bottom(), 276 - QRect(8, 168, 137, 97).bottom());
-        const std::pair<QWidget*, QRect> unmoved[] = {
-            {c.whenFrame, {8, 20, 281, 127}},     {c.actionTab, {16, 160, 89, 17}},
-            {c.flagsFrame, {144, 168, 145, 57}},  {c.powerOffBox, {160, 176, 97, 17}},
-            {c.forceBox, {160, 200, 115, 17}},    {c.okPlate, {168, 238, 57, 25}},
-            {c.cancelPlate, {232, 238, 57, 25}},  {c.hourEdit, {43, 48, 22, 21}},
-            {c.delayCountEdit, {43, 88, 28, 21}}, {c.closeButton, {278, 4, 17, 15}},
-        };
-        for (const auto& [widget, geometry] : unmoved) QCOMPARE(widget->geometry(), geometry);
-        QCOMPARE(c.okLink->pos(), QPoint(192, 242));
-        QCOMPARE(c.cancelLink->pos(), QPoint(242, 242));
-    }
-
-    // The checked radio is the group's one tab stop, and the arrow keys run through all five.
-    void actionRadiosTakeTabAndArrowKeys() {
-        ShowDialog();
-        const auto& c = sched->ForTest();
-        const QList<QRadioButton*> order{c.shutdownRadio, c.rebootRadio, c.logOffRadio, c.suspendRadio,
-                                         c.hibernateRadio};
-        c.shutdownRadio->setFocus();
-        for (int i = 1; i < order.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-            QCOMPARE(QApplication::focusWidget(), order[i]);
-            QVERIFY(order[i]->isChecked());
-        }
-        for (int i = order.size() - 2; i >= 0; --i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-            QCOMPARE(QApplication::focusWidget(), order[i]);
-            QVERIFY(order[i]->isChecked());
-        }
-        // A sleep chosen with the mouse: it is the stop after the delay unit, and both flags are passed
-        // over on the way to ok.
-        c.atClockTimeRadio->setFocus();  // the mode's stop, as a user who came past it leaves it
-        for (QRadioButton* sleep : {c.suspendRadio, c.hibernateRadio}) {
-            QTest::mouseClick(sleep, Qt::LeftButton, {}, QPoint(8, sleep->height() / 2));
-            QVERIFY(sleep->isChecked());
-            c.delayUnitCombo->setEnabled(true);
-            c.delayUnitCombo->setFocus();
-            QTest::keyClick(c.delayUnitCombo, Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), sleep);
-            QTest::keyClick(sleep, Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), c.okLink);
-            QTest::keyClick(c.okLink, Qt::Key_Backtab);
-            QCOMPARE(QApplication::focusWidget(), sleep);
-        }
-    }
-
-    // "Turn power off" is for a shutdown only; "Force shutdown" is for all but the sleeps. A disabled
-    // box keeps its tick.
-    void eachActionEnablesItsFlags_data() {
-        QTest::addColumn<int>("action");
-        QTest::addColumn<bool>("powerOff");
-        QTest::addColumn<bool>("force");
-        QTest::newRow("shutdown") << 1 << true << true;
-        QTest::newRow("reboot") << 2 << false << true;
-        QTest::newRow("log off") << 3 << false << true;
-        QTest::newRow("suspend") << 4 << false << false;
-        QTest::newRow("hibernate") << 5 << false << false;
-    }
-    void eachActionEnablesItsFlags() {
-        QFETCH(int, action);
-        QFETCH(bool, powerOff);
-        QFETCH(bool, force);
-        ShowDialog();
-        const auto& c = sched->ForTest();
-        const QList<QRadioButton*> radios{c.shutdownRadio, c.rebootRadio, c.logOffRadio, c.suspendRadio,
-                                          c.hibernateRadio};
-        c.forceBox->setChecked(true);
-        // From every other choice, so the state does not depend on the one before.
-        for (QRadioButton* from : radios) {
-            if (from == radios[action - 1]) continue;
-            from->click();
-            radios[action - 1]->click();
-            QCOMPARE(c.powerOffBox->isEnabled(), powerOff);
-            QCOMPARE(c.forceBox->isEnabled(), force);
-            QVERIFY(c.powerOffBox->isChecked());
-            QVERIFY(c.forceBox->isChecked());
-        }
-        sched->hide();
-        // The same when the dialog opens on a task of that action.
-        app->ctx->task = {action, false, true, {}, {}};
-        c.shutdownRadio->click();
-        ShowDialog();
-        QVERIFY(radios[action - 1]->isChecked());
-        QCOMPARE(c.powerOffBox->isEnabled(), powerOff);
-        QCOMPARE(c.forceBox->isEnabled(), force);
-    }
-
-    void okStoresEachActionAsItsNumber_data() {
-        QTest::addColumn<int>("action");
-        for (int action = 1; action <= 5; ++action) QTest::addRow("%d", action) << action;
-    }
-    void okStoresEachActionAsItsNumber() {
-        QFETCH(int, action);
-        ShowDialog();
-        const auto& c = sched->ForTest();
-        const QList<QRadioButton*> radios{c.shutdownRadio, c.rebootRadio, c.logOffRadio, c.suspendRadio,
-                                          c.hibernateRadio};
-        SetAtTime(QStringLiteral("9"), QStringLiteral("00"), 1, 2);  // 9:00 PM, Everyday
-        radios[action - 1]->click();
-        emit c.okLink->clicked();
-        QCOMPARE(sched->result(), vesperon::ui::kModalOk);
-        QCOMPARE(app->settings.values["sd_task"], std::to_string(action));
-        QCOMPARE(app->settings.values["sd_daily"], std::string("1"));
-        QCOMPARE(app->ctx->task.action, action);
-        QVERIFY(sched->Chosen().daily);
+        QCOMPARE(sched->pos(), DesignPlace());
+        QCOMPARE(DesignPlace().y(), 230);
     }
 
     void designatorsComeFromTheLocale() {
@@ -311,26 +153,35 @@ private slots:
         sched->ForTest().delayCountEdit->setEnabled(true);  // so the whole chain can be walked
         sched->ForTest().delayUnitCombo->setEnabled(true);
         sched->ForTest().atClockTimeRadio->setFocus();
-        // The two mode radios are one stop, as are the three action radios: the checked one takes it.
-        // Then ok, cancel and the title strip's close button.
-        const QList<QWidget*> expected{
-            sched->ForTest().hourEdit,        sched->ForTest().minuteEdit,     sched->ForTest().designatorCombo,
-            sched->ForTest().dayCombo,        sched->ForTest().delayCountEdit, sched->ForTest().delayUnitCombo,
-            sched->ForTest().shutdownRadio,   sched->ForTest().powerOffBox,    sched->ForTest().forceBox,
-            sched->ForTest().okLink,          sched->ForTest().cancelLink,     sched->ForTest().closeButton,
-            sched->ForTest().atClockTimeRadio};
+        // The mode radios are one stop, as are the action radios: the checked one takes it. The program
+        // column's refresh link (its filter box and list are off), then ok, cancel and the title strip's
+        // close button.
+        const QList<QWidget*> expected{sched->ForTest().hourEdit,
+                                       sched->ForTest().minuteEdit,
+                                       sched->ForTest().designatorCombo,
+                                       sched->ForTest().dayCombo,
+                                       sched->ForTest().delayCountEdit,
+                                       sched->ForTest().delayUnitCombo,
+                                       sched->ForTest().programPicker->Parts().refreshLink,
+                                       sched->ForTest().shutdownRadio,
+                                       sched->ForTest().powerOffBox,
+                                       sched->ForTest().forceBox,
+                                       sched->ForTest().okLink,
+                                       sched->ForTest().cancelLink,
+                                       sched->ForTest().closeButton,
+                                       sched->ForTest().atClockTimeRadio};
         QList<QWidget*> seen;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             seen << QApplication::focusWidget();
         }
         QCOMPARE(seen, expected);
-        // In exact-time mode the delay inputs are passed over.
+        // In exact-time mode the delay inputs and the program list are passed over.
         sched->ForTest().delayCountEdit->setEnabled(false);
         sched->ForTest().delayUnitCombo->setEnabled(false);
         sched->ForTest().dayCombo->setFocus();
         QTest::keyClick(sched->ForTest().dayCombo, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), sched->ForTest().shutdownRadio);
+        QCOMPARE(QApplication::focusWidget(), sched->ForTest().programPicker->Parts().refreshLink);
     }
 
     void refusals_data() {
