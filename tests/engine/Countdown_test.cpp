@@ -78,8 +78,9 @@ TEST(MenuTimeLeft, ActionAndHoursMinutesSeconds) {
         {3, 0, "Log Off in 0:00:00"},
         {4, 59, "Suspend in 0:00:59"},
         {5, 3600, "Hibernate in 1:00:00"},
+        {6, 90, "Lock Screen in 0:01:30"},
         {0, 10, ""},
-        {6, 10, ""},
+        {7, 10, ""},
         {1, -1, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(MenuTimeLeft(c.action, c.seconds), c.text) << c.action << " " << c.seconds;
