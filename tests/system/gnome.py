@@ -69,6 +69,15 @@ BANNER = '''(() => {
   return lines.join('\\n');
 })()'''
 
+# Why no banner is up: the tray's state, what it shows or holds back, and what keeps it back.
+TRAY_STATE = '''(() => {
+  const tray = Main.messageTray;
+  const titles = list => list.map(n => n.title).join(', ');
+  return ['state ' + tray._notificationState, 'showing ' + (tray._notification ? tray._notification.title : '-'),
+          'queued ' + titles(tray._notificationQueue), 'busy ' + tray._busy, 'blocked ' + tray._bannerBlocked,
+          'fullscreen ' + Main.layoutManager.primaryMonitor.inFullscreen].join('; ');
+})()'''
+
 # One virtual pointer and keyboard for the shell's life, kept on the global object.
 DEVICES = '''
   const Clutter = imports.gi.Clutter, GLib = imports.gi.GLib;
@@ -128,7 +137,7 @@ def cmd_menu():
 def cmd_banner():
     text = shell_eval(BANNER)
     if not text:
-        fail('no notification banner is shown')
+        fail(f'no notification banner is shown (message tray: {shell_eval(TRAY_STATE)})')
     print(text)
 
 
