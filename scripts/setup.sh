@@ -33,7 +33,8 @@ run_packages=(
 # load the completion as an installed one; the accessibility bus and registry (at-spi2-core) and Python's AT-SPI
 # client to read the windows as a screen reader does; KDE Plasma (kwin, kded5 with its StatusNotifierWatcher,
 # kactivitymanagerd, plasmashell) and GNOME Shell with the AppIndicator extension and gjs for its notification service,
-# as tray hosts of tests/system/lib/shells.sh.
+# as tray hosts of tests/system/lib/shells.sh (librsvg2-common: GNOME Shell draws its panel and overview icons from SVG
+# through it, a recommendation only).
 test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm
@@ -46,7 +47,7 @@ test_packages=(
     groff-base man-db bash-completion
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     plasma-workspace plasma-desktop plasma-desktop-data kded5 kactivitymanagerd kwin-x11 kwin-wayland
-    kwayland-integration qtwayland5 gnome-shell gnome-shell-extension-appindicator gjs
+    kwayland-integration qtwayland5 gnome-shell gnome-shell-extension-appindicator gjs librsvg2-common
 )
 
 packages=("${run_packages[@]}")
