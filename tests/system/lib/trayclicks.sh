@@ -45,6 +45,7 @@ store_task() {  # <seconds>: a daily task due that many seconds from now; its mo
 start_program() {  # <name> [VAR=value...]
     local name=$1
     shift
+    [ "$kind" = sway ] && sway_events_mark
     hosts_spawn "$name" env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM="$platform" "$@" "$program"
     pid=$hosts_pid
 }
@@ -73,6 +74,39 @@ def walk(n):
 walk(json.load(sys.stdin))' <<<"$tree"
 }
 
+# Sway's window events, kept from the first start on: the splash is up for about two seconds,
+# which a busy machine can let fall between two reads of the tree.
+sway_events_mark() {
+    if [ -z "${sway_events_pid:-}" ]; then
+        hosts_spawn sway-events stdbuf -oL swaymsg -r -m -t subscribe '["window"]'
+        sway_events_pid=$hosts_pid
+        hosts_await swaymsg "$sway_events_pid" 10 grep -q success "$desktop_work/sway-events.log"
+    fi
+    sway_events_from=$(stat -c %s "$desktop_work/sway-events.log")
+}
+
+sway_event_seen() {  # <WxH>: since the mark, sway told of a window of ours of that size
+    "$desktop_python" -c '
+import json, sys
+size, path, start = sys.argv[1], sys.argv[2], int(sys.argv[3])
+with open(path, "rb") as f:
+    f.seek(start)
+    text = f.read().decode(errors="replace")
+decoder, i = json.JSONDecoder(), 0
+while True:
+    while i < len(text) and text[i].isspace():
+        i += 1
+    if i >= len(text):
+        sys.exit(1)
+    try:
+        event, i = decoder.raw_decode(text, i)
+    except ValueError:
+        sys.exit(1)  # an event still being written
+    c = event.get("container") if isinstance(event, dict) else None
+    if c and c.get("name") == "Vesperon 2.1" and "%dx%d" % (c["window_rect"]["width"], c["window_rect"]["height"]) == size:
+        sys.exit(0)' "$1" "$desktop_work/sway-events.log" "$sway_events_from"
+}
+
 window_shown() {  # <WxH>: a visible window of ours of that size
     case $kind in
     *-wayland) shells_windows | grep -q "^Vesperon 2.1|[^|]*|false|true|[^|]*|[-0-9]* [-0-9]* ${1/x/ }\$" ;;
@@ -85,7 +119,9 @@ main_shown() { window_shown 360x211; }
 # The splash came and went: the window is then where start-up leaves it (the same step hides the
 # splash and sends the window away; a click before it is undone by it).
 await_splash() {
-    desktop_wait 30 window_shown 224x161 || stop "no splash within 30 s"
+    local came=(window_shown 224x161)
+    [ "$kind" = sway ] && came=(eval 'window_shown 224x161 || sway_event_seen 224x161')
+    desktop_wait 30 "${came[@]}" || stop "no splash within 30 s"
     case $kind in
     *-wayland) splash_at=$(shells_windows | awk -F'|' '$1 == "Vesperon 2.1" && $6 ~ / 224 161$/ { split($6, r, " "); print r[1] "," r[2]; exit }') ;;
     esac
