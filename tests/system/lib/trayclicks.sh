@@ -397,7 +397,12 @@ await_warning() {  # the notification comes at the 30-second mark (not before), 
     case $kind in
     gnome*)
         desktop_wait 10 eval 'shells_gnome banner 2>/dev/null | grep -q "^This computer is Shutting down!|"' ||
-            { shot no-banner; fail "GNOME shows no banner of the warning: $(shells_gnome banner 2>&1)"; return; }
+            {
+                shot no-banner
+                fail "GNOME shows no banner of the warning: $(shells_gnome banner 2>&1)"
+                grep -i 'error\|exception' "$desktop_work/gnome-shell.log" | tail -n 5  # the shell's own reason, if any
+                return
+            }
         shells_gnome banner | grep -q '^button|Cancel|' && echo "GNOME's banner shows it, with Cancel" ||
             fail "GNOME's banner has no Cancel: $(shells_gnome banner | tr '\n' ';')"
         ;;
