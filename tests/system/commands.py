@@ -17,4 +17,10 @@ def chosen(commands, usage):
 
 def run(commands, usage):
     command, arguments = chosen(commands, usage)
-    command(*arguments)
+    try:
+        command(*arguments)
+        sys.stdout.flush()
+    except BrokenPipeError:
+        # A reader that took the line it wanted and left (awk's exit): not a failure of the tool.
+        sys.stderr.close()
+        sys.exit(0)
