@@ -138,7 +138,7 @@ expect 3 'not running' --status
 
 # --- --after-pid with no instance: this process becomes it.
 desktop_mark_calls
-sleep 5 &
+sleep 600 &  # ended by the test once --status has read it: on a busy machine a short one ended first
 sleeper=$!
 desktop_track "$sleeper"
 "$program" --reboot --after-pid "$sleeper" >"$desktop_work/program.log" 2>&1 &
@@ -148,7 +148,8 @@ desktop_wait 20 sh -c 'grep -q "when process" "$1"' _ "$desktop_work/program.log
     fail "the instance did not take the process: $(cat "$desktop_work/program.log")"
 desktop_wait 20 desktop_has_bus_name org.vesperon.Vesperon1 "$DBUS_SESSION_BUS_ADDRESS" || fail "the instance is not on the session bus"
 expect 0 "\"afterPid\":$sleeper" --status --json
-wait "$sleeper"
+kill "$sleeper"
+wait "$sleeper" 2>/dev/null
 ended=$(date +%s)
 desktop_wait 10 program_main_shown && echo "ok: the warning came when the process ended" ||
     fail "no warning when the process ended"
