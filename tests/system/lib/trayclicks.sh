@@ -80,7 +80,8 @@ sway_events_mark() {
     if [ -z "${sway_events_pid:-}" ]; then
         hosts_spawn sway-events stdbuf -oL swaymsg -r -m -t subscribe '["window"]'
         sway_events_pid=$hosts_pid
-        hosts_await swaymsg "$sway_events_pid" 10 grep -q success "$desktop_work/sway-events.log"
+        # It prints nothing until the first event: connected to sway's socket is as ready as it shows.
+        hosts_await swaymsg "$sway_events_pid" 10 eval '[ -n "$(find /proc/$sway_events_pid/fd -lname "socket:*" 2>/dev/null)" ]'
     fi
     sway_events_from=$(stat -c %s "$desktop_work/sway-events.log")
 }
