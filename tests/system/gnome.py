@@ -75,7 +75,8 @@ TRAY_STATE = '''(() => {
   const titles = list => list.map(n => n.title).join(', ');
   return ['state ' + tray._notificationState, 'showing ' + (tray._notification ? tray._notification.title : '-'),
           'queued ' + titles(tray._notificationQueue), 'busy ' + tray._busy, 'blocked ' + tray._bannerBlocked,
-          'fullscreen ' + Main.layoutManager.primaryMonitor.inFullscreen].join('; ');
+          'fullscreen ' + Main.layoutManager.primaryMonitor.inFullscreen, 'updating ' + tray._updatingState,
+          'session notifications ' + Main.sessionMode.hasNotifications].join('; ');
 })()'''
 
 # One virtual pointer and keyboard for the shell's life, kept on the global object.
