@@ -45,6 +45,7 @@ public slots:
                   bool powerOff, QString& message);
     bool ScheduleAfterProcess(const QString& action, uint pid, bool force, bool powerOff, QString& message);
     bool Cancel();
+    void ShowWindow(const QString& activationToken);
     QVariantMap Status() const;
 
 signals:

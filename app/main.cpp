@@ -162,7 +162,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (ownShmChoice) qunsetenv("QT_XCB_NO_MITSHM");
     if (!single.IsFirstInstance()) {
-        ShowAlreadyRunning(argc > 0 ? argv[0] : "vesperon");
+        // Started again (a launcher, the menu entry): the running window comes forward; the box
+        // is for an instance that cannot be reached.
+        if (!vesperon::AskToShowWindow()) ShowAlreadyRunning(argc > 0 ? argv[0] : "vesperon");
         return 0;
     }
 

@@ -32,7 +32,10 @@ run_packages=(
 # setpriv, which also runs a case as an unprivileged user); groff and man to check the manual page, bash-completion to
 # load the completion as an installed one; the accessibility bus and registry (at-spi2-core) and Python's AT-SPI
 # client to read the windows as a screen reader does; a PulseAudio server whose null sink plays cues in real time
-# while the program is ended.
+# while the program is ended; KDE Plasma (kwin, kded5 with its StatusNotifierWatcher,
+# kactivitymanagerd, plasmashell) and GNOME Shell with the AppIndicator extension and gjs for its notification service,
+# as tray hosts of tests/system/lib/shells.sh (librsvg2-common: GNOME Shell draws its panel and overview icons from SVG
+# through it, a recommendation only).
 test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm
@@ -45,6 +48,8 @@ test_packages=(
     groff-base man-db bash-completion
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     pulseaudio pulseaudio-utils
+    plasma-workspace plasma-desktop plasma-desktop-data kded5 kactivitymanagerd kwin-x11 kwin-wayland
+    kwayland-integration qtwayland5 gnome-shell gnome-shell-extension-appindicator gjs librsvg2-common
 )
 
 packages=("${run_packages[@]}")

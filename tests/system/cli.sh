@@ -269,7 +269,7 @@ await_request_and_end Reboot "$due" "--in starting the instance"
 
 # --- --after-pid with no instance: this process becomes it.
 desktop_mark_calls
-sleep 600 &
+sleep 600 &  # ended by the test once --status has read it: on a busy machine a short one ended first
 sleeper=$!
 desktop_track "$sleeper"
 "$program" --reboot --after-pid "$sleeper" >"$desktop_work/program.log" 2>&1 &
