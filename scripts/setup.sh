@@ -26,7 +26,8 @@ run_packages=(
 )
 # What the tests need on top: GoogleTest, a headless X server with a tray host and a driver (twm will not start
 # without the X bitmap fonts), a private D-Bus with a mock logind, the Desktop Entry validator, sound tools, and the
-# Debian packaging tools (with binutils: cpack strips, the package test reads the program with readelf); then the real
+# Debian packaging tools (with binutils: cpack strips, the package test reads the program with readelf; lintian checks
+# the package as Debian does); then the real
 # tray hosts of tests/system/lib/hosts.sh (xfce4-panel with xfwm4 and xfconfd, lxqt-panel with openbox, headless sway
 # with waybar, Xwayland and grim, Qt's Wayland plugin) and what that harness uses itself (D-Bus from Python, pgrep,
 # setpriv, which also runs a case as an unprivileged user); groff and man to check the manual page, bash-completion to
@@ -41,7 +42,7 @@ test_packages=(
     xvfb xauth xdotool x11-utils imagemagick trayer twm
     xfonts-base xfonts-75dpi
     dbus python3-dbusmock python3-dbus python3-gi libglib2.0-bin
-    desktop-file-utils sox dpkg-dev file locales binutils
+    desktop-file-utils sox dpkg-dev lintian file locales binutils
     xfce4-panel xfwm4 xfconf lxqt-panel openbox
     sway waybar xwayland grim qt6-wayland wtype
     procps util-linux passwd
