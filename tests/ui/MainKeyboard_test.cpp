@@ -201,6 +201,14 @@ private slots:
         };
         QCOMPARE(dotsOnTop(plain), 0);
         QVERIFY(dotsOnTop(ringed) >= schedule->width() / 3);
+
+        // A focus the program gave shows nothing until a key reaches the control.
+        main_->setFocus(Qt::OtherFocusReason);
+        schedule->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(schedule->grab().toImage(), plain);
+        Key(Qt::Key_Shift);
+        QCOMPARE(Focused(), schedule);
+        QVERIFY(dotsOnTop(schedule->grab().toImage()) >= schedule->width() / 3);
     }
 
     void enterAndSpacePressTheFocusedControl_data() {
