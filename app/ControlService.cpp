@@ -131,6 +131,12 @@ bool ControlService::ScheduleWhenIdle(const QString& action, const QString& idle
 
 bool ControlService::Cancel() { return main_.CancelTask(); }
 
+void ControlService::ShowWindow(const QString& activationToken) {
+    // Qt's Wayland window hands this token to the compositor with its next activation request.
+    if (!activationToken.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    main_.BringBack();
+}
+
 // The keys of "vesperon --status --json", leaving out those that would be null.
 QVariantMap ControlService::Status() const {
     const TaskStatus status = main_.Status();

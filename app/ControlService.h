@@ -47,6 +47,7 @@ public slots:
     bool ScheduleWhenIdle(const QString& action, const QString& idle, bool respectInhibitors, bool force, bool powerOff,
                           QString& message);
     bool Cancel();
+    void ShowWindow(const QString& activationToken);
     QVariantMap Status() const;
 
 signals:

@@ -61,6 +61,14 @@ TaskStatus StatusFrom(const QVariantMap& task) {
 
 }  // namespace
 
+bool AskToShowWindow() {
+    if (!QDBusConnection::sessionBus().isConnected()) return false;
+    // A launcher hands the token to the program it starts; the running window is the one to use it.
+    QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    if (token.isEmpty()) token = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+    return Ask(QStringLiteral("ShowWindow"), {token}).type() == QDBusMessage::ReplyMessage;
+}
+
 int RunRemoteCommand(const Command& command, const Clock& clock, const LocaleInfo& locale) {
     if (!QDBusConnection::sessionBus().isConnected()) {
         Print(stderr, "Vesperon runs, but cannot be reached: there is no session bus (DBUS_SESSION_BUS_ADDRESS).");

@@ -9,24 +9,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/XdgConfig.h"
+
 namespace vesperon {
 namespace {
 
 constexpr const char* kLockName = "irgendwaseinmaliges.lock";
 
-// $XDG_RUNTIME_DIR, else a private folder of ours under the temporary directory.
+// The runtime folder, where the session that started an instance keeps it, and where a command
+// from cron or ssh finds it; else a private folder of ours under the temporary directory.
 std::string LockFolder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') return runtime;
+    if (std::string runtime = RuntimeDir(); !runtime.empty()) return runtime;
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/vesperon-" + std::to_string(getuid());
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
     // Someone else's folder, or a link, would let another user hold our lock or redirect it.
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 0077) != 0) {
-        return {};
-    }
-    return folder;
+    return TrustedPrivateFolder(folder);
 }
 
 }  // namespace

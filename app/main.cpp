@@ -22,6 +22,7 @@
 #include "engine/CommandLine.h"
 #include "platform/linux/AutostartFile.h"
 #include "platform/linux/BusProbe.h"
+#include "platform/linux/DesktopDisplay.h"
 #include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/IdleDesktop.h"
 #include "platform/linux/LauncherFile.h"
@@ -52,14 +53,21 @@ void ShowAlreadyRunning(const char* argv0) {
     box.exec();
 }
 
-// Qt makes its first session-bus call on this thread while the first window is built, and libdbus
-// waits without limit for a bus that accepts the connection and never answers: the program would
-// never show. Such a bus is treated as no bus at all (no tray or notifications through D-Bus).
-void SetAsideSilentSessionBus() {
+// The session bus as libdbus (and so Qt) will use it. From cron or a plain ssh command no variable
+// names it: the bus systemd keeps in the user's runtime folder is the session's, where the running
+// instance answers. Qt makes its first session-bus call on this thread while the first window is
+// built, and libdbus waits without limit for a bus that accepts the connection and never answers:
+// the program would never show. Such a bus is treated as no bus at all (no tray or notifications
+// through D-Bus).
+void SetUpSessionBus() {
     const std::string address = vesperon::SessionBusAddress();
-    if (address.empty() || vesperon::ProbeBus(address, 1000) != vesperon::BusState::Silent) return;
-    std::fprintf(stderr, "vesperon: the session bus at %s does not answer; going on without it\n", address.c_str());
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    if (address.empty()) return;
+    if (vesperon::ProbeBus(address, 1000) == vesperon::BusState::Silent) {
+        std::fprintf(stderr, "vesperon: the session bus at %s does not answer; going on without it\n", address.c_str());
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 0);
 }
 
 // A command when no instance runs: what to print and the exit code, or nothing when this process
@@ -109,7 +117,7 @@ std::variant<PendingTask, vesperon::CommandRefusal> PlanCommand(const vesperon::
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    SetAsideSilentSessionBus();
+    SetUpSessionBus();
     const vesperon::LocaleInfo locale = vesperon::LocaleFromSystem();
     const auto parsed =
         vesperon::ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), locale);
@@ -142,6 +150,12 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "vesperon: %s\n", refusal->message.c_str());
             return refusal->exitCode;  // nothing stored, no window
         }
+        // This process would become the instance, and a task it cannot show could not be cancelled.
+        if (!vesperon::DisplayAvailable()) {
+            std::fputs("vesperon: no desktop session to show Vesperon in: start Vesperon in your session first\n",
+                       stderr);
+            return vesperon::kExitRefused;
+        }
         pending = std::get<PendingTask>(planned);
     }
 
@@ -154,7 +168,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (ownShmChoice) qunsetenv("QT_XCB_NO_MITSHM");
     if (!single.IsFirstInstance()) {
-        ShowAlreadyRunning(argc > 0 ? argv[0] : "vesperon");
+        // Started again (a launcher, the menu entry): the running window comes forward; the box
+        // is for an instance that cannot be reached.
+        if (!vesperon::AskToShowWindow()) ShowAlreadyRunning(argc > 0 ? argv[0] : "vesperon");
         return 0;
     }
 

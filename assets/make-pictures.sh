@@ -104,13 +104,53 @@ app_icon() {  # top colour, bottom colour, rim, sign, glow, output
         "$6"
 }
 app_icon '#7a3d06' '#1e0e02' '#a85a14' "$link" '#80400000' "$icons/vesperon.png"
-app_icon '#a85a10' '#3a1c04' "$hover" "$hover" '#FFC88090' "$icons/vesperon-live.png"
-
-for n in 16 22 24 32 48 64 128 256; do
+for n in 64 128 256; do
     mkdir -p "$icons/hicolor/${n}x${n}/apps"
     convert "$icons/vesperon.png" -filter Lanczos -resize "${n}x${n}" "${png[@]}" \
         "$icons/hicolor/${n}x${n}/apps/vesperon.png"
 done
 convert "$icons/vesperon.png" "${png[@]}" "$icons/vesperon.png"
-# The live icon is only ever shown in the tray: a small size is enough.
-convert "$icons/vesperon-live.png" -filter Lanczos -resize 64x64 "${png[@]}" "$icons/vesperon-live.png"
+
+# The tray and menu sizes, each drawn on its own pixel grid (whole-pixel strokes and rim, the bar
+# centred on a pixel boundary), so they stay sharp where a scaled-down picture goes soft. A light
+# rim keeps the dark square apart from a black panel; the dark square stands out on a light one.
+# The countdown's second icon is the same sign lit: an amber square with a dark sign and a dark rim,
+# the other way round: the amber stands out on a dark panel, the rim on a light one.
+calc() { awk "BEGIN { printf \"%.2f\", $* }"; }
+small_icon() {  # size, top colour, bottom colour, rim, sign, output
+    local n=$1 rim stroke radius
+    case $n in  # rim width, sign stroke and ring radius in pixels of that size
+    16) rim=1 stroke=2 radius=4 ;;
+    22) rim=1 stroke=2 radius=6 ;;
+    24) rim=1 stroke=2 radius=6.5 ;;
+    32) rim=1 stroke=3 radius=8 ;;
+    48) rim=2 stroke=4 radius=13 ;;
+    *) return 1 ;;
+    esac
+    # Drawn eight times larger and reduced with a box filter: every drawn pixel edge stays on the grid.
+    local s=8 S=$((n * 8)) corner cx cy r w half top inner
+    corner=$(calc "$n * 0.22 * $s")
+    cx=$(calc "$n / 2 * $s") cy=$(calc "$n * 0.55 * $s")
+    r=$(calc "$radius * $s") w=$(calc "$stroke * $s") half=$(calc "$stroke / 2 * $s")
+    top=$(calc "($n * 0.18 + $stroke / 2) * $s") inner=$(calc "$rim * $s")
+    convert -size "${S}x${S}" xc:none \
+        -fill "$4" -draw "roundrectangle 0,0 $((S - 1)),$((S - 1)) $corner,$corner" \
+        \( -size "${S}x${S}" gradient:"$2"-"$3" \
+            \( -size "${S}x${S}" xc:black -fill white \
+                -draw "roundrectangle $inner,$inner $(calc "$S - 1 - $inner"),$(calc "$S - 1 - $inner") $(calc "$corner - $inner"),$(calc "$corner - $inner")" \) \
+            -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
+        \( -size "${S}x${S}" xc:none -fill none -stroke "$5" -strokewidth "$w" \
+            -draw "circle $cx,$cy $cx,$(calc "$cy - $r")" \
+            \( -size "${S}x${S}" xc:none -fill black \
+                -draw "polygon $cx,$cy $(calc "$cx - $cy * 0.8"),-1 $(calc "$cx + $cy * 0.8"),-1" \) \
+            -compose DstOut -composite -compose Over \
+            -stroke none -fill "$5" -draw "rectangle $(calc "$cx - $half"),$top $(calc "$cx + $half"),$cy" \
+            -draw "circle $cx,$top $cx,$(calc "$top - $half")" \) -composite \
+        -filter Box -resize "${n}x${n}" "${png[@]}" "$6"
+}
+mkdir -p "$icons/live"
+for n in 16 22 24 32 48; do
+    mkdir -p "$icons/hicolor/${n}x${n}/apps"
+    small_icon "$n" '#7a3d06' '#2a1404' '#f0c898' '#ff8a1e' "$icons/hicolor/${n}x${n}/apps/vesperon.png"
+    small_icon "$n" '#ffae4a' '#d96c00' '#3a1800' '#3a1800' "$icons/live/vesperon-live-$n.png"
+done

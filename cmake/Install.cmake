@@ -5,9 +5,24 @@
 
 install(FILES ${PROJECT_SOURCE_DIR}/assets/vesperon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-# The manual page (man-db reads it uncompressed) and the bash completion, which bash-completion
-# loads from this folder the first time "vesperon" is completed.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/vesperon.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual page and the changelog compressed as Debian's policy asks (gzip -9n: no name or time
+# stored, so the same sources give the same package), the copyright file beside the changelog, and
+# the bash completion, which bash-completion loads from this folder the first time "vesperon" is
+# completed.
+set(VESPERON_GZIPPED)
+foreach(doc docs/vesperon.1 data/debian/changelog)
+  get_filename_component(name ${doc} NAME)
+  set(gz ${PROJECT_BINARY_DIR}/gz/${name}.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/gz
+    COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" gzip ${PROJECT_SOURCE_DIR}/${doc} ${gz}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${doc} VERBATIM)
+  list(APPEND VESPERON_GZIPPED ${gz})
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${VESPERON_GZIPPED})
+install(FILES ${PROJECT_BINARY_DIR}/gz/vesperon.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/gz/changelog.gz ${PROJECT_SOURCE_DIR}/data/debian/copyright
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vesperon)
 install(FILES ${PROJECT_SOURCE_DIR}/data/completion/vesperon
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
@@ -29,9 +44,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the Vesperon developers")
 set(CPACK_PACKAGE_CONTACT "the Vesperon developers <${VESPERON_FEEDBACK_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shuts the computer down, restarts it or logs off at a chosen moment")
-set(CPACK_PACKAGE_DESCRIPTION "Vesperon is a small tray utility. Choose an action (shut down, restart or\
- log off) and a moment (a clock time today, tomorrow, every day or on a weekday, or a delay), and it counts\
- down, warns 30 seconds before and asks systemd-logind to carry the task out.")
+# Lines under 80 characters: dpkg shows the description as it is written.
+set(CPACK_PACKAGE_DESCRIPTION "Vesperon is a small tray utility. Choose an action (shut down, restart,
+log off, suspend, hibernate or lock the screen) and a moment (a clock time
+today, tomorrow, every day or on a weekday, a delay, or when a program ends),
+and it counts down, warns 30 seconds before and asks systemd-logind to carry
+the task out. It can be driven from a shell and over D-Bus.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

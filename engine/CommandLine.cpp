@@ -82,14 +82,6 @@ std::string Lowered(std::string_view text) {
     return out;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (prefix.empty() || text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (Lower(text[i]) != Lower(prefix[i])) return false;
-    }
-    return true;
-}
-
 // User text inside a message, quoted and cut short.
 std::string Quote(std::string_view text) { return "\"" + utf::Printable(text, true, 40) + "\""; }
 
@@ -112,22 +104,6 @@ std::string TakeTwoDigits(std::string_view text, std::size_t& at) {
     while (at < text.size() && IsDigit(text[at])) ++at;
     if (at - start > 2) return {};
     return std::string(text.substr(start, at - start));
-}
-
-enum class Half { None, Am, Pm };
-
-Half MatchDesignator(std::string_view rest, const LocaleInfo& locale, std::size_t& length) {
-    const std::pair<std::string_view, Half> candidates[] = {
-        {locale.amDesignator, Half::Am}, {locale.pmDesignator, Half::Pm}, {"AM", Half::Am}, {"PM", Half::Pm}};
-    Half found = Half::None;
-    length = 0;
-    for (const auto& [text, half] : candidates) {
-        if (text.size() > length && StartsWithNoCase(rest, text)) {
-            found = half;
-            length = text.size();
-        }
-    }
-    return found;
 }
 
 // What the dialog's time boxes and designator list would hold.
@@ -156,7 +132,7 @@ std::variant<ClockTime, CommandRefusal> ReadClockTime(std::string_view text, con
         while (at < text.size() && IsBlank(text[at])) ++at;
     };
     skipBlanks();
-    Half half = MatchDesignator(text.substr(at), locale, length);
+    DayHalf half = MatchDesignator(text.substr(at), locale, length);
     at += length;
     skipBlanks();
     time.hour = TakeTwoDigits(text, at);
@@ -173,7 +149,7 @@ std::variant<ClockTime, CommandRefusal> ReadClockTime(std::string_view text, con
         }
     }
     skipBlanks();
-    if (half == Half::None) {
+    if (half == DayHalf::None) {
         half = MatchDesignator(text.substr(at), locale, length);
         at += length;
         skipBlanks();
@@ -182,7 +158,7 @@ std::variant<ClockTime, CommandRefusal> ReadClockTime(std::string_view text, con
     if (seconds.find_first_not_of('0') != std::string::npos) {
         return Refuse("--at: " + Quote(text) + " has seconds; tasks are set to the minute, so write them as 00.");
     }
-    time.designator = half == Half::Am ? "AM" : half == Half::Pm ? "PM" : "";
+    time.designator = half == DayHalf::Am ? "AM" : half == DayHalf::Pm ? "PM" : "";
     return time;
 }
 

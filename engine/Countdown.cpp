@@ -57,6 +57,15 @@ std::optional<std::string> ActionCaption(TaskAction action) {
     }
 }
 
+std::string MenuTimeLeft(TaskAction action, std::int32_t seconds) {
+    std::optional<std::string> caption = ActionCaption(action);
+    if (!caption || seconds < 0) return {};
+    caption->pop_back();  // the colon
+    const auto two = [](std::int32_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    return *caption + " in " + std::to_string(seconds / 3600) + ":" + two(seconds % 3600 / 60) + ":" +
+           two(seconds % 60);
+}
+
 std::string WarningPhrase(TaskAction action) {
     switch (action) {
     case kActionShutdown: return "Shutting down!";
@@ -103,7 +112,8 @@ namespace {
 // A tick that found the moment gone, right after one that saw it ahead, on a machine that stayed
 // awake and kept its clock: only the timer was late, and the task must not be lost for that.
 bool LateTickCarriesOut(const TickInput& in) {
-    if (!in.previous || in.previous->remaining < 1) return false;
+    // Zero before the moment itself (a tick early by a few milliseconds) still saw it ahead.
+    if (!in.previous || in.previous->remaining < 0) return false;
     const std::int64_t monotonic = in.monotonicMs - in.previous->monotonicMs;
     const std::int64_t boottime = in.boottimeMs - in.previous->boottimeMs;
     const std::int64_t wall = in.now.ms - in.previous->wallMs;
@@ -113,6 +123,13 @@ bool LateTickCarriesOut(const TickInput& in) {
 }
 
 }  // namespace
+
+std::int64_t NextTickDelayMs(DateTime due, DateTime now) {
+    std::int64_t phase = (due.ms - now.ms) % 1000;
+    if (phase < 0) phase += 1000;
+    const std::int64_t delay = phase + kTickLagMs;
+    return delay < kTickShortestMs ? delay + 1000 : delay;
+}
 
 TickSteps DecideTick(const TickInput& in) {
     TickSteps steps;
@@ -128,10 +145,14 @@ TickSteps DecideTick(const TickInput& in) {
     }
     steps.timeLeftText = FormatRemaining(r);
     if (r >= 0 && r <= kWarningSeconds) {
-        steps.bringForward = r == kWarningSeconds;
+        // A timer late by a few milliseconds can step from 31 to 29: the first tick under 30 after
+        // one above it stands in for the one at 30, or the window would never come forward.
+        const bool skippedThirty = in.previous && in.previous->remaining > kWarningSeconds && r > 0;
+        steps.bringForward = r == kWarningSeconds || skippedThirty;
         steps.warningStep = true;
     }
-    if (r == 0) {
+    // Rounded to zero is not yet due: the request never comes before the second shown as due.
+    if (r == 0 && in.now.ms >= in.due.ms) {
         steps.execute = true;
         steps.beat = 0;  // the countdown stops
     } else if (r < 0) {

@@ -22,6 +22,10 @@ std::string FormatRemaining(std::int32_t seconds);
 // The same as a screen reader says it: "0 hours 1 minute 28 seconds", days first when there are any.
 std::string SpokenRemaining(std::int32_t seconds);
 
+// The tray menu's first line, on hosts that show no tooltip: "Shutdown in 0:12:30" (hours go on
+// past 24: "Reboot in 26:00:05"); empty for an action outside 1 to 6 or a negative remainder.
+std::string MenuTimeLeft(TaskAction action, std::int32_t seconds);
+
 // The caption of the task label for an action; nothing for a value outside 1 to 6 (the caption
 // then stays as it was).
 std::optional<std::string> ActionCaption(TaskAction action);
@@ -71,9 +75,9 @@ enum class TrayIconChoice { Unchanged, AppIcon, LiveIcon };
 struct TickSteps {
     std::int32_t remaining = 0;          // what the clock says
     std::string timeLeftText;            // for the remaining-time label
-    bool bringForward = false;           // exactly 30 seconds left
+    bool bringForward = false;           // 30 seconds left, or a late tick went past 30
     bool warningStep = false;            // 0 to 30 seconds left: one step of the warning display
-    bool execute = false;                // zero: stop the countdown and carry the task out
+    bool execute = false;                // zero, the due moment reached: stop and carry the task out
     bool lateTick = false;               // ... reached through a late tick that skipped zero
     bool cancelMissed = false;           // the due moment has gone by: cancel with "< cancelled... >"
     int beat = 0;                        // the tick counter after this tick
@@ -82,6 +86,15 @@ struct TickSteps {
     bool undoWarning = false;  // above 30 seconds again: warning display back to rest
     TickSample sample;         // keep for the next tick
 };
+
+// The countdown's ticks land this long after a whole number of seconds before the due moment, so
+// that a tick never rounds the time left down to a second that has not yet come: the tick that
+// finds zero comes just after the due moment, never up to half a second before it...
+inline constexpr std::int64_t kTickLagMs = 20;
+// ... and never sooner than this after the tick before (a late tick moves on to the next second).
+inline constexpr std::int64_t kTickShortestMs = 100;
+// Milliseconds from now to the countdown's next tick.
+std::int64_t NextTickDelayMs(DateTime due, DateTime now);
 
 // A tick that finds the due moment passed still carries the task out when the tick before saw it
 // ahead, came less than this long before on the monotonic clock...
@@ -118,7 +131,7 @@ struct CountdownDisplay {
 struct TickOutcome {
     std::int32_t remaining = 0;
     std::string timeLeftText;
-    bool bringForward = false;    // exactly 30 seconds left
+    bool bringForward = false;    // 30 seconds left, or a late tick went past 30
     bool warningStarted = false;  // the warning panel came up with this tick
     bool execute = false;         // zero: the countdown stops, the task is carried out
     bool cancelMissed = false;    // the due moment went by unseen: the countdown stops, cancelled

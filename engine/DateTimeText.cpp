@@ -160,23 +160,6 @@ std::optional<int> ReadNumber(std::string_view text, std::size_t& at, std::size_
     return value;
 }
 
-enum class Half { None, Am, Pm };
-
-// Matches a designator at the start of rest; the longest of the candidates wins.
-Half MatchDesignator(std::string_view rest, const LocaleInfo& locale, std::size_t& length) {
-    const std::pair<std::string_view, Half> candidates[] = {
-        {locale.amDesignator, Half::Am}, {locale.pmDesignator, Half::Pm}, {"AM", Half::Am}, {"PM", Half::Pm}};
-    Half found = Half::None;
-    length = 0;
-    for (const auto& [text, half] : candidates) {
-        if (text.size() > length && StartsWithNoCase(rest, text)) {
-            found = half;
-            length = text.size();
-        }
-    }
-    return found;
-}
-
 }  // namespace
 
 std::string FormatDateTime(std::string_view picture, DateTime value, const LocaleInfo& locale) {
@@ -203,11 +186,27 @@ std::string LongDateText(DateTime value, const LocaleInfo& locale) {
     return FormatDateTime("mmmm dd, yyyy", value, locale);
 }
 
+DayHalf MatchDesignator(std::string_view rest, const LocaleInfo& locale, std::size_t& length) {
+    const std::pair<std::string_view, DayHalf> candidates[] = {{locale.amDesignator, DayHalf::Am},
+                                                               {locale.pmDesignator, DayHalf::Pm},
+                                                               {"AM", DayHalf::Am},
+                                                               {"PM", DayHalf::Pm}};
+    DayHalf found = DayHalf::None;
+    length = 0;
+    for (const auto& [text, half] : candidates) {
+        if (text.size() > length && StartsWithNoCase(rest, text)) {
+            found = half;
+            length = text.size();
+        }
+    }
+    return found;
+}
+
 std::optional<DateTime> ParseTime(std::string_view text, const LocaleInfo& locale) {
     std::size_t at = 0;
     std::size_t length = 0;
     SkipBlanks(text, at);
-    Half half = MatchDesignator(text.substr(at), locale, length);
+    DayHalf half = MatchDesignator(text.substr(at), locale, length);
     at += length;
     SkipBlanks(text, at);
 
@@ -242,7 +241,7 @@ std::optional<DateTime> ParseTime(std::string_view text, const LocaleInfo& local
         }
     }
     SkipBlanks(text, at);
-    if (half == Half::None) {
+    if (half == DayHalf::None) {
         half = MatchDesignator(text.substr(at), locale, length);
         at += length;
         SkipBlanks(text, at);
@@ -250,10 +249,10 @@ std::optional<DateTime> ParseTime(std::string_view text, const LocaleInfo& local
     if (at != text.size()) return std::nullopt;
 
     int h = *hour;
-    if (half != Half::None) {
+    if (half != DayHalf::None) {
         if (h < 1 || h > 12) return std::nullopt;
         if (h == 12) h = 0;
-        if (half == Half::Pm) h += 12;
+        if (half == DayHalf::Pm) h += 12;
     }
     return TryEncodeTime(h, minute, second, millisecond);
 }

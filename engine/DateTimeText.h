@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ std::string ShortDateText(DateTime value, const LocaleInfo& locale);
 std::string SlashDateText(DateTime value);
 // "mmmm dd, yyyy" with the locale's month name.
 std::string LongDateText(DateTime value, const LocaleInfo& locale);
+
+enum class DayHalf { None, Am, Pm };
+
+// Matches an am/pm designator at the start of rest: the locale's or "AM"/"PM", in any case; the
+// longest that matches wins, its length in length (0 and None when none does).
+DayHalf MatchDesignator(std::string_view rest, const LocaleInfo& locale, std::size_t& length);
 
 // Parses a time of day: optional designator (the locale's or "AM"/"PM", any case) before or after,
 // blanks around the parts, hours[:minutes[:seconds[.milliseconds]]], nothing else. With a

@@ -11,6 +11,10 @@ struct TrayHostState {
     bool statusNotifierWatcher = false;  // a StatusNotifierWatcher is on the session bus
     bool statusNotifierHost = false;     // and a host (a panel's tray) has registered with it
     bool xembedTray = false;             // an XEmbed tray holds the screen's system-tray selection
+    // The StatusNotifier host opens the item's menu on a left click and shows no tooltip (GNOME
+    // Shell's AppIndicator extension): the menu is then the way to the window and the time left.
+    bool menuOnClick = false;
+    bool ownStatusNotifierItem = false;  // Qt made this program's icon a StatusNotifier item
     bool operator==(const TrayHostState&) const = default;
 };
 

@@ -9,7 +9,7 @@
 
 #include <QFile>
 
-#include "platform/linux/LibraryFunction.h"
+#include "loader/LibraryFunction.h"
 
 namespace vesperon {
 namespace {

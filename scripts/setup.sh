@@ -28,23 +28,31 @@ run_packages=(
 )
 # What the tests need on top: GoogleTest, a headless X server with a tray host and a driver (twm will not start
 # without the X bitmap fonts), a private D-Bus with a mock logind, the Desktop Entry validator, sound tools, and the
-# Debian packaging tools (with binutils: cpack strips, the package test reads the program with readelf); then the real
+# Debian packaging tools (with binutils: cpack strips, the package test reads the program with readelf; lintian checks
+# the package as Debian does); then the real
 # tray hosts of tests/system/lib/hosts.sh (xfce4-panel with xfwm4 and xfconfd, lxqt-panel with openbox, headless sway
 # with waybar, Xwayland and grim, Qt's Wayland plugin) and what that harness uses itself (D-Bus from Python, pgrep,
 # setpriv, which also runs a case as an unprivileged user); groff and man to check the manual page, bash-completion to
 # load the completion as an installed one; the accessibility bus and registry (at-spi2-core) and Python's AT-SPI
-# client to read the windows as a screen reader does.
+# client to read the windows as a screen reader does; a PulseAudio server whose null sink plays cues in real time
+# while the program is ended; KDE Plasma (kwin, kded5 with its StatusNotifierWatcher,
+# kactivitymanagerd, plasmashell) and GNOME Shell with the AppIndicator extension and gjs for its notification service,
+# as tray hosts of tests/system/lib/shells.sh (librsvg2-common: GNOME Shell draws its panel and overview icons from SVG
+# through it, a recommendation only).
 test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm
     xfonts-base xfonts-75dpi
     dbus python3-dbusmock python3-dbus python3-gi libglib2.0-bin
-    desktop-file-utils sox dpkg-dev file locales binutils
+    desktop-file-utils sox dpkg-dev lintian file locales binutils
     xfce4-panel xfwm4 xfconf lxqt-panel openbox
     sway waybar xwayland grim qt6-wayland wtype
     procps util-linux passwd
     groff-base man-db bash-completion
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    pulseaudio pulseaudio-utils
+    plasma-workspace plasma-desktop plasma-desktop-data kded5 kactivitymanagerd kwin-x11 kwin-wayland
+    kwayland-integration qtwayland5 gnome-shell gnome-shell-extension-appindicator gjs librsvg2-common
 )
 
 packages=("${run_packages[@]}")
@@ -83,6 +91,9 @@ say "Configuring a Debug build with AddressSanitizer and UndefinedBehaviorSaniti
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESPERON_SANITIZE=ON -DVESPERON_WERROR=ON
 say "Building"
 cmake --build "$build" -j "$jobs"
-say "Running every test"
+# Side by side: most tests wait for a moment on a desktop of their own, and what must not overlap says
+# so itself (RESOURCE_LOCK in tests/); twice the cores keeps the machine busy.
+test_jobs=$((jobs * 2))
+say "Running every test, $test_jobs side by side"
 cd "$build"
-ctest --output-on-failure --timeout 600
+ctest --output-on-failure --timeout 600 -j "$test_jobs"

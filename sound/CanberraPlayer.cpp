@@ -3,7 +3,7 @@
 #include <canberra.h>
 #include <dlfcn.h>
 
-#include "platform/linux/LibraryFunction.h"
+#include "loader/LibraryFunction.h"
 
 namespace vesperon {
 namespace {

@@ -88,6 +88,7 @@ signals:
 public:
     // The tray and the window's visibility.
     void Restore();      // opens the window from the tray or the task bar
+    void BringBack();    // the program started again: the window (or its open dialog) to the front
     void OnTrayClick();  // a click on the icon: the open window, or its dialog, to the front
     bool TrayPresent() const { return trayPresent_; }
     void SetTrayPresent(bool present);
@@ -140,6 +141,7 @@ public:
         QMenu* cancelTaskMenu = nullptr;      // popStop: the task rows' menu
         QAction* cancelTaskAction = nullptr;  // sbmnStop
         QMenu* trayMenu = nullptr;            // popSysMenu
+        QAction* timeLeftAction = nullptr;    // timeLeftLine: the time left, where the host shows no tooltip
         QAction* restoreAction = nullptr;     // sbmenuRestore
         QAction* minimiseAction = nullptr;    // sbmenuMinimize
         QAction* exitAction = nullptr;        // sbmenuExit
@@ -215,6 +217,11 @@ private:
     void OnTrayActivated(int reason);
     QString TrayTip() const;
     void UpdateTrayMenu();
+    bool MenuServesClick() const;  // the host opens the menu on a left click and shows no tooltip
+    void UpdateTimeLeftLine();
+    void OpenFromMenu();         // "Restore", or "Open Vesperon" where a click opens the menu
+    void ShowUnminimised();      // shown and not minimised, as the window system allows
+    void KeepAbove(bool above);  // above other programs' windows (the warning's 30 seconds)
 
     AppContext& ctx_;
     Controls ui_;
@@ -235,6 +242,7 @@ private:
     int hoveredEntry_ = 0;  // the menu entry under the pointer, 1 to 4; 0 for none
     bool centredOnce_ = false;
     bool trayPresent_ = false;
+    bool keptAbove_ = false;
     bool sentAway_ = false;  // minimised by the program, until brought back (the window system may not tell)
     TrayKind trayKind_ = TrayKind::None;
     QTimer statusNotifierGrace_{this};  // an XEmbed tray waits this long for a StatusNotifier host

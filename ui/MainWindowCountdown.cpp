@@ -153,24 +153,29 @@ void MainWindow::OpenSchedule() {
 void MainWindow::StartCountdown() {
     StopCountdown();  // a task that replaces another takes its notice away
     ++countdownSerial_;
-    countdownTimer_.start();
+    countdownTimer_.start(static_cast<int>(NextTickDelayMs(ctx_.task.DueMoment(), ctx_.clock.Now())));
 }
 
 void MainWindow::StopCountdown() {
     countdownTimer_.stop();
     idleDueTimer_.stop();
     countdown_ = {};
+    KeepAbove(false);
     ctx_.notifier.Withdraw();
     if (ui_.trayIcon) ui_.trayIcon->setToolTip(TrayTip());
+    UpdateTimeLeftLine();
 }
 
 void MainWindow::OnCountdownTick() {
     const DateTime now = ctx_.clock.Now();
     const Controls& c = ui_;
     const bool idleWarning = IdleWarning();
-    const TickOutcome tick =
-        ApplyTick(countdown_, ctx_.task.DueMoment(), idleWarning ? IdleTickMoment() : now, ctx_.clock.MonotonicMs(),
-                  ctx_.clock.BoottimeMs(), ctx_.options.warning, ctx_.task.action);
+    const DateTime tickMoment = idleWarning ? IdleTickMoment() : now;
+    const TickOutcome tick = ApplyTick(countdown_, ctx_.task.DueMoment(), tickMoment, ctx_.clock.MonotonicMs(),
+                                       ctx_.clock.BoottimeMs(), ctx_.options.warning, ctx_.task.action);
+    // Kept in step with the due moment's second (a late tick or a changed clock moves it).
+    if (countdownTimer_.isActive())
+        countdownTimer_.setInterval(static_cast<int>(NextTickDelayMs(ctx_.task.DueMoment(), tickMoment)));
     // An idle rule's warning ends when the rule says, on the monotonic clock.
     const bool execute = idleWarning ? idleTrigger_->DueNow() : tick.execute;
     const bool cancelMissed = !idleWarning && tick.cancelMissed;
@@ -182,12 +187,16 @@ void MainWindow::OnCountdownTick() {
     SetCaption(c.remainingLabel, tick.timeLeftText);
     RealignLabels();
     if (c.trayIcon) c.trayIcon->setToolTip(TrayTip());
+    if (ui_.timeLeftAction->isVisible() || MenuServesClick()) UpdateTimeLeftLine();
 
     if (tick.bringForward) {
         sentAway_ = false;
-        if (!isVisible()) show();
-        if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
         const bool scheduleShown = ctx_.windows.schedule && ctx_.windows.schedule->isVisible();
+        // A window manager that keeps focus from programs in the background (GNOME's) ignores the
+        // raise: above the others for the warning's 30 seconds, the keyboard left alone. Set before
+        // it is shown, so that a window mapped anew comes up above at once.
+        if (!scheduleShown) KeepAbove(true);
+        ShowUnminimised();
         if (!scheduleShown) BringMainToFront();
     }
     if (tick.warningStarted) {
@@ -342,6 +351,7 @@ void MainWindow::EndTask(const QString& status, bool withCue, bool keepIdleRule)
     c.warningPanel->hide();
     c.logoPanel->show();
     if (c.trayIcon) c.trayIcon->setIcon(pictures::AppIcon());
+    UpdateTimeLeftLine();
     if (withCue) ctx_.cues.Play(Cue::Click);
 }
 

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include "engine/DesktopEntry.h"
 #include "ui/AboutWindow.h"
@@ -60,7 +61,11 @@ QString AutostartProblemText(bool autoLoad, const std::string& executablePath) {
 void MainWindow::CreateTray() {
     ui_.trayMenu = new QMenu(this);
     ui_.trayMenu->setObjectName(QStringLiteral("popSysMenu"));
-    ui_.restoreAction = ui_.trayMenu->addAction(QStringLiteral("Restore"), this, &MainWindow::Restore);
+    ui_.timeLeftAction = ui_.trayMenu->addAction(QString());
+    ui_.timeLeftAction->setObjectName(QStringLiteral("timeLeftLine"));
+    ui_.timeLeftAction->setEnabled(false);
+    ui_.timeLeftAction->setVisible(false);
+    ui_.restoreAction = ui_.trayMenu->addAction(QStringLiteral("Restore"), this, &MainWindow::OpenFromMenu);
     ui_.minimiseAction = ui_.trayMenu->addAction(QStringLiteral("Minimize"), this, &MainWindow::SendToTray);
     ui_.trayMenu->addSeparator();
     ui_.exitAction = ui_.trayMenu->addAction(QStringLiteral("Exit"), this, &MainWindow::ExitProgram);
@@ -96,9 +101,13 @@ void MainWindow::TrayHostsChanged() {
             }
         }
     }
+    // Qt picks the kind by itself when the icon is made; a host that came during our wait for it
+    // may have made its pick a StatusNotifier item after all.
+    if (ui_.trayIcon && hosts.ownStatusNotifierItem) trayKind_ = TrayKind::StatusNotifier;
     const bool held = (trayKind_ == TrayKind::StatusNotifier && hosts.statusNotifierHost) ||
                       (trayKind_ == TrayKind::XEmbed && hosts.xembedTray);
     SetTrayPresent(held);
+    UpdateTrayMenu();  // a host that opens the menu on a click is served by its entries
 }
 
 void MainWindow::MakeTrayIcon(TrayKind kind) {
@@ -137,6 +146,9 @@ void MainWindow::OnTrayActivated(int reason) {
 
 QString MainWindow::TrayTip() const {
     const QString title = QStringLiteral("Vesperon 2.1");
+    // During the warning a tip that grows and changes every second would lie over the desktop's
+    // notification, whose Cancel is right above the tray: one short line stays by the icon.
+    if (countdown_.warningShown) return title;
     if (waitingFor_) {
         return title + QLatin1Char('\n') + ui_.taskCaption->text() + QLatin1Char(' ') +
                QString::fromStdString(AfterProcessText(waitingFor_->pid, waitingFor_->processName));
@@ -203,16 +215,66 @@ void MainWindow::OnTrayClick() {
 void MainWindow::Restore() {
     sentAway_ = false;
     if (isVisible() && !(windowState() & Qt::WindowMinimized)) return;
-    // Normal before showing, so the window maps open rather than iconic first.
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (!isVisible()) show();
+    ShowUnminimised();
     Foreground(this);
+}
+
+void MainWindow::ShowUnminimised() {
+    if (isVisible() && !(windowState() & Qt::WindowMinimized)) return;
+    // Normal before showing, so the window maps open rather than iconic first. A window minimised
+    // while shown is shown anew: no Wayland compositor un-minimises a window on request, and
+    // GNOME's keeps a minimised X11 window mapped, so that mapping it again changes nothing.
+    if (isVisible()) hide();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
+void MainWindow::KeepAbove(bool above) {
+    if (keptAbove_ == above) return;
+    keptAbove_ = above;
+    // The window's own flags, changed without re-creating it (the widget's setter would hide it).
+    overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, above));
+    if (QWindow* window = windowHandle()) window->setFlags(windowFlags());
 }
 
 void MainWindow::UpdateTrayMenu() {
     const bool minimized = windowState() & Qt::WindowMinimized;
-    ui_.restoreAction->setEnabled(!isVisible() || minimized);
+    // Where a click opens this menu its first entry does what a click does elsewhere: open the
+    // window, or bring it (or its dialog) forward.
+    const bool servesClick = MenuServesClick();
+    ui_.restoreAction->setText(servesClick ? QStringLiteral("Open Vesperon") : QStringLiteral("Restore"));
+    ui_.restoreAction->setEnabled(servesClick || !isVisible() || minimized);
     ui_.minimiseAction->setEnabled(isVisible() && StateNormal(this) && NoDialogOpen());
+    UpdateTimeLeftLine();
+}
+
+bool MainWindow::MenuServesClick() const {
+    return trayKind_ == TrayKind::StatusNotifier && ctx_.trayHosts.Current().menuOnClick;
+}
+
+void MainWindow::UpdateTimeLeftLine() {
+    QString line;
+    if (MenuServesClick()) {
+        if (waitingFor_) {
+            line = ui_.taskCaption->text().chopped(1) + QLatin1Char(' ') +
+                   QString::fromStdString(AfterProcessText(waitingFor_->pid, waitingFor_->processName));
+        } else if (countdownTimer_.isActive()) {
+            line = QString::fromStdString(
+                MenuTimeLeft(ctx_.task.action, RemainingSeconds(ctx_.task.DueMoment(), ctx_.clock.Now())));
+        }
+    }
+    ui_.timeLeftAction->setText(line);
+    ui_.timeLeftAction->setVisible(!line.isEmpty());
+}
+
+void MainWindow::BringBack() {
+    Restore();
+    OnTrayClick();
+}
+
+void MainWindow::OpenFromMenu() {
+    Restore();
+    if (MenuServesClick()) OnTrayClick();
 }
 
 void MainWindow::OpenOptions() {

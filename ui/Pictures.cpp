@@ -64,8 +64,8 @@ const QPixmap& Splash() {
     static const QPixmap p = FromJpeg("splash.jpg", {198, 127});
     return p;
 }
-// Tray and title-bar sizes only: the larger ones serve the desktop's menus from the installed theme,
-// and every size added here is decoded and kept.
+// Tray and title-bar sizes only, each drawn for its size: the larger ones serve the desktop's menus
+// from the installed theme, and every size added here is decoded and kept.
 const QIcon& AppIcon() {
     static const QIcon i = [] {
         QIcon icon;
@@ -75,8 +75,14 @@ const QIcon& AppIcon() {
     }();
     return i;
 }
+// Only ever shown in the tray.
 const QIcon& LiveIcon() {
-    static const QIcon i(FromPng(QStringLiteral(":/icons/vesperon-live.png")));
+    static const QIcon i = [] {
+        QIcon icon;
+        for (int n : {16, 22, 24, 32, 48})
+            icon.addPixmap(FromPng(QStringLiteral(":/icons/live/vesperon-live-%1.png").arg(n)));
+        return icon;
+    }();
     return i;
 }
 

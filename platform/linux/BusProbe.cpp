@@ -15,6 +15,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/linux/XdgConfig.h"
+
 namespace vesperon {
 namespace {
 
@@ -184,10 +186,12 @@ std::string SystemBusAddress() {
 
 std::string SessionBusAddress() {
     if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
-        const std::string path = std::string(runtime) + "/bus";
+    if (const std::string runtime = RuntimeDir(); !runtime.empty()) {
+        const std::string path = runtime + "/bus";
         struct stat info {};
-        if (stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) return "unix:path=" + path;
+        // Ours, as libdbus wants it: someone else's socket there is not our session.
+        if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == getuid())
+            return "unix:path=" + path;
     }
     return {};
 }

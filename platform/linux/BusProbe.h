@@ -16,8 +16,9 @@ enum class BusState {
 
 // The address libdbus would use for the system bus: $DBUS_SYSTEM_BUS_ADDRESS or the standard socket.
 std::string SystemBusAddress();
-// The address of the session bus: $DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus when that
-// socket exists; empty when neither (libdbus may still start one through X11).
+// The address of the session bus: $DBUS_SESSION_BUS_ADDRESS, else the socket "bus" of ours in the
+// runtime folder (RuntimeDir(): also found from cron or ssh); empty when neither (libdbus may still
+// start one through X11).
 std::string SessionBusAddress();
 
 // Connects to the first reachable entry of a D-Bus address list ("unix:path=", "unix:abstract=",

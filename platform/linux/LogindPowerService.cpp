@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,14 +14,12 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/linux/BusProbe.h"
 
@@ -161,7 +160,10 @@ class PendingRequest final : public QObject {
 public:
     PendingRequest(int timeoutMs, PowerService::Callback done) : timeoutMs_(timeoutMs), done_(std::move(done)) {}
 
+    // Also when the service goes with the request in flight (the program ends): no answer then.
     ~PendingRequest() override {
+        // A connection still being made is waited for: no thread of ours outlives the request.
+        for (std::thread& connecting : connecting_) connecting.join();
         // Drop the watchers before the connections they belong to.
         qDeleteAll(findChildren<QDBusPendingCallWatcher*>());
         for (const QString& name : connectionNames_) QDBusConnection::disconnectFromBus(name);
@@ -209,20 +211,18 @@ private:
         const QString name = QStringLiteral("vesperon-power-%1").arg(++serial);
         connectionNames_.push_back(name);
         const std::string address = type == QDBusConnection::SystemBus ? SystemBusAddress() : SessionBusAddress();
-        auto* watcher = new QFutureWatcher<void>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [watcher, name, then = std::move(then)] {
-            watcher->deleteLater();
-            then(QDBusConnection(name));
-        });
-        watcher->setFuture(QtConcurrent::run([address, name, type, timeoutMs = timeoutMs_] {
+        connecting_.emplace_back([this, address, name, type, then = std::move(then)]() mutable {
             if (address.empty()) {
                 QDBusConnection::connectToBus(type, name);
-            } else if (ProbeBus(address, std::max(250, timeoutMs / 2)) == BusState::Silent) {
+            } else if (ProbeBus(address, std::max(250, timeoutMs_ / 2)) == BusState::Silent) {
                 qCInfo(lcPower) << "The bus at" << address.c_str() << "does not answer";
             } else {
                 QDBusConnection::connectToBus(QString::fromStdString(address), name);
             }
-        }));
+            // Delivered on this object's (the GUI) thread; dropped if it is gone by then.
+            QMetaObject::invokeMethod(
+                this, [name, then = std::move(then)] { then(QDBusConnection(name)); }, Qt::QueuedConnection);
+        });
     }
 
     // Runs then once the system bus connection is made (at once when it already is).
@@ -474,15 +474,20 @@ private:
     bool askedLockers_ = false;
     std::optional<QDBusConnection> systemBus_;
     std::vector<QString> connectionNames_;
+    std::vector<std::thread> connecting_;  // each makes one connection, then ends
 };
 
 }  // namespace
 
 LogindPowerService::LogindPowerService(int timeoutMs) : timeoutMs_(timeoutMs) {}
 
+LogindPowerService::~LogindPowerService() = default;
+
 void LogindPowerService::Request(PowerRequest request, Callback done) {
-    // The request lives on its own until it has answered; the answer never comes before this returns.
+    // The request lives until it has answered (or the service goes); the answer never comes before
+    // this returns.
     auto* pending = new PendingRequest(timeoutMs_, std::move(done));
+    pending->setParent(&requests_);
     pending->Start(request);
 }
 

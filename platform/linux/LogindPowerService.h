@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include "engine/Execute.h"
 
 namespace vesperon {
@@ -14,14 +16,20 @@ namespace vesperon {
 // reply from the system.
 // Error: a reply that does not have the form logind documents (the request went wrong in a way
 // the user should see). The answer always comes later, on the calling (GUI) thread.
+// Requests still in flight when the service goes are abandoned (their callbacks never run), and
+// the threads that were connecting for them are joined first.
 class LogindPowerService final : public PowerService {
 public:
     // timeoutMs bounds each D-Bus call of a request.
     explicit LogindPowerService(int timeoutMs = 3000);
+    ~LogindPowerService() override;
+    LogindPowerService(const LogindPowerService&) = delete;
+    LogindPowerService& operator=(const LogindPowerService&) = delete;
     void Request(PowerRequest request, Callback done) override;
 
 private:
     int timeoutMs_;
+    QObject requests_;  // parent of the requests in flight
 };
 
 }  // namespace vesperon

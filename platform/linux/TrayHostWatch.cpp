@@ -2,17 +2,20 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QFile>
 #include <QGuiApplication>
 #include <QObject>
 
@@ -30,15 +33,17 @@ const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 class StatusNotifierHostWatch final : public QObject {
     Q_OBJECT
 public:
-    explicit StatusNotifierHostWatch(std::function<void(bool known, bool watcher, bool host)> report)
+    explicit StatusNotifierHostWatch(
+        std::function<void(bool known, bool watcher, bool host, bool menuOnClick, bool ownItem)> report)
         : report_(std::move(report)), bus_(QDBusConnection::sessionBus()) {
         if (!bus_.isConnected()) {
-            report_(true, false, false);  // no session bus: nothing will come
+            report_(true, false, false, false, false);  // no session bus: nothing will come
             return;
         }
         auto* owner = new QDBusServiceWatcher(kWatcherService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { Ask(); });
-        for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
+        for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered",
+                                   "StatusNotifierItemRegistered", "StatusNotifierItemUnregistered"}) {
             bus_.connect(kWatcherService, kWatcherPath, kWatcherService, QLatin1String(signal), this, SLOT(Ask()));
         }
         Ask();
@@ -61,16 +66,90 @@ public slots:
                 // Not there at all, or there and not answering (no host worth the name either way).
                 const bool there = reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") &&
                                    reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
-                report_(true, there, false);
+                report_(true, there, false, false, false);
                 return;
             }
-            const QVariant value = reply.arguments().value(0).value<QDBusVariant>().variant();
-            report_(true, true, value.toBool());
+            const bool host = reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+            if (host) {
+                AskWhoHosts(serial);
+            } else {
+                report_(true, true, false, false, false);
+            }
         });
     }
 
 private:
-    std::function<void(bool, bool, bool)> report_;
+    // GNOME Shell runs its AppIndicator watcher and host in its own process; its left click opens
+    // the menu whatever the item asks for. Any other host, or a process we cannot see, is taken as
+    // one that activates the item on a click.
+    void AskWhoHosts(int serial) {
+        QDBusMessage pid = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+        pid.setArguments({kWatcherService});
+        auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(pid, 5000), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            if (serial != asked_) return;
+            const QDBusMessage reply = done->reply();
+            bool gnomeShell = false;
+            if (reply.type() == QDBusMessage::ReplyMessage) {
+                QFile comm(QStringLiteral("/proc/%1/comm").arg(reply.arguments().value(0).toUInt()));
+                gnomeShell = comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "gnome-shell";
+            }
+            AskForOwnItem(serial, gnomeShell);
+        });
+    }
+
+    // Qt decides by itself, when the icon is made, whether it is a StatusNotifier item, and serves
+    // the item on a connection of its own: an item in the watcher's list whose connection belongs
+    // to this process tells which it made. Entries are "service/path" (GNOME's "service@/path").
+    void AskForOwnItem(int serial, bool gnomeShell) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get.setArguments({kWatcherService, QStringLiteral("RegisteredStatusNotifierItems")});
+        get.setAutoStartService(false);
+        auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(get, 5000), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this,
+                [this, serial, gnomeShell](QDBusPendingCallWatcher* done) {
+                    done->deleteLater();
+                    if (serial != asked_) return;
+                    QStringList services;
+                    for (const QString& item :
+                         done->reply().arguments().value(0).value<QDBusVariant>().variant().toStringList()) {
+                        services << item.section(QLatin1Char('/'), 0, 0).section(QLatin1Char('@'), 0, 0);
+                    }
+                    AskWhoseItems(serial, gnomeShell, services);
+                });
+    }
+
+    void AskWhoseItems(int serial, bool gnomeShell, const QStringList& services) {
+        if (services.isEmpty()) {
+            report_(true, true, true, gnomeShell, false);
+            return;
+        }
+        // One question per item, answered in any order; the last answer reports.
+        auto left = std::make_shared<int>(static_cast<int>(services.size()));
+        auto ours = std::make_shared<bool>(false);
+        for (const QString& service : services) {
+            QDBusMessage pid = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+            pid.setArguments({service});
+            auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(pid, 5000), this);
+            connect(pending, &QDBusPendingCallWatcher::finished, this,
+                    [this, serial, gnomeShell, left, ours](QDBusPendingCallWatcher* done) {
+                        done->deleteLater();
+                        const QDBusMessage reply = done->reply();
+                        *ours =
+                            *ours || (reply.type() == QDBusMessage::ReplyMessage &&
+                                      reply.arguments().value(0).toLongLong() == QCoreApplication::applicationPid());
+                        if (--*left == 0 && serial == asked_) report_(true, true, true, gnomeShell, *ours);
+                    });
+        }
+    }
+
+    std::function<void(bool, bool, bool, bool, bool)> report_;
     QDBusConnection bus_;
     int asked_ = 0;
 };
@@ -157,13 +236,16 @@ TrayHostWatch::TrayHostWatch() {
         next.xembedTray = owned;
         Update(next);
     });
-    statusNotifier_ = std::make_unique<StatusNotifierHostWatch>([this](bool known, bool watcher, bool host) {
-        TrayHostState next = state_;
-        next.statusNotifierKnown = known;
-        next.statusNotifierWatcher = watcher;
-        next.statusNotifierHost = host;
-        Update(next);
-    });
+    statusNotifier_ = std::make_unique<StatusNotifierHostWatch>(
+        [this](bool known, bool watcher, bool host, bool menuOnClick, bool ownItem) {
+            TrayHostState next = state_;
+            next.statusNotifierKnown = known;
+            next.statusNotifierWatcher = watcher;
+            next.statusNotifierHost = host;
+            next.menuOnClick = menuOnClick;
+            next.ownStatusNotifierItem = ownItem;
+            Update(next);
+        });
 }
 
 TrayHostWatch::~TrayHostWatch() = default;

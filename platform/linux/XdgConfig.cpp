@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vesperon {
@@ -36,6 +37,20 @@ std::string FirstConfigDir() {
         list.remove_prefix(colon + 1);
     }
     return "/etc/xdg";
+}
+
+std::string RuntimeDir() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') return runtime;
+    return TrustedPrivateFolder("/run/user/" + std::to_string(getuid()));
+}
+
+std::string TrustedPrivateFolder(const std::string& folder) {
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 0077) != 0) {
+        return {};
+    }
+    return folder;
 }
 
 }  // namespace vesperon

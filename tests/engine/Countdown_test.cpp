@@ -66,6 +66,26 @@ TEST(SpokenRemaining, WordsInTheSingularForOne) {
     for (const Case& c : cases) EXPECT_EQ(SpokenRemaining(c.seconds), c.text) << c.seconds;
 }
 
+TEST(MenuTimeLeft, ActionAndHoursMinutesSeconds) {
+    struct Case {
+        TaskAction action;
+        std::int32_t seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 750, "Shutdown in 0:12:30"},
+        {2, 26 * 3600 + 5, "Reboot in 26:00:05"},
+        {3, 0, "Log Off in 0:00:00"},
+        {4, 59, "Suspend in 0:00:59"},
+        {5, 3600, "Hibernate in 1:00:00"},
+        {6, 90, "Lock Screen in 0:01:30"},
+        {0, 10, ""},
+        {7, 10, ""},
+        {1, -1, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MenuTimeLeft(c.action, c.seconds), c.text) << c.action << " " << c.seconds;
+}
+
 TEST(Captions, ActionsPhrasesAndWarningText) {
     EXPECT_EQ(ActionCaption(1), "Shutdown:");
     EXPECT_EQ(ActionCaption(2), "Reboot:");
@@ -210,6 +230,21 @@ TEST_F(CountdownRun, BroughtForwardOnceAtThirtyAndTrayIconAlternates) {
     EXPECT_EQ(display.broughtForward, 1);
 }
 
+// The timer's phase just past a half second and one tick 2 ms late: the counter reads 31, then 29.
+TEST_F(CountdownRun, ALateTickPastThirtyStillBringsTheWindowForwardOnce) {
+    due = {clock.now.ms + 34'501};
+    for (int i = 0; i < 4; ++i) TickAfter(1000);
+    ASSERT_EQ(display.remainders.back(), 31);
+    EXPECT_EQ(display.broughtForward, 0);
+    TickAfter(1002);
+    ASSERT_EQ(display.remainders.back(), 29);
+    EXPECT_EQ(display.broughtForward, 1);
+    EXPECT_TRUE(display.shown.warningShown);
+    for (int i = 0; i < 29; ++i) TickAfter(1000);
+    EXPECT_EQ(display.broughtForward, 1);
+    EXPECT_EQ(display.executed, 1);
+}
+
 TEST_F(CountdownRun, ClockSetBackAboveThirtyUndoesTheWarning) {
     TickAfter(1000);
     TickAfter(1000);
@@ -281,6 +316,62 @@ TEST_F(CountdownRun, FirstTickAlreadyPastIsCancelled) {
     TickAfter(1000);  // no tick before it saw the moment ahead
     EXPECT_EQ(display.remainders.back(), -1);
     EXPECT_EQ(display.status, "< cancelled... >");
+}
+
+// Ticks that do not fall on the due moment's second: the zero a tick rounds to before the moment
+// waits for it; the request comes at the moment or after, never before the second shown as due.
+TEST_F(CountdownRun, ZeroBeforeTheMomentWaitsForIt) {
+    struct Case {
+        std::int64_t lastTickBeforeMs;  // where the tick that first rounds to zero lands
+        std::int64_t nextTickAfterMs;   // and the one after it
+        int executedAtFirst;            // executions after the first of the two
+        const char* statusAtEnd;
+    };
+    const Case cases[] = {
+        {450, 20, 0, "< cancelled >"},       // held, then carried out just after the moment
+        {1, 20, 0, "< cancelled >"},         // one millisecond early is early too
+        {0, 0, 1, "< cancelled >"},          // on the moment: carried out at once
+        {450, 1600, 0, "< cancelled >"},     // held, then a late tick still carries it out
+        {450, 2700, 0, "< cancelled... >"},  // held, then a tick later than the limit: missed
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        display = {};
+        for (int i = 0; i < 19; ++i) TickAfter(1000);
+        ASSERT_EQ(display.remainders.back(), 1);
+        TickAfter(1000 - c.lastTickBeforeMs);
+        EXPECT_EQ(display.remainders.back(), 0) << c.lastTickBeforeMs;
+        EXPECT_EQ(display.executed, c.executedAtFirst) << c.lastTickBeforeMs;
+        if (display.running) {
+            EXPECT_EQ(display.shown.warningText, "This computer is Shutting down!\n\rClick Cancel to abort.");
+            TickAfter(c.lastTickBeforeMs + c.nextTickAfterMs);
+            EXPECT_FALSE(display.running) << c.lastTickBeforeMs << " then " << c.nextTickAfterMs;
+        }
+        EXPECT_EQ(display.executed, std::string(c.statusAtEnd) == "< cancelled >" ? 1 : 0) << c.nextTickAfterMs;
+        EXPECT_EQ(display.status, c.statusAtEnd) << c.lastTickBeforeMs << " then " << c.nextTickAfterMs;
+    }
+}
+
+TEST(NextTickDelayMs, LandsJustAfterTheDueMomentsSecond) {
+    const DateTime due{1'000'000'000};
+    struct Case {
+        std::int64_t nowBeforeDueMs;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {20'000, 1020},                                 // on the second: a whole second on
+        {19'980, 1000},                                 // a tick on time: the next one a second later
+        {19'700, 720},                                  // a late tick: the next one back in step
+        {19'950, 970},  {20'450, 470}, {20'050, 1070},  // less than the shortest wait away: the second after
+        {30, 1050},     {-500, 520},                    // past the moment (a held zero is not left waiting)
+    };
+    for (const Case& c : cases) {
+        const std::int64_t delay = NextTickDelayMs(due, {due.ms - c.nowBeforeDueMs});
+        EXPECT_EQ(delay, c.expected) << c.nowBeforeDueMs << " ms before";
+        EXPECT_GE(delay, kTickShortestMs);
+        // The tick lands kTickLagMs after a whole number of seconds before the moment.
+        EXPECT_EQ(((due.ms - (due.ms - c.nowBeforeDueMs + delay)) % 1000 + 1000) % 1000, 1000 - kTickLagMs);
+    }
 }
 
 TEST(DecideTick, LateTickIsTreatedAsZero) {

@@ -189,5 +189,30 @@ TEST(ProcessWatch, TellsTheEndOnceAndOnlyOfTheProcessMeant) {
     EXPECT_FALSE(watch.WatchEnd(0, 0, [] {}));
 }
 
+// One process at a time: a new watch replaces the old one, whose end then tells nothing; the one
+// told may set the next watch from inside the call (the main window does).
+TEST(ProcessWatch, ANewWatchReplacesTheOldOne) {
+    char name[] = "ProcessWatch_test";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    QCoreApplication app(argc, argv);
+    ProcessWatch watch;
+    Child first, second, third;
+    for (const Child* child : {&first, &second, &third}) ASSERT_TRUE(AwaitName(watch, child->Pid(), "sleep"));
+    bool firstTold = false, secondTold = false, thirdTold = false;
+    ASSERT_TRUE(watch.WatchEnd(first.Pid(), watch.Find(first.Pid())->startTime, [&] { firstTold = true; }));
+    ASSERT_TRUE(watch.WatchEnd(second.Pid(), watch.Find(second.Pid())->startTime, [&] {
+        secondTold = true;
+        EXPECT_TRUE(watch.WatchEnd(third.Pid(), watch.Find(third.Pid())->startTime, [&] { thirdTold = true; }));
+    }));
+    first.End();
+    EXPECT_FALSE(RunUntil(firstTold, 500));
+    second.End();
+    EXPECT_TRUE(RunUntil(secondTold, 5000));
+    third.End();
+    EXPECT_TRUE(RunUntil(thirdTold, 5000));
+    EXPECT_FALSE(firstTold);
+}
+
 }  // namespace
 }  // namespace vesperon

@@ -216,6 +216,38 @@ private slots:
         QCOMPARE(logind_.Methods(), QStringList{QStringLiteral("CanPowerOff")});
     }
 
+    // The program ends with a request in flight: the service goes first, while its connection is
+    // still being made or while logind has not answered yet. Nothing answers afterwards, nothing
+    // more is asked, and the service's end waits only for the connection being made (ASan sees
+    // to the rest: no use of the request after it is gone).
+    void aServiceThatGoesAbandonsItsRequests_data() {
+        QTest::addColumn<int>("goAfterMs");
+        QTest::newRow("connecting") << 0;
+        QTest::newRow("asking") << 600;
+    }
+    void aServiceThatGoesAbandonsItsRequests() {
+        if (!mockPhase_) QSKIP("needs the mock logind");
+        QFETCH(int, goAfterMs);
+        QVERIFY(logind_.AddMethod(kManager, QStringLiteral("CanPowerOff"), {}, QStringLiteral("s"),
+                                  QStringLiteral("import time; time.sleep(1.5); ret = 'yes'")));
+        int answers = 0;
+        QElapsedTimer ending;
+        {
+            LogindPowerService service(kTimeoutMs);
+            service.Request(Flags(9), [&answers](PowerAnswer) { ++answers; });
+            QTest::qWait(goAfterMs);  // the mock is asleep in CanPowerOff: not asked now
+            ending.start();
+        }
+        const qint64 endingMs = ending.elapsed();
+        qInfo("the service ended in %lld ms", endingMs);
+        QVERIFY(endingMs < kTimeoutMs / 2 + 500);  // at most the wait for a bus that does not answer
+        QTest::qWait(2500);                        // past the moment logind says "yes"
+        QCOMPARE(answers, 0);
+        const QStringList asked = logind_.Methods();
+        QCOMPARE(asked.contains(QStringLiteral("CanPowerOff")), goAfterMs > 0);
+        QVERIFY(!asked.contains(QStringLiteral("PowerOff")));
+    }
+
     void forcedLogOffTerminatesOurSession() {
         VerifyOneAnswer(RunRequest(Flags(4)), PowerAnswer::Accepted);
         const QList<Call> calls = logind_.Calls();

@@ -92,8 +92,8 @@ inline const PowerRequest kSuspend{PowerAction::Suspend, false};
 inline const PowerRequest kHibernate{PowerAction::Hibernate, false};
 inline const PowerRequest kLock{PowerAction::Lock, false};
 
-// Runs one request with a service that is dropped at once (the request must live on alone), a 50 ms
-// timer ticking throughout, and a little grace after the answer to catch a second one.
+// Runs one request with a 50 ms timer ticking throughout, and a little grace after the answer to
+// catch a second one; the service is kept until then (one that goes abandons its requests).
 inline Outcome RunRequest(PowerRequest request, int timeoutMs = kTimeoutMs) {
     Outcome outcome;
     QElapsedTimer clock;
@@ -113,18 +113,16 @@ inline Outcome RunRequest(PowerRequest request, int timeoutMs = kTimeoutMs) {
     ticker.start();
     guard.start(10 * timeoutMs + 5000);
     bool returned = false;
-    {
-        LogindPowerService service(timeoutMs);
-        service.Request(request, [&](PowerAnswer answer) {
-            if (outcome.answers.isEmpty()) outcome.elapsedMs = clock.elapsed();
-            outcome.answers.append(answer);
-            outcome.answeredInsideRequest = outcome.answeredInsideRequest || !returned;
-            outcome.answeredOnGuiThread =
-                outcome.answeredOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-            QTimer::singleShot(200, &loop, &QEventLoop::quit);
-        });
-        returned = true;
-    }
+    LogindPowerService service(timeoutMs);
+    service.Request(request, [&](PowerAnswer answer) {
+        if (outcome.answers.isEmpty()) outcome.elapsedMs = clock.elapsed();
+        outcome.answers.append(answer);
+        outcome.answeredInsideRequest = outcome.answeredInsideRequest || !returned;
+        outcome.answeredOnGuiThread =
+            outcome.answeredOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    });
+    returned = true;
     loop.exec();
     outcome.largestGapMs = std::max(outcome.largestGapMs, clock.elapsed() - lastTick);
     return outcome;

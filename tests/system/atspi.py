@@ -6,6 +6,7 @@ Run by atspi.sh on a private desktop with an accessibility bus; drives the progr
 actions a screen reader offers. Usage: atspi.py <program> <dump file>
 '''
 
+import datetime
 import re
 import subprocess
 import sys
@@ -261,7 +262,11 @@ def main():
 
         # A task due in 35 s through the running instance: its warning starts 5 s later.
         del events[:]
-        subprocess.run([PROGRAM, '--shutdown', '--in', '35s'], check=False, capture_output=True, timeout=30)
+        handed = subprocess.run([PROGRAM, '--shutdown', '--in', '35s'], check=False, capture_output=True,
+                                timeout=30)
+        if handed.returncode != 0:
+            fail('vesperon --shutdown --in 35s: exit %d: %s' % (handed.returncode, handed.stderr))
+        print_due()
         said = wait_for('the notification of the new task', lambda: [
             e for e in events if e[0] == 'object:state-changed:showing' and e[1] == 'notification' and e[3] == 1])
         if said and not re.fullmatch(r'Shutdown: \d\d:\d\d:\d\d, \d\d/\d\d/\d{4}', said[0][2]):
@@ -311,9 +316,24 @@ def main():
                 fail('the cancel was told as %r' % told[0][2])
             elif told:
                 print('after Cancel, told: %r' % told[0][2], flush=True)
-    if failures:
-        sys.exit(1)
-    print('PASS', flush=True)
 
 
+def print_due():
+    '''Tells atspi.sh when the task is due, so it can check that nothing was asked of logind once that
+    moment has passed. The instance reports its local time; the desktop runs in UTC.'''
+    status = subprocess.run([PROGRAM, '--status', '--json'], check=False, capture_output=True, text=True,
+                            timeout=30)
+    found = re.search(r'"due":"([0-9T:.-]+)"', status.stdout)
+    if status.returncode != 0 or not found:
+        fail('vesperon --status --json: exit %d: %s' % (status.returncode, status.stdout + status.stderr))
+        return
+    text = found.group(1)
+    due = datetime.datetime.strptime(text, '%Y-%m-%dT%H:%M:%S.%f' if '.' in text else '%Y-%m-%dT%H:%M:%S')
+    print('task due at %.3f' % due.replace(tzinfo=datetime.timezone.utc).timestamp(), flush=True)
+
+
+# Every step that did not happen has failed above; a return from main() part way must not pass.
 main()
+if failures:
+    sys.exit(1)
+print('PASS', flush=True)

@@ -51,12 +51,21 @@ program_icon_click 1 2
 desktop_wait 10 program_main_shown || program_fail "the main window did not open from the tray"
 
 dump=${VESPERON_ATSPI_DUMP:-$desktop_work/trees.txt}
-"$desktop_python" "$here/atspi.py" "$program" "$dump" || {
+"$desktop_python" "$here/atspi.py" "$program" "$dump" | tee "$desktop_work/atspi.out"
+[ "${PIPESTATUS[0]}" -eq 0 ] || {
     cat "$dump" 2>/dev/null
     program_fail "the accessibility checks failed"
 }
-desktop_ended "$program_pid" && program_fail "the program ended"
-calls=$(desktop_calls_since_mark)
-[ -z "$calls" ] || program_fail "logind was asked, though the warning was cancelled: $calls"
-echo "no power request after Cancel was pressed over AT-SPI"
+# The task cancelled over AT-SPI: nothing is asked of logind once its moment has passed.
+due=$(sed -n 's/^task due at //p' "$desktop_work/atspi.out")
+[ -n "$due" ] || program_fail "atspi.py did not tell when the cancelled task was due"
+cancelled_task_kept() {
+    local calls
+    calls=$(desktop_calls_since_mark)
+    [ -z "$calls" ] || program_fail "logind was asked, though the warning was cancelled: $calls"
+    desktop_ended "$program_pid" && program_fail "the program ended"
+    awk -v d="$due" -v n="$(desktop_now)" 'BEGIN { exit !(n >= d + 2) }'
+}
+until cancelled_task_kept; do sleep 0.5; done
+echo "no power request 2 s after the cancelled task's moment; still running"
 echo PASS

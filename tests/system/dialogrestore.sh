@@ -33,15 +33,24 @@ minimise_and_restore() {  # <window id> <what>
 }
 # The clock line of the schedule dialog: its time at the left of the line at 209 (under the idle row).
 clock_shot() {  # <window id> <name>
-    import -window "$1" "$desktop_work/$2-full.png" 2>/dev/null &&
-        convert "$desktop_work/$2-full.png" -crop 130x14+15+209 +repage "$desktop_work/$2.png" ||
-        program_fail "no picture of the clock line"
+    local size
+    import -window "$1" "$desktop_work/$2-full.png" 2>"$desktop_work/capture.log" &&
+        convert "$desktop_work/$2-full.png" -crop 130x14+15+209 +repage "$desktop_work/$2.png" 2>>"$desktop_work/capture.log" ||
+        program_fail "no picture of the clock line: $(cat "$desktop_work/capture.log")"
+    size=$(identify -format '%wx%h' "$desktop_work/$2.png" 2>&1)
+    [ "$size" = 130x14 ] || program_fail "the picture of the clock line is $size, not 130x14"
 }
 clock_moves() {  # <window id> <name>: two pictures of the clock line 1.2 s apart differ
+    local pixels code
     clock_shot "$1" "$2-a"
     sleep 1.2
     clock_shot "$1" "$2-b"
-    [ "$(compare -metric AE "$desktop_work/$2-a.png" "$desktop_work/$2-b.png" null: 2>&1)" != 0 ]
+    # compare exits 0 for alike, 1 for different and prints the count; anything else is its own
+    # failure, which must never read as "the clock moved".
+    pixels=$(compare -metric AE "$desktop_work/$2-a.png" "$desktop_work/$2-b.png" null: 2>&1)
+    code=$?
+    [[ $code -le 1 && $pixels =~ ^[0-9]+$ ]] || program_fail "comparing the clock line ($2) failed: compare exited with $code: $pixels"
+    [ "$pixels" != 0 ]
 }
 
 program_start "$program"

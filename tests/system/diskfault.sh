@@ -9,18 +9,10 @@
 set -u
 program=$1
 template=$2
-if [ -z "${VESPERON_DISKFAULT_INSIDE:-}" ]; then
-    # The mounts below must vanish with the test and never touch the machine's own tree.
-    if ! VESPERON_DISKFAULT_INSIDE=1 unshare --mount --propagation private true 2>/dev/null; then
-        echo "FAIL: cannot make a private mount namespace (unshare --mount needs root or CAP_SYS_ADMIN);" \
-            "this test cannot run here"
-        exit 1
-    fi
-    VESPERON_DISKFAULT_INSIDE=1 exec unshare --mount --propagation private "$0" "$@"
-fi
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib/desktop.sh
 . "$here/lib/desktop.sh"
+desktop_in_private_mounts "$0" "$@"
 
 title="Vesperon 2.1"
 folder=${XDG_CONFIG_HOME:?}/Vesperon

@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/exitstates.XXXXXX") || exit 1
 trap 'desktop_stop_all; rm -rf "$desktop_work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" TZ=UTC LC_ALL=C
+export TZ=UTC LC_ALL=C
 unset LANG LANGUAGE LC_TIME
 lead=14  # seconds from start to the due moment: start-up, then the state is set up
 
@@ -26,17 +26,20 @@ message_box() { desktop_other_window "$program_title" vesperon 360x211 224x161 6
 main_window() { xwininfo -root -tree 2>/dev/null | awk '/"Vesperon 2\.1": \("vesperon" "vesperon"\)  360x211\+/ { print $1; exit }'; }
 
 # Brings the main window up: from the tray, or from the task bar where twm keeps it iconic.
+main_known() { [ -n "$(main_window)" ]; }
+main_viewable() { desktop_viewable "$(main_window)"; }
 open_main() {
     if desktop_panel_mapped; then
         program_icon_click 1 2
     else
-        desktop_wait 10 sh -c '[ -n "$1" ]' _ "$(main_window)"
+        desktop_wait 10 main_known || program_fail "no main window to bring back from the task bar"
         xdotool windowmap "$(main_window)"
-        sleep 0.3
+        desktop_wait 10 main_viewable || program_fail "the main window was not mapped again"
         xdotool windowfocus "$(main_window)"
     fi
     desktop_wait 10 program_main_shown || program_fail "the main window did not open"
-    sleep 0.3
+    # Keys go where the focus is.
+    desktop_wait 5 program_focused_on "$(main_window)" || program_fail "the main window has no keyboard focus"
 }
 
 set_up_state() {  # <state>
@@ -89,7 +92,8 @@ run_case() {  # <tray|none> <state>
         echo "FAIL: $tray, $state: still running 2 s after the request was accepted"
         failures=$((failures + 1))
     fi
-    [ "$tray" = tray ] && check "the tray icon is still there" eval '! program_has_icon'
+    local left
+    left=$(program_await_gone 5) || check "5 s after the end, $left" false
     check "temporary files left: $(program_leftovers)" [ -z "$(program_leftovers)" ]
     desktop_stop_all
 }

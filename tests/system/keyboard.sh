@@ -12,18 +12,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib/desktop.sh"
 # shellcheck source=lib/program.sh
 . "$here/lib/program.sh"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 desktop_start "$template"
 settings=$XDG_CONFIG_HOME/Vesperon/registry.reg
 mkdir -p "$HOME/Desktop" "$HOME/Documents"  # folders for the shortcuts dialog's boxes
 
 # Keys go where the X server's focus is; no window manager runs, so the program gives it itself.
-focused_on() {  # <window id>: the keyboard focus is in that window (or one of its children)
-    local focus
-    focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
-    [ "$((focus))" -eq "$(($1))" ] || xwininfo -id "$1" -children 2>/dev/null | grep -q "^ *$(printf '0x%x' "$focus") "
-}
+focused_on() { program_focused_on "$@"; }
 # The read-me window's title ("License Agreement — Vesperon 2.1") is not plain ASCII, which xwininfo
 # cannot show in the C locale: windows are found by class and size.
 ours() {  # <WxH>: prints the id of a visible window of ours of that size
@@ -44,11 +39,16 @@ gone() {  # <WxH>
 
 # The warning panel lies at (128, 136) of the main window, 225 x 45, over the logo and a strip of the
 # window's black below it: that strip shows the title colour or its flash colour while the warning shows.
+# A picture or a window position that cannot be had ends the test: it must never read as "not shown".
 warning_shown() {
     local x y w h colour
     read -r x y w h < <(desktop_window_box "$main")
-    import -window root "$desktop_work/screen.png" 2>/dev/null || return 1
-    colour=$(convert "$desktop_work/screen.png" -format "%[hex:p{$((x + 132)),$((y + 178))}]" info: | cut -c1-6)
+    [ -n "$x" ] || program_fail "the main window's position could not be read (xwininfo -id $main)"
+    import -window root "$desktop_work/screen.png" 2>"$desktop_work/capture.log" ||
+        program_fail "no picture of the screen: import exited with $?: $(cat "$desktop_work/capture.log")"
+    colour=$(convert "$desktop_work/screen.png" -format "%[hex:p{$((x + 132)),$((y + 178))}]" info: 2>&1)
+    [[ $colour =~ ^[0-9A-F]{6} ]] || program_fail "no colour read from the picture of the screen: $colour"
+    colour=${colour:0:6}
     [ "$colour" = 804000 ] || [ "$colour" = FF9B37 ]
 }
 setting() { grep "^\"$1\"=" "$settings" 2>/dev/null | cut -d'"' -f4; }

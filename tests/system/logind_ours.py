@@ -1,7 +1,9 @@
 '''logind for the power tests: python-dbusmock's stock logind template plus what our power
 service also asks for (Halt, CanHalt, GetSessionByPID) and one session of our own.
 
-Parameters beyond the stock template's: "CanHalt" (default "yes"), "SessionId" (default "c7").
+Parameters beyond the stock template's: "CanHalt" (default "yes"), "SessionId" (default "c7"),
+"AnswerDelay" (seconds CanPowerOff takes to answer "yes", and PowerOff to answer, default none: a
+request stays in flight twice that long).
 The stock template already has Suspend and Hibernate, and answers CanSuspend and CanHibernate
 with its parameters of those names (default "yes"): -p '{"CanSuspend": "na"}'.
 
@@ -44,4 +46,8 @@ def load(mock, parameters):
         ('LockSession', 's', '',
          LOCK_SESSION + (LOCKER_LOCKS if parameters.get('SessionLocker', 'yes') == 'yes' else '')),
     ])
+    if 'AnswerDelay' in parameters:
+        delay = float(parameters['AnswerDelay'])
+        mock.AddMethod(stock.MAIN_IFACE, 'CanPowerOff', '', 's', f'import time; time.sleep({delay}); ret = "yes"')
+        mock.AddMethod(stock.MAIN_IFACE, 'PowerOff', 'b', '', f'import time; time.sleep({delay})')
     mock.AddSession(session_id, 'seat0', dbus.UInt32(os.getuid()), 'tester', True)

@@ -27,7 +27,7 @@ done
 
 # The sections a reader looks for are there, in the usual order.
 rendered=$(MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null) || fail "man could not render the page"
-expected="NAME SYNOPSIS DESCRIPTION OPTIONS EXIT STATUS EXAMPLES FILES D-BUS INTERFACE SEE ALSO"
+expected="NAME SYNOPSIS DESCRIPTION OPTIONS EXIT STATUS ENVIRONMENT EXAMPLES FILES D-BUS INTERFACE SEE ALSO"
 found=$(grep -E '^[A-Z][A-Z -]+$' <<<"$rendered" | tr '\n' ' ' | sed 's/ $//')
 [[ $found == "$expected" ]] || fail "sections are '$found', not '$expected'"
 echo "manual page checks passed"

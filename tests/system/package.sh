@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Usage: package.sh CPACK BUILD_DIR SOURCE_DIR
 # Makes the Debian package of the built program into a temporary folder and checks it: the files
-# under /usr, a desktop entry that desktop-file-validate accepts, the dependencies, and a clean
-# install and removal into a scratch root that leave the user's settings alone.
+# under /usr, a desktop entry that desktop-file-validate accepts, the dependencies, no error or
+# warning from lintian, and a clean install and removal into a scratch root that leave the user's
+# settings alone.
 set -euo pipefail
 cpack=$1 build=$2 source=$3
 
-# scripts/setup.sh installs every one of these (cmake, dpkg, desktop-file-utils, binutils, libc-bin): a
-# missing one fails the test rather than skipping it.
-for tool in "$cpack" dpkg dpkg-deb desktop-file-validate readelf ldd; do
+# scripts/setup.sh installs every one of these (cmake, dpkg, desktop-file-utils, binutils, libc-bin,
+# lintian): a missing one fails the test rather than skipping it.
+for tool in "$cpack" dpkg dpkg-deb desktop-file-validate readelf ldd lintian; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (setup.sh test installs it)"; exit 1; }
 done
 [[ -x $build/vesperon ]] || { echo "FAIL: build the program first ($build/vesperon)"; exit 1; }
@@ -80,7 +81,22 @@ for icon in "$source"/assets/icons/hicolor/*/apps/vesperon.png; do
     cmp -s "$icon" "$root/usr/share/icons/hicolor/$size/apps/vesperon.png" || fail "icon $size not installed"
 done
 
-cmp -s "$source/docs/vesperon.1" "$root/usr/share/man/man1/vesperon.1" || fail "manual page not installed"
+# Compressed as the policy asks, and as they are in the sources.
+man=$root/usr/share/man/man1/vesperon.1.gz
+[[ -f $man ]] && gzip -dc "$man" | cmp -s "$source/docs/vesperon.1" - || fail "manual page not installed as vesperon.1.gz"
+doc=$root/usr/share/doc/vesperon
+changelog=$doc/changelog.gz
+[[ -f $changelog ]] && gzip -dc "$changelog" | cmp -s "$source/data/debian/changelog" - || fail "changelog.gz not installed"
+cmp -s "$source/data/debian/copyright" "$doc/copyright" || fail "copyright file not installed"
+# The changelog's first entry is this version.
+[[ $(gzip -dc "$changelog" 2>/dev/null | head -n 1) == "vesperon ($(field Version)) "* ]] ||
+    fail "the changelog does not start with version $(field Version)"
+
+# Debian's own checker: errors and warnings fail (root is told it should not run it; that is all).
+if ! lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>&1; then
+    cat "$work/lintian.out"
+    fail "lintian reports errors or warnings"
+fi
 cmp -s "$source/data/completion/vesperon" "$root/usr/share/bash-completion/completions/vesperon" ||
     fail "bash completion not installed"
 

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# The program on a real tray host (tests/system/lib/hosts.sh): xfce4-panel's systray (StatusNotifier
-# and XEmbed), lxqt-panel's statusnotifier (StatusNotifier only) or waybar in a headless sway
-# (Wayland; the program runs natively there, and once more through Xwayland). Everything is driven as
-# the host drives it: Activate, the menu over D-Bus (AboutToShow, GetLayout, Event "clicked").
-#   realtrays.sh <program> <logind template> xfce|lxqt|sway
-# Run 1: the panel starts 5 s after the program; its item still registers; one activation opens the
-# 360 x 211 window; the menu's states; the icon alternates during the countdown; the warning's
-# desktop notification carries Cancel; the stored daily task ends in PowerOff False, exit code 0
-# and the notification withdrawn.
-# Run 2: the notification's Cancel cancels the task (no request, notification withdrawn); with the
-# options dialog open the menu's states, and Exit ends the program with code 0.
-# VESPERON_SHOTS=<folder> keeps screenshots of the icon, the menu and the warning.
+# The program on a real tray host (tests/system/lib/hosts.sh, lib/shells.sh), driven as a person
+# drives it: the pointer clicks what the host drew (the icon found in a screenshot, the menu's rows,
+# the notification's Cancel), xdotool under X, a virtual pointer under Wayland.
+#   realtrays.sh <program> <logind template> <kind>
+# Kinds: xfce (xfce4-panel's systray: StatusNotifier and XEmbed), lxqt (lxqt-panel's
+# statusnotifier), sway (waybar in a headless sway; once more through Xwayland), plasma (KDE Plasma
+# 5.27), gnome (GNOME 43 with the AppIndicator extension), gnome-stock (GNOME with no tray at all),
+# gnome-wayland and plasma-wayland (the same shells as headless Wayland compositors). Plasma and
+# GNOME show their own notifications; the others get python-dbusmock's server, which has nothing to
+# click: its Cancel is invoked on its behalf.
+# With a tray (login_run, then panel_first_run):
+#   Run 1, the program before the panel (a login): it waits minimised (X) or shown (sway); the icon
+#   comes with the panel; one left click opens the window (GNOME: the menu, whose "Open Vesperon"
+#   does); the menu as drawn, with its states; a task from the command line; the warning brings the
+#   window above another program, the notification carries Cancel; left alone the task ends in
+#   PowerOff False within [0, +1] s of the second shown as due, exit code 0, notification withdrawn.
+#   Run 2, the panel first: the stored daily task's notification, its Cancel clicked (no request
+#   after the due moment); with the options dialog open the menu's states; Exit clicked: exit 0.
+# Stock GNOME (stock_run): minimised, reached by Alt+Tab and the Activities search, brought forward
+# by starting it again; the warning's window and banner, Cancel clicked; a task left alone.
+# Wayland (wayland_run): natively, the window never opened comes at 30 seconds, the program's menu
+# says so, the banner, the task carried out; once more through Xwayland.
+# Screenshots go to $VESPERON_SHOTS (kept on failure, or always with VESPERON_KEEP_SHOTS=1).
 set -u
 program=$1
 template=$2
@@ -20,174 +31,187 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib/desktop.sh"
 # shellcheck source=lib/hosts.sh
 . "$here/lib/hosts.sh"
-
-failures=0
-fail() { echo "FAIL: $kind: $*"; failures=$((failures + 1)); }
-stop() {
-    echo "FAIL: $kind: $*"
-    echo "== program output"
-    cat "$desktop_work"/program*.log 2>/dev/null
-    exit 1
-}
-shot() { [ -n "${VESPERON_SHOTS:-}" ] && mkdir -p "$VESPERON_SHOTS" && hosts_screenshot "$VESPERON_SHOTS/$kind-$1.png"; }
+# shellcheck source=lib/shells.sh
+. "$here/lib/shells.sh"
 
 hosts_begin
-hosts_start_"$kind" "$template"
-hosts_start_notifications actions body body-markup
-platform=xcb
-[ "$kind" = sway ] && platform=wayland
-config=$XDG_CONFIG_HOME
-[ -n "$hosts_user" ] && config=$desktop_work/user/config
+shells_program_on_path "$program"  # "vesperon", as the menu entry and a launcher start it
+hosts_monitor_early=1
+"hosts_start_$kind" "$template"
+# shellcheck source=lib/trayclicks.sh
+. "$here/lib/trayclicks.sh"  # after the start: it reads the session's folders
+case $kind in
+plasma* | gnome*) ;;  # the shell's own notifications
+*) hosts_start_notifications actions body body-markup ;;
+esac
+trap 'keep_shots; hosts_cleanup' EXIT
 
-# A daily task due that many seconds from now, in the session's settings.
-store_task() {  # <seconds>
-    due=$(($(date +%s) + $1))
-    XDG_CONFIG_HOME=$config desktop_write_daily_task "$due" 1
-    [ -n "$hosts_user" ] && chown -R "$hosts_uid:$hosts_gid" "$config/Vesperon"
-}
+# --- With a tray. Run 1: a panel that comes after the program; the task left alone.
+login_run() {
+    hosts_panel_stop
+    start_program program
+    await_splash
+    case $kind in
+    sway)  # sway cannot minimise: without a tray the window stays shown, not minimised to nowhere
+        desktop_wait 10 main_shown && echo "without a tray the window stays shown" ||
+            fail "without a tray the window is not shown"
+        ;;
+    gnome) echo "(GNOME's shell is its window manager too: with it stopped nothing can minimise a window)" ;;
+    *)
+        desktop_wait 10 main_iconic && echo "without a tray the window waits minimised in the task bar" ||
+            fail "without a tray the window is not minimised"
+        ;;
+    esac
+    hosts_panel_start
+    registered 30 || stop "the program's item did not reach the panel started after it"
+    desktop_wait 10 eval '! main_shown' && echo "the window went into the tray" || fail "the window stayed out of the tray"
+    await_icon 30 || stop "the panel does not show the icon"
+    echo "program first: the panel draws the icon at ${icon_w}x${icon_h} ($icon_kind)"
+    shot icon-program-first
 
-start_program() {  # <name> [VAR=value...]
-    local name=$1
-    shift
-    hosts_spawn "$name" env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM="$platform" "$@" "$program"
-    pid=$hosts_pid
-}
+    open_by_click || stop "one left click did not open the main window"
+    check_menu "Restore=off Minimize=on Exit=on" "with the window open"
 
-registered() { hosts_sni wait-pid "$pid" "$1" >/dev/null; }
-
-# The main window, seen as the user sees it: under X its 360 x 211 window mapped; under sway a
-# visible node of that title and size in sway's tree.
-window_shown() {  # <WxH>
+    # A task from the command line, due at a whole second shown by --status; the pointer rests on
+    # the icon (a tooltip must not cover the notification's Cancel) while another program is in front.
+    schedule_in 40
+    other_program_in_front
+    rest_on_icon
+    await_warning
     if [ "$kind" = sway ]; then
-        hosts_cmd swaymsg -t get_tree | "$desktop_python" -c '
-import json, sys
-w, h = map(int, sys.argv[1].split("x"))
-def walk(n):
-    if n.get("name") == "Vesperon 2.1" and n.get("visible") and (n["window_rect"]["width"], n["window_rect"]["height"]) == (w, h):
-        return True
-    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
-sys.exit(0 if walk(json.load(sys.stdin)) else 1)' "$1"
+        # sway tiles it beside the others, and gives the focus only on the user's own activation.
+        desktop_wait 5 main_shown && echo "at 30 seconds the window is shown (not focused: sway keeps the focus)" ||
+            fail "at 30 seconds the window is not shown"
     else
-        desktop_visible_window "Vesperon 2.1" "$1" >/dev/null
+        desktop_wait 5 main_above_other && echo "at 30 seconds the window came forward above another program" ||
+            fail "at 30 seconds the window is not above the other program"
     fi
-}
-main_shown() { window_shown 360x211; }
-
-# The menu as the host reads it: "Restore=on Minimize=off Exit=on".
-menu_states() {
-    hosts_sni menu "$pid" | awk '/label="(Restore|Minimize|Exit)"/ {
-        match($0, /label="[A-Za-z]+"/); label = substr($0, RSTART + 7, RLENGTH - 8)
-        match($0, /enabled=[a-z]+/); on = substr($0, RSTART + 8, RLENGTH - 8) == "true" ? "on" : "off"
-        out = out (out ? " " : "") label "=" on } END { print out }'
-}
-check_menu() {  # <expected> <when>
-    local states
-    states=$(menu_states)
-    [ "$states" = "$1" ] && echo "menu $2: $states" || fail "menu $2: $states, expected $1"
+    shot warning
+    cancel_uncovered || fail "something covers the notification's Cancel while the pointer rests on the icon"
+    left_alone
+    [ -n "${other_pid:-}" ] && kill "$other_pid"
 }
 
-key() {  # <modifier+key> to the main window, given the keyboard first as a click on it would
-    if [ "$kind" = sway ]; then
-        hosts_cmd swaymsg '[title="^Vesperon 2\.1$"] focus' >/dev/null
-        # A keyboard that comes into being: the program needs a moment to take it before the keys.
-        hosts_cmd wtype -s 500 -M "${1%%+*}" "${1#*+}" -m "${1%%+*}"
-    else
-        xdotool windowactivate --sync "$(desktop_visible_window "Vesperon 2.1" 360x211)" 2>/dev/null
-        xdotool key --clearmodifiers "$1"
-    fi
+# Run 2: the panel first; Cancel in the notification; a dialog open; Exit.
+panel_first_run() {
+    store_task 45
+    start_program program-2
+    await_splash
+    registered 30 || stop "the program's item did not register (panel up)"
+    await_icon 30 || stop "the panel does not show the icon (panel first)"
+    echo "shell first: the panel draws the icon at ${icon_w}x${icon_h}"
+    shot icon-shell-first
+    hosts_monitor_mark
+    desktop_mark_calls
+    desktop_wait $((due - 25 - $(date +%s))) notified || stop "no notification by the 30-second mark"
+    desktop_wait 5 main_shown && echo "at 30 seconds the window never opened in this run is shown" ||
+        fail "at 30 seconds the window (never opened in this run) is not shown"
+    cancel_in_notification
+    key alt+n
+    desktop_wait 10 window_shown 279x205 || { shot no-dialog; stop "the options dialog did not open"; }
+    check_menu "Restore=off Minimize=off Exit=on" "with the options dialog open" keep-open
+    shot dialog-menu
+    choose_in_menu Exit || stop "could not click Exit in the menu"
+    exit_code 10 || stop "Exit with the options dialog open did not end the program"
+    [ "$code" = 0 ] && echo "Exit with a dialog open: exit code 0" || fail "exit code $code"
 }
 
-# The notification server's log from a mark on (it is never cut: the server keeps writing to it).
-notes_mark() { notes_line=$(hosts_notifications | wc -l); }
-notes() { hosts_notifications | tail -n +$((notes_line + 1)); }
-notified() { notes | grep -q "Notify "; }
-withdrawn() { notes | grep -q "CloseNotification "; }
-exit_code() {  # <seconds>: waits for the program; its exit code in code
-    desktop_wait "$1" desktop_ended "$pid" || return 1
-    wait "$pid"
-    code=$?
-}
-
-# --- Run 1: a panel that comes after the program, the task run.
-hosts_panel_stop
-store_task 40
-desktop_mark_calls
-notes_mark
-start_program program
-sleep 4.5  # the splash ends after 3 s: the window goes where the user can still reach it
-if [ "$kind" = sway ]; then
-    # sway cannot minimise: without a tray the window stays shown, not minimised to nowhere.
-    main_shown && echo "without a tray the window stays shown" || fail "without a tray the window is not shown"
-else
-    iconic() { xprop -id "$(xwininfo -root -tree | awk '/"Vesperon 2\.1": \("vesperon" "vesperon"\)  360x211\+/ { print $1; exit }')" WM_STATE 2>/dev/null | grep -q Iconic; }
-    iconic && echo "without a tray the window waits minimised in the task bar" || fail "without a tray the window is not minimised"
-fi
-hosts_panel_start
-registered 15 || stop "the program's item did not reach the panel started 5 s after it"
-echo "the item registered with the panel that came 5 s after the program"
-desktop_wait 5 eval '! main_shown' && echo "the window went into the tray" || fail "the window stayed out of the tray"
-sleep 2  # past the splash (started 5 s before the panel)
-hosts_sni activate "$pid" 10 10 >/dev/null || stop "Activate failed"
-desktop_wait 10 main_shown || stop "one activation did not show the main window"
-echo "one activation shows the main window"
-check_menu "Restore=off Minimize=on Exit=on" "with the window open"
-if [ -n "${VESPERON_SHOTS:-}" ] && [ "$kind" != sway ]; then  # the host's own drawing of the menu
-    hosts_click 3 && sleep 0.5 && shot menu
-    xdotool key Escape
-fi
-changes=$(hosts_sni watch-icon "$pid" 4 | awk '/^IconPixmap changes:/ { print $NF }')
-[ "${changes:-0}" -ge 2 ] && echo "the icon changed $changes times in 4 s" || fail "the icon did not alternate: ${changes:-0} changes"
-shot icon
-desktop_wait $((due - 25 - $(date +%s))) notified || fail "no notification by the 30-second mark"
-line=$(notes | grep -m 1 "Notify ")
-echo "notification: $line"
-grep -q "'cancel', 'Cancel'" <<<"$line" || grep -q '"cancel", "Cancel"' <<<"$line" || fail "the notification has no Cancel action: $line"
-shot warning
-desktop_wait $((due + 6 - $(date +%s))) desktop_called PowerOff || stop "no PowerOff call by the due moment"
-calls=$(desktop_calls_since_mark | grep -m 1 ' PowerOff ')
-[ "${calls#* PowerOff }" = False ] || fail "PowerOff asked interactively: $calls"
-exit_code 3 || stop "still running 3 s after the request"
-[ "$code" = 0 ] && echo "the task ran: PowerOff False, exit code 0" || fail "exit code $code"
-withdrawn && echo "the notification was withdrawn" || fail "the notification was not withdrawn after the run"
-
-# --- Run 2: cancelled from the notification; a dialog open; Exit.
-desktop_mark_calls
-notes_mark
-store_task 34
-start_program program-2
-registered 15 || stop "the program's item did not register (panel up)"
-sleep 4  # past the splash, whose end sends the window back to the tray
-hosts_sni activate "$pid" 10 10 >/dev/null && desktop_wait 10 main_shown || stop "the window did not open"
-desktop_wait $((due - 25 - $(date +%s))) notified || stop "no notification by the 30-second mark"
-# The server numbers its notifications from 1 on; ours is the latest.
-id=$(hosts_notifications | grep -c "Notify ")
-hosts_notification_action "$id" cancel >/dev/null || fail "could not invoke the notification's action"
-desktop_wait 5 withdrawn && echo "Cancel in the notification withdrew it" || fail "the notification stayed after its Cancel"
-sleep $((due + 3 - $(date +%s)))
-desktop_ended "$pid" && stop "the program ended after its task was cancelled"
-[ -z "$(desktop_calls_since_mark | grep -E ' (PowerOff|Reboot|Halt|TerminateSession) ')" ] &&
-    echo "no request after the notification's Cancel" || fail "a request was made after Cancel: $(desktop_calls_since_mark)"
-key alt+n
-desktop_wait 10 window_shown 279x205 || { shot no-dialog; [ "$kind" = sway ] && hosts_cmd swaymsg -t get_tree | grep -E '"(name|focused|visible)"'; stop "the options dialog did not open"; }
-check_menu "Restore=off Minimize=off Exit=on" "with the options dialog open"
-shot dialog
-hosts_sni click "$pid" Exit >/dev/null || fail "could not click Exit"
-exit_code 5 || stop "Exit with the options dialog open did not end the program"
-[ "$code" = 0 ] && echo "Exit with a dialog open: exit code 0" || fail "exit code $code"
-
-# --- sway: the same program through Xwayland registers, opens and exits.
-if [ "$kind" = sway ]; then
+# sway: the same program through Xwayland registers, opens and exits.
+sway_xwayland_run() {
+    local display
     display=$(hosts_xwayland_display) || stop "sway has no Xwayland display"
     platform=xcb
     start_program program-xwayland DISPLAY="$display"
-    registered 15 || stop "through Xwayland the item did not register"
-    sleep 4
-    hosts_sni activate "$pid" 10 10 >/dev/null && desktop_wait 10 main_shown ||
-        fail "through Xwayland one activation did not show the window"
-    hosts_sni click "$pid" Exit >/dev/null
-    exit_code 5 || stop "through Xwayland Exit did not end the program"
+    await_splash
+    registered 30 || stop "through Xwayland the item did not register"
+    open_by_click || fail "through Xwayland one left click did not open the window"
+    open_menu && choose_in_menu Exit || stop "through Xwayland could not click Exit"
+    exit_code 10 || stop "through Xwayland Exit did not end the program"
     [ "$code" = 0 ] && echo "through Xwayland: registered, opened, Exit code 0" || fail "Xwayland exit code $code"
-fi
+}
+
+# --- Stock GNOME: no tray at all. The window waits minimised and is reached as any window is.
+stock_run() {
+    start_program program
+    await_splash
+    desktop_wait 10 gnome_main_is "true|false|false" && echo "no tray: the window waits minimised" ||
+        fail "without a tray the window is not minimised: $(gnome_main)"
+    shot stock-minimised
+    gnome_keys Alt_L+Tab
+    desktop_wait 5 gnome_main_is "false|true|true" && echo "Alt+Tab brings it up, focused" ||
+        fail "Alt+Tab did not bring the window up: $(gnome_main)"
+    shot stock-alt-tab
+    minimise_by_keys
+    gnome_keys Super_L
+    desktop_wait 5 eval '[ "$(shells_gnome overview)" = true ]' || stop "Super did not open the Activities overview"
+    gnome_keys v e s p e r o n
+    desktop_wait 10 search_shows_icon || { shot no-search-result; stop "the Activities search shows no Vesperon"; }
+    shot stock-search
+    gnome_keys Return
+    desktop_wait 5 gnome_main_is "false|true|true" && echo "Activities, \"vesperon\", Return: the window comes up, focused" ||
+        fail "the Activities search did not bring the window up: $(gnome_main)"
+    minimise_by_keys
+    started_again
+
+    # The warning reaches the user from the minimised window: above another program, the banner's
+    # Cancel clicked; then a task left alone.
+    minimise_by_keys
+    schedule_in 34
+    other_program_in_front
+    await_warning
+    desktop_wait 5 gnome_main_is "false|true|true" && echo "at 30 seconds the window comes up from minimised, focused" ||
+        fail "at 30 seconds the window is not up: $(gnome_main)"
+    desktop_wait 5 main_above_other && echo "above another program" || fail "the window is not above the other program"
+    shot warning
+    cancel_in_notification
+    schedule_in 34
+    await_warning
+    left_alone
+}
+
+# --- Wayland: the warning's window, its banner and the task, natively and through Xwayland.
+wayland_run() {
+    platform=wayland
+    start_program program
+    await_splash
+    echo "the splash was placed at $splash_at by the compositor"
+    registered 30 || stop "the program's item did not register"
+    await_icon 30 || stop "the panel does not show the icon"
+    echo "natively: the panel draws the icon at ${icon_w}x${icon_h}"
+    schedule_in 40
+    await_warning
+    desktop_wait 5 main_shown && echo "at 30 seconds the window never opened in this run appears" ||
+        fail "at 30 seconds the window is not shown: $(shells_windows | grep Vesperon)"
+    # Plasma's popup stays over the tray's menu: closed by its button, as a user would; the task goes on.
+    [ "$kind" = plasma-wayland ] && dismiss_popup
+    check_menu "Restore=off Minimize=on Exit=on" "during the warning (the program's own state)"
+    # GNOME shows no tooltip: the menu's first line tells the time left.
+    [ "$kind" = gnome-wayland ] && ! grep -Eq '^Shutdown in 0:00:[0-9]{2}\|off$' <<<"$menu_first_line" &&
+        fail "GNOME's menu has no greyed time-left line first: $menu_first_line"
+    shot warning
+    left_alone
+
+    platform=xcb
+    start_program program-xwayland $(shells_xwayland_env)
+    await_splash
+    registered 30 || stop "through Xwayland the item did not register"
+    schedule_in 35
+    await_warning
+    desktop_wait 5 main_shown && echo "through Xwayland: at 30 seconds the window appears" ||
+        fail "through Xwayland at 30 seconds the window is not shown"
+    shot warning-xwayland
+    left_alone
+}
+
+case $kind in
+gnome-stock) stock_run ;;
+*-wayland) wayland_run ;;
+*)
+    login_run
+    panel_first_run
+    [ "$kind" = sway ] && sway_xwayland_run
+    ;;
+esac
 
 [ "$failures" -eq 0 ] && echo PASS
 exit $((failures > 0))

@@ -7,12 +7,16 @@
 # 24-hour clock, which this test sets): the error box for a non-numeric sd_daily (answered), a tray
 # icon that changes as the countdown runs for a daily task, a still one otherwise. Of a mangled file
 # nothing more is asked; an error box it shows is answered.
-#   settingsfuzz.sh <program> <MangleSettings> <logind template>
-# VESPERON_SETTINGSFUZZ_COUNT sets the number of mangled files (hand-made ones come on top).
+#   settingsfuzz.sh <program> <MangleSettings> <logind template> [<i>/<n>]
+# VESPERON_SETTINGSFUZZ_COUNT sets the number of mangled files (hand-made ones come on top). With
+# <i>/<n>, this run takes every n-th file from the i-th on (0 to n-1), hand-made or mangled, and share
+# 0 the task due at once: the shares run side by side as tests of their own.
 set -u
 program=$1
 mangle=$2
 template=$3
+share=${4:-0/1}
+share_index=${share%/*} shares=${share#*/}
 count=${VESPERON_SETTINGSFUZZ_COUNT:-150}
 seed=${VESPERON_SETTINGSFUZZ_SEED:-20261216}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,14 +41,20 @@ error_box() { desktop_other_window "$title" vesperon 224x161 360x211 22x22; }
 no_tray_icon() { ! desktop_tray_has vesperon; }
 # A counting-down task shows itself by its tray icon, which changes every second from about two
 # seconds after it is embedded. Two changes are asked for: one alone may be the icon's first painting.
+# A picture that cannot be taken or compared is a failure of its own (counted here), never a
+# "no change" or a "change".
 icon_blinks() {  # <seconds to watch>
-    local id i changes=0
+    local id i changes=0 pixels code
     id=$(desktop_tray_icon vesperon | awk '{ print $1 }')
-    [ -n "$id" ] && import -window "$id" "$desktop_work/icon-0.png" 2>/dev/null || return 1
+    [ -n "$id" ] || { fail "no tray icon to watch"; return 1; }
+    import -window "$id" "$desktop_work/icon-0.png" 2>/dev/null || { fail "no picture of the tray icon"; return 1; }
     for ((i = 1; i <= $1 * 5 / 2; i++)); do
         sleep 0.4
-        import -window "$id" "$desktop_work/icon-$i.png" 2>/dev/null || return 1
-        if [ "$(compare -metric AE "$desktop_work/icon-$((i - 1)).png" "$desktop_work/icon-$i.png" null: 2>&1)" != 0 ]; then
+        import -window "$id" "$desktop_work/icon-$i.png" 2>/dev/null || { fail "no picture of the tray icon"; return 1; }
+        pixels=$(compare -metric AE "$desktop_work/icon-$((i - 1)).png" "$desktop_work/icon-$i.png" null: 2>&1)
+        code=$?
+        [[ $code -le 1 && $pixels =~ ^[0-9]+$ ]] || { fail "comparing pictures of the tray icon: compare exited with $code: $pixels"; return 1; }
+        if [ "$pixels" != 0 ]; then
             changes=$((changes + 1))
             [ "$changes" -ge 2 ] && return 0
         fi
@@ -59,9 +69,8 @@ answer_error_box() {  # <name> <box>
 }
 
 desktop_start "$template"
-# What this test looks for is a crash, a hang or a write. A leak fails the runs of signal.sh and
-# e2e.sh (LeakSanitizer's exit code); over this many start-ups LeakSanitizer's own tracer
-# sometimes crashes on a thread that is just ending ("Tracer caught signal 11").
+# What this test looks for is a crash, a hang or a write; a leak at the end fails exitpaths.sh,
+# signal.sh and e2e.sh, and here the leak check would add its time to each of the many start-ups.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 files=$desktop_work/files
 mkdir -p "$files"
@@ -152,18 +161,27 @@ run() {
 }
 
 begin=$(desktop_now)
-# First a daily task due 12 s from now: the real start-up resumes it and it runs.
-desktop_write_daily_task "$(($(date +%s) + 12))" 1
-cp "$settings" "$files/h-due-now.reg"
-run "$files/h-due-now.reg" due
+if [ "$share_index" = 0 ]; then
+    # First a daily task due 12 s from now: the real start-up resumes it and it runs.
+    desktop_write_daily_task "$(($(date +%s) + 12))" 1
+    cp "$settings" "$files/h-due-now.reg"
+    run "$files/h-due-now.reg" due
+fi
+line=0
 while read -r name expect; do
+    line=$((line + 1))
+    [ $(((line - 1) % shares)) = "$share_index" ] || continue
     run "$files/$name" "$expect"
     [ "$failures" -lt 5 ] || { echo "stopping after $failures failures"; break; }
 done <"$files/expected.txt"
 
-echo "$runs start-ups ($count mangled files, seed $seed, and $(($(grep -c '^h-' "$files/expected.txt") + 1)) made by hand) in $(since "$begin") s:" \
+echo "$runs start-ups (share $share of $count mangled files, seed $seed, and $(($(grep -c '^h-' "$files/expected.txt") + 1)) made by hand) in $(since "$begin") s:" \
     "of the hand-made, $resumed resumed a task, $boxes showed the error box, $plain started plain;" \
     "$mangled_boxes mangled files showed the error box; $powered_off ran a task due then"
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
-[ "$resumed" -gt 0 ] && [ "$boxes" -gt 0 ] && [ "$plain" -gt 0 ] || { echo "FAIL: not every start-up path was reached"; exit 1; }
+# The hand-made files, over all the shares, reach every start-up path.
+for kind in error resume plain; do
+    grep -q "^h-.* $kind\$" "$files/expected.txt" || { echo "FAIL: no hand-made file for the path '$kind'"; exit 1; }
+done
+[ "$runs" -gt 0 ] || { echo "FAIL: share $share held no file"; exit 1; }
 echo PASS

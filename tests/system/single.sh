@@ -28,9 +28,11 @@ desktop_start_xvfb
 export QT_QPA_PLATFORM=xcb
 note "Xvfb on $DISPLAY"
 
-# Starts a copy; its PID goes to $last.
+# Starts a copy; its PID goes to $last. The session bus address is one where nothing listens
+# (tests/isolated.sh): with none at all libdbus would start a bus through X11 (dbus-x11) that both
+# copies share and outlives the test, and the second copy would bring the first one's window forward.
 start() {
-    env -u DBUS_SESSION_BUS_ADDRESS "$program" >"$work/out.${#started[@]}" 2>&1 &
+    "$program" >"$work/out.${#started[@]}" 2>&1 &
     last=$!
     started+=("$last")
 }

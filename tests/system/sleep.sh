@@ -20,7 +20,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 desktop_start "$template"
 desktop_start_session_bus
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 called() { desktop_calls_since_mark | grep -E "^[0-9.]+ ($1)( |$)"; }

@@ -1,34 +1,29 @@
 #!/usr/bin/python3
-"""Plays a StatusNotifierItem host on the session bus (DBUS_SESSION_BUS_ADDRESS), for tests.
+"""Reads the StatusNotifierItem side of the session bus (DBUS_SESSION_BUS_ADDRESS), for tests.
 
   sni.py watcher [SECONDS]             waits for org.kde.StatusNotifierWatcher with a host
                                        registered; prints the watcher's process id
   sni.py list                          prints each registered item: service path pid
   sni.py wait-pid PID [SECONDS]        waits for an item of that process; prints: service path
   sni.py props ITEM                    prints Status, ToolTip, IconPixmap digest, Menu, ItemIsMenu...
-  sni.py activate ITEM [X Y]           calls Activate(x, y)
-  sni.py secondary ITEM [X Y]          calls SecondaryActivate(x, y)
-  sni.py context ITEM [X Y]            calls ContextMenu(x, y)
   sni.py menu ITEM                     AboutToShow(0), then GetLayout(0, -1, []): prints one line per
                                        entry: depth-indented id, label, enabled, visible, type
-  sni.py click ITEM LABEL              sends Event(id, "clicked", "", 0) to the entry of that label
-                                       (mnemonic marks ignored)
-  sni.py watch-icon ITEM SECONDS       counts NewIcon signals and IconPixmap changes (polled each
-                                       0.1 s) over that time
   sni.py notify-action ID KEY          makes the mock notification server emit ActionInvoked(id, key)
+                                       (it draws nothing a pointer could click)
 
 ITEM is "service/path" as `list` prints it (service alone means /StatusNotifierItem), or a process
-id. Every wait is bounded; the exit code is nonzero on failure, with the reason on stderr.
+id. It only reads what an item offers: clicks on the icon and its menu are a person's, made on
+what the host drew (realtrays.sh). Every wait is bounded; the exit code is nonzero on failure,
+with the reason on stderr.
 """
-import functools
 import hashlib
-import inspect
 import sys
 import time
 
 import dbus
 from dbus.mainloop.glib import DBusGMainLoop
-from gi.repository import GLib
+
+import commands  # tests/system/commands.py, beside this file
 
 WATCHER = 'org.kde.StatusNotifierWatcher'
 WATCHER_PATH = '/StatusNotifierWatcher'
@@ -58,7 +53,10 @@ def pid_of(service):
 
 
 def split_item(entry):
-    """A watcher entry: "service/path", or a service alone (path /StatusNotifierItem)."""
+    """A watcher entry: "service/path" (GNOME's: "service@/path"), or a service alone (path
+    /StatusNotifierItem)."""
+    if '@/' in entry:
+        entry = entry.replace('@/', '/', 1)
     slash = entry.find('/')
     if slash < 0:
         return entry, '/StatusNotifierItem'
@@ -169,17 +167,6 @@ def cmd_props(arg):
         print(f'ToolTip: icon={icon_name!s} images={len(images)} title={title!s} text={body!s}')
 
 
-def cmd_call(method, arg, x='0', y='0'):
-    service, path = resolve(arg)
-    try:
-        obj = bus.get_object(service, path, introspect=False)
-        obj.get_dbus_method(method, ITEM_IFACE)(dbus.Int32(int(x)), dbus.Int32(int(y)),
-                                               timeout=CALL_TIMEOUT)
-    except dbus.DBusException as e:
-        fail(f'{method} on {service}{path}: {e.get_dbus_name()}: {e.get_dbus_message()}')
-    print(f'{method} sent')
-
-
 def menu_of(arg):
     service, path = resolve(arg)
     menu_path = item_props(service, path).get('Menu')
@@ -220,48 +207,6 @@ def cmd_menu(arg):
               f' type={props.get("type", "standard")}')
 
 
-def cmd_click(arg, label):
-    menu = menu_of(arg)
-    matches = [e for _, e, p in layout(menu) if plain(str(p.get('label', ''))) == label]
-    if not matches:
-        fail(f'no menu entry labelled "{label}"')
-    try:
-        menu.Event(dbus.Int32(matches[0]), 'clicked', dbus.String('', variant_level=1),
-                   dbus.UInt32(0), timeout=CALL_TIMEOUT)
-    except dbus.DBusException as e:
-        # The program may end while answering: that is no failure of the click.
-        if e.get_dbus_name() != 'org.freedesktop.DBus.Error.NoReply':
-            fail(f'Event: {e.get_dbus_name()}: {e.get_dbus_message()}')
-    print(f'clicked {matches[0]} "{label}"')
-
-
-def cmd_watch_icon(arg, seconds):
-    service, path = resolve(arg)
-    signals = [0]
-    bus.add_signal_receiver(lambda *_: signals.__setitem__(0, signals[0] + 1), signal_name='NewIcon',
-                            dbus_interface=ITEM_IFACE, bus_name=service, path=path)
-    obj = bus.get_object(service, path, introspect=False)
-    state = {'last': None, 'changes': 0}
-
-    def poll():
-        try:
-            pixmaps = obj.Get(ITEM_IFACE, 'IconPixmap', dbus_interface=PROPS, timeout=CALL_TIMEOUT)
-        except dbus.DBusException:
-            return True  # gone for a moment: count from what comes back
-        digest = pixmap_digest(pixmaps)[0]
-        if state['last'] is not None and digest != state['last']:
-            state['changes'] += 1
-        state['last'] = digest
-        return True
-    poll()
-    loop = GLib.MainLoop()
-    GLib.timeout_add(100, poll)
-    GLib.timeout_add(int(float(seconds) * 1000), loop.quit)
-    loop.run()
-    print(f'NewIcon signals: {signals[0]}')
-    print(f'IconPixmap changes: {state["changes"]}')
-
-
 def cmd_notify_action(notification_id, key):
     try:
         mock = bus.get_object('org.freedesktop.Notifications', '/org/freedesktop/Notifications',
@@ -280,30 +225,20 @@ COMMANDS = {
     'list': cmd_list,
     'wait-pid': cmd_wait_pid,
     'props': cmd_props,
-    'activate': functools.partial(cmd_call, 'Activate'),
-    'secondary': functools.partial(cmd_call, 'SecondaryActivate'),
-    'context': functools.partial(cmd_call, 'ContextMenu'),
     'menu': cmd_menu,
-    'click': cmd_click,
-    'watch-icon': cmd_watch_icon,
     'notify-action': cmd_notify_action,
 }
 
 
 def main():
     global bus
-    try:
-        command = COMMANDS[sys.argv[1]]
-        inspect.signature(command).bind(*sys.argv[2:])
-    except (IndexError, KeyError, TypeError):
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
+    command, arguments = commands.chosen(COMMANDS, __doc__)
     DBusGMainLoop(set_as_default=True)
     try:
         bus = dbus.SessionBus()
     except dbus.DBusException as e:
         fail(f'no session bus: {e.get_dbus_message()}')
-    command(*sys.argv[2:])
+    command(*arguments)
 
 
 if __name__ == '__main__':

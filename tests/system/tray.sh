@@ -10,7 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib/program.sh"
 desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/tray.XXXXXX") || exit 1
 trap 'desktop_stop_all; rm -rf "$desktop_work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 desktop_start_xvfb
 
 # --- 1. With trayer as the tray host.
@@ -18,8 +17,9 @@ desktop_start_trayer
 program_start "$app"
 # The splash comes and goes; its end hides the main window in the same step.
 program_await_startup
-program_main_shown && program_fail "the main window is visible after the splash"
-echo "after the splash only the tray icon is left"
+main_hidden() { ! program_main_shown; }
+desktop_holds 2 main_hidden || program_fail "the main window is visible after the splash"
+echo "after the splash only the tray icon is left (the main window stayed hidden for 2 s)"
 program_icon_click 1 2
 desktop_wait 10 program_main_shown || program_fail "a double click on the icon did not show the main window"
 echo "double click shows the main window"
@@ -29,7 +29,8 @@ program_menu_choose "$program_menu" 3
 program_await_exit 5 || program_fail "Exit from the tray menu did not end the program"
 code=$program_code
 [ "$code" -eq 0 ] || program_fail "the program ended with $code"
-echo "menu Exit ends the program"
+left=$(program_await_gone 5) || program_fail "5 s after Exit, $left"
+echo "menu Exit ends the program; its window and tray icon are gone"
 desktop_stop_all
 desktop_start_xvfb
 

@@ -14,7 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/traymodal.XXXXXX") || exit 1
 trap 'desktop_stop_all; rm -rf "$desktop_work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 desktop_start_xvfb
 desktop_start_trayer
 
@@ -68,6 +67,8 @@ for case in ${VESPERON_TRAYMODAL_CASES:-none schedule options about shortcuts re
     program_await_startup
     program_icon_click 1 2
     desktop_wait 10 program_main_shown || program_fail "a double click on the icon did not open the window"
+    main=$(program_window "$program_main_size")
+    desktop_wait 5 program_focused_on "$main" || program_fail "the window opened from the tray has no keyboard focus"
     sleep 0.5  # past the double-click time, so the next click is a click of its own
     window=""
     open_case "$case"
@@ -79,8 +80,9 @@ for case in ${VESPERON_TRAYMODAL_CASES:-none schedule options about shortcuts re
     [ "$case" = none ] && expected="off on on"
     program_open_menu
     menu=$program_menu
-    states=$(program_menu_states "$menu")
-    [ "$states" = "$expected" ] || { echo "FAIL: $case: menu items $states, expected $expected"; failures=$((failures + 1)); }
+    # The menu is mapped before it is drawn: its picture is read until it shows the items.
+    menu_reads() { states=$(program_menu_states "$menu") && [ "$states" = "$expected" ]; }
+    desktop_wait 3 menu_reads || { echo "FAIL: $case: menu items $states, expected $expected"; failures=$((failures + 1)); }
     key Escape
     desktop_wait 5 sh -c '! xwininfo -id "$1" | grep -q IsViewable' _ "$menu" || program_fail "the menu did not close"
 
@@ -105,8 +107,7 @@ for case in ${VESPERON_TRAYMODAL_CASES:-none schedule options about shortcuts re
     fi
     code=$program_code
     [ "$code" = 0 ] || { echo "FAIL: $case: exit code $code"; failures=$((failures + 1)); }
-    desktop_visible_window "$program_title" "" >/dev/null && { echo "FAIL: $case: a window is still shown"; failures=$((failures + 1)); }
-    program_has_icon && { echo "FAIL: $case: the tray icon is still there"; failures=$((failures + 1)); }
+    left=$(program_await_gone 5) || { echo "FAIL: $case: 5 s after the end, $left"; failures=$((failures + 1)); }
     left=$(program_leftovers)
     [ -z "$left" ] || { echo "FAIL: $case: temporary files left: $left"; failures=$((failures + 1)); }
     echo "Exit: code $code"

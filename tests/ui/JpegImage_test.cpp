@@ -101,7 +101,7 @@ private slots:
         QTest::newRow("cut in the header") << splash.left(100) << "could not be read";
         QTest::newRow("cut in the data") << splash.left(splash.size() / 2) << "could not be read";
         QTest::newRow("end marker missing") << splash.left(splash.size() - 2) << "could not be read";
-        QTest::newRow("png") << Resource(QStringLiteral(":/icons/vesperon-live.png")) << "Not a JPEG";
+        QTest::newRow("png") << Resource(QStringLiteral(":/icons/live/vesperon-live-22.png")) << "Not a JPEG";
         QTest::newRow("text") << QByteArray("hello, this is not a picture\n") << "Not a JPEG";
         QTest::newRow("start marker only") << QByteArray("\xFF\xD8", 2) << "could not be read";
         QByteArray huge = splash;

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include "ui/CountdownFixture.h"
 #include "ui/EventLoop.h"
@@ -160,10 +161,25 @@ private slots:
         QFETCH(QString, status);
         Create();
         app->power.answer = answer;
-        StartTask(action, 1400);
-        QCOMPARE(ExitCodeOf([this] { Tick(); }), exitCode);
+        StartTask(action, 1000);
+        QCOMPARE(ExitCodeOf([this] { Tick(); }), exitCode);  // the tick lands on the due moment
         QCOMPARE(static_cast<int>(app->power.requests.size()), requests);
         QCOMPARE(main->ForTest().dueTimeLabel->text(), status);
+        QVERIFY(!main->CountdownRunning());
+    }
+
+    // A tick that shows zero before the moment itself (400 ms early) waits for the next one: the
+    // request never comes before the second shown as due.
+    void heldZeroWaitsForTheMoment() {
+        Create();
+        app->power.answer = PowerAnswer::Accepted;
+        StartTask(1, 1400);
+        QCOMPARE(ExitCodeOf([this] { Tick(); }), 99);
+        QVERIFY(app->power.requests.empty());
+        QVERIFY(main->CountdownRunning());
+        QCOMPARE(main->ForTest().remainingLabel->text(), QStringLiteral("0 hour(s)  0 minute(s)  0 second(s)"));
+        QCOMPARE(ExitCodeOf([this] { Tick(400); }), 0);
+        QCOMPARE(app->power.requests, (std::vector<vesperon::PowerRequest>{{vesperon::PowerAction::PowerOff, false}}));
         QVERIFY(!main->CountdownRunning());
     }
 
@@ -263,7 +279,7 @@ private slots:
     void lateSleepAnswerLeavesANewTaskAlone() {
         Create();
         app->power.hold = true;
-        StartTask(4, 1400);
+        StartTask(4, 1000);
         Tick();
         QCOMPARE(app->power.requests.size(), 1u);
         StartTask(2, 60'000);
@@ -276,7 +292,7 @@ private slots:
     void lateErrorDoesNotCancelANewTask() {
         Create();
         app->power.hold = true;
-        StartTask(1, 1400);
+        StartTask(1, 1000);
         Tick();
         QCOMPARE(app->power.requests.size(), 1u);
         StartTask(2, 60'000);  // the user sets a new task while the system has not answered
@@ -312,6 +328,13 @@ private slots:
         QVERIFY(!(main->windowState() & Qt::WindowMinimized));
         QVERIFY(!app->about->isVisible());
         QCOMPARE(app->about->result(), vesperon::ui::kModalCancel);
+        // Above other programs' windows for the warning, and no longer once it is over.
+        QVERIFY(main->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(main->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        main->CancelTask();
+        QVERIFY(!(main->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(!(main->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(main->isVisible());
     }
 
     void theScheduleDialogKeepsOthersOpenAtThirtyAndStaysAtZero() {
@@ -322,6 +345,7 @@ private slots:
         Tick();
         QVERIFY(main->isVisible());
         QVERIFY(app->about->isVisible());
+        QVERIFY(!(main->windowFlags() & Qt::WindowStaysOnTopHint));  // not above its own dialog
         for (int i = 0; i < 30; ++i) Tick();
         QCOMPARE(app->power.requests.size(), 1u);
         QVERIFY(!app->about->isVisible());
@@ -332,7 +356,7 @@ private slots:
     void atZeroWithNoDialogTheWindowGoesToTheTray() {
         Create();
         main->show();
-        StartTask(1, 1400);
+        StartTask(1, 1000);
         Tick();
         QVERIFY(!main->isVisible() || main->isMinimized());  // to the tray, or the task bar without one
         QCOMPARE(app->power.requests.size(), 1u);
@@ -352,7 +376,7 @@ private slots:
         QFETCH(QString, end);
         QFETCH(int, requests);
         Create();
-        StartTask(2, 31'400);
+        StartTask(2, 31'000);
         Tick();  // 30 left: the window comes forward, the warning starts
         QCOMPARE(app->notifier.log, std::vector<std::string>{"show: This computer is Restarting!"});
         QCOMPARE(app->notifier.shown->bodyWithCancel, "Due at 2:06:04 PM, 12/16/2026. Choose Cancel to abort.");
@@ -376,7 +400,7 @@ private slots:
     void noNotificationWithTheWarningOff() {
         Create();
         app->ctx->options.warning = false;
-        StartTask(1, 31'400);
+        StartTask(1, 31'000);
         for (int i = 0; i < 5; ++i) Tick();
         QVERIFY(!app->notifier.shown);
         QVERIFY(std::find(app->notifier.log.begin(), app->notifier.log.end(),
@@ -385,7 +409,7 @@ private slots:
 
     void cancelDuringTheWarning() {
         Create();
-        StartTask(3, 10'400);
+        StartTask(3, 10'000);
         Tick();
         Tick();
         QVERIFY(!main->ForTest().warningPanel->isHidden());

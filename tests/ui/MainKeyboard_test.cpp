@@ -46,6 +46,7 @@ class MainKeyboardTest : public QObject {
 
     std::unique_ptr<TestApp> app_;
     vesperon::ui::MainWindow* main_ = nullptr;
+    DateTime due_{};
 
     const vesperon::ui::MainWindow::Controls& C() const { return main_->ForTest(); }
     QWidget* Focused() const { return QApplication::focusWidget(); }
@@ -57,12 +58,19 @@ class MainKeyboardTest : public QObject {
     // A shutdown due in dueInMs, counted down as after the schedule dialog's ok.
     void StartTask(std::int64_t dueInMs) {
         const DateTime due{app_->clock.now.ms + dueInMs};
+        due_ = due;
         vesperon::PlannedSchedule plan;
         plan.inputs.atTimeMode = false;
         plan.task.scheduledTime = due.TimeOnly();
         plan.task.scheduledDate = due.DateOnly();
         main_->ScheduleTask(plan);
         main_->OnCountdownTick();
+    }
+    // The clock at the task's due moment, and the countdown's own timer given the time to fire,
+    // as it would were the task still counting down.
+    void PassTheDueMoment() {
+        app_->clock.Advance(due_.ms - app_->clock.now.ms);
+        QTest::qWait(1300);
     }
     void TickTo(int secondsLeft) {
         while (main_->CountdownForTest().previous->remaining > secondsLeft) {
@@ -193,6 +201,14 @@ private slots:
         };
         QCOMPARE(dotsOnTop(plain), 0);
         QVERIFY(dotsOnTop(ringed) >= schedule->width() / 3);
+
+        // A focus the program gave shows nothing until a key reaches the control.
+        main_->setFocus(Qt::OtherFocusReason);
+        schedule->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(schedule->grab().toImage(), plain);
+        Key(Qt::Key_Shift);
+        QCOMPARE(Focused(), schedule);
+        QVERIFY(dotsOnTop(schedule->grab().toImage()) >= schedule->width() / 3);
     }
 
     void enterAndSpacePressTheFocusedControl_data() {
@@ -256,6 +272,7 @@ private slots:
         QVERIFY(!C().warningPanel->isVisible());
         QCOMPARE(Name(C().taskLine), QStringLiteral("Shutdown: cancelled"));
         QCOMPARE(Focused(), C().taskLine);  // not the next control, lit as if by Tab
+        PassTheDueMoment();
         QVERIFY(app_->power.requests.empty());
     }
 
@@ -300,6 +317,8 @@ private slots:
         QTest::keyClick(C().cancelTaskMenu, Qt::Key_Down);
         QTest::keyClick(C().cancelTaskMenu, Qt::Key_Return);
         QTRY_VERIFY(!main_->CountdownRunning());
+        PassTheDueMoment();
+        QVERIFY(app_->power.requests.empty());
     }
 };
 

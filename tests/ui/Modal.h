@@ -14,7 +14,7 @@
 
 namespace vesperon::testing {
 
-// Runs action on the next modal window of type T as soon as it is up. A window that never comes
+// Runs action on the next modal window of type T as soon as it is up and active. A window that never comes
 // is reported through done(false); a modal window of another type left open after the time limit is
 // closed, so the test ends instead of hanging.
 template <typename T>
@@ -25,7 +25,10 @@ void WhenModal(std::function<void(T*)> action, int timeoutMs = 5000) {
     clock->start();
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, action, timeoutMs] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* window = qobject_cast<T*>(modal); window && window->isVisible()) {
+        // Only once it is the active window, as a person sees it: closed before its activation is
+        // handled, the window would be made active while hidden and keep the keyboard.
+        if (auto* window = qobject_cast<T*>(modal);
+            window && window->isVisible() && QApplication::activeWindow() == window) {
             timer->stop();
             timer->deleteLater();
             action(window);

@@ -36,7 +36,7 @@ private slots:
         QFETCH(QString, message);
         Create();
         app->power.answer = PowerAnswer::Refused;
-        StartTask(action, 1400);
+        StartTask(action, 1000);  // the tick lands on the due moment
         if (message.isEmpty()) {
             Tick();
             QCOMPARE(app->power.requests.size(), 1u);

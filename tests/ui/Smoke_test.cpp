@@ -19,7 +19,7 @@ private slots:
 
     void compiledInResourcesAreReachable() {
         for (const char* path : {":/pictures/button-plate.jpg", ":/pictures/splash.jpg", ":/icons/vesperon.png",
-                                 ":/icons/vesperon-live.png", ":/icons/hicolor/16x16/apps/vesperon.png"}) {
+                                 ":/icons/live/vesperon-live-22.png", ":/icons/hicolor/16x16/apps/vesperon.png"}) {
             QVERIFY2(QFile::exists(QLatin1String(path)), path);
         }
     }

@@ -86,9 +86,10 @@ private slots:
     void trayIconCarriesTipAndMenu() {
         QCOMPARE(main->ForTest().trayIcon->toolTip(), QStringLiteral("Vesperon 2.1"));
         QVERIFY(main->ForTest().trayIcon->isVisible());
+        // As a host draws it: the time-left line is hidden where the host shows the tooltip.
         QStringList captions;
         for (QAction* action : main->ForTest().trayMenu->actions()) {
-            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (action->isVisible()) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
         QCOMPARE(captions, (QStringList{QStringLiteral("Restore"), QStringLiteral("Minimize"), QStringLiteral("-"),
                                         QStringLiteral("Exit")}));
@@ -126,6 +127,8 @@ private slots:
         // Restore from the tray: shown, normal, centred the first time.
         main->SendToTray();
         QVERIFY(!main->isVisible());
+        // Each choice is made in the menu as it opens: its states are set then.
+        emit main->ForTest().trayMenu->aboutToShow();
         main->ForTest().restoreAction->trigger();
         QVERIFY(main->isVisible());
         QVERIFY(!(main->windowState() & Qt::WindowMinimized));
@@ -133,6 +136,8 @@ private slots:
         QCOMPARE(main->geometry().center(), screen.center());
         // Minimise: minimised, then hidden; the tray icon stays.
         main->move(40, 50);
+        emit main->ForTest().trayMenu->aboutToShow();
+        QVERIFY(main->ForTest().minimiseAction->isEnabled());
         main->ForTest().minimiseAction->trigger();
         QVERIFY(!main->isVisible());
         QVERIFY(main->windowState() & Qt::WindowMinimized);
@@ -230,6 +235,61 @@ private slots:
         emit main->ForTest().trayIcon->activated(QSystemTrayIcon::Context);
         QTRY_VERIFY(main->ForTest().trayMenu->isVisible());
         main->ForTest().trayMenu->hide();
+    }
+
+    // A host that opens the menu on a left click and shows no tooltip (GNOME's AppIndicator
+    // extension): the menu's first entry opens the window whatever its state, or brings its open
+    // dialog forward; a greyed first line tells the time left while a task counts down.
+    void aMenuThatServesTheClick() {
+        app = std::make_unique<TestApp>();
+        app->trayHosts.state = {true, true, true, true, true};
+        app->Create();
+        main = app->main.get();
+        QCOMPARE(main->TrayIconKind(), MainWindow::TrayKind::StatusNotifier);
+        const auto& c = main->ForTest();
+        for (bool open : {false, true}) {
+            SetVisibility(*main, open, !open);
+            emit c.trayMenu->aboutToShow();
+            QCOMPARE(c.restoreAction->text(), QStringLiteral("Open Vesperon"));
+            QVERIFY(c.restoreAction->isEnabled());
+            QCOMPARE(c.minimiseAction->isEnabled(), open);
+            QVERIFY(!c.timeLeftAction->isVisible());
+        }
+        app->ctx->task.action = 1;
+        const vesperon::DateTime due{app->clock.now.ms + 750'000};
+        app->ctx->task.dueDate = due.DateOnly();
+        app->ctx->task.dueTime = due.TimeOnly();
+        main->StartCountdown();
+        app->clock.Advance(1000);
+        main->OnCountdownTick();
+        QVERIFY(c.timeLeftAction->isVisible());
+        QVERIFY(!c.timeLeftAction->isEnabled());
+        QCOMPARE(c.timeLeftAction->text(), QStringLiteral("Shutdown in 0:12:29"));
+        QCOMPARE(c.trayMenu->actions().first(), c.timeLeftAction);
+        // "Open Vesperon" with the options dialog open: the dialog comes forward.
+        QWidget decoy;
+        decoy.show();
+        Activate(&decoy);
+        Open(Dialog::Options);
+        c.restoreAction->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), app->ctx->windows.options);
+        app->ctx->windows.options->hide();
+        main->CancelTask();
+        QVERIFY(!c.timeLeftAction->isVisible());
+    }
+
+    // Elsewhere the menu keeps "Restore", off while the window is open, and no time-left line.
+    void aMenuBesideTheClick() {
+        app = std::make_unique<TestApp>();
+        app->trayHosts.state = {true, true, true, true, false};
+        app->Create();
+        main = app->main.get();
+        main->Restore();
+        emit main->ForTest().trayMenu->aboutToShow();
+        QCOMPARE(main->ForTest().restoreAction->text(), QStringLiteral("Restore"));
+        QVERIFY(!main->ForTest().restoreAction->isEnabled());
+        main->StartCountdown();
+        QVERIFY(!main->ForTest().timeLeftAction->isVisible());
     }
 
     // The icon is made once a tray is there, of the kind the desktop offers, the StatusNotifier host

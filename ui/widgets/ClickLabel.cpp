@@ -65,7 +65,7 @@ void ClickLabel::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
     const QString caption = text();
     const bool underline = underlined_ >= 0 && underlined_ < caption.size();
-    const bool ring = IsControl() && focusCue_.Shown(this);
+    const bool ring = IsControl() && focusCue_.Shown();
     if (!underline && !ring) return;
     QPainter painter(this);
     const QColor ink = palette().color(QPalette::WindowText);
@@ -108,10 +108,6 @@ void ClickLabel::ShowFocus() {
 }
 
 void ClickLabel::keyPressEvent(QKeyEvent* event) {
-    if (IsControl()) {
-        focusCue_.KeyUsed();
-        update();
-    }
     if (ActsOnKey(event) && !event->isAutoRepeat()) {
         event->accept();
         Activate();
@@ -122,14 +118,8 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
 
 // QLabel's own focus handling is passed by: it would turn the plain text into a text document, drawn
 // differently.
-void ClickLabel::focusInEvent(QFocusEvent* event) {
-    focusCue_.FocusIn(event, this);
-    QWidget::focusInEvent(event);
-}
+void ClickLabel::focusInEvent(QFocusEvent* event) { QWidget::focusInEvent(event); }
 
-void ClickLabel::focusOutEvent(QFocusEvent* event) {
-    focusCue_.FocusOut(event);
-    QWidget::focusOutEvent(event);
-}
+void ClickLabel::focusOutEvent(QFocusEvent* event) { QWidget::focusOutEvent(event); }
 
 }  // namespace vesperon::ui

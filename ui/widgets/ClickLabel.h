@@ -61,7 +61,7 @@ private:
     QAccessible::Role role_ = QAccessible::NoRole;
     QString name_;
     QString keys_;
-    FocusCue focusCue_;
+    FocusCue focusCue_{this};
 };
 
 // A transparent label at a place, sized to its text.

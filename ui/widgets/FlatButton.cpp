@@ -31,7 +31,7 @@ void FlatButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, text());
-    if (focusCue_.Shown(this)) DrawFocusRing(painter, rect().adjusted(1, 1, -1, -1), Qt::white);
+    if (focusCue_.Shown()) DrawFocusRing(painter, rect().adjusted(1, 1, -1, -1), Qt::white);
 }
 
 void FlatButton::enterEvent(QEnterEvent* event) {
@@ -51,8 +51,6 @@ void FlatButton::mousePressEvent(QMouseEvent* event) {
 
 // Enter presses as Space does; both act at once, as the labels that act as buttons do.
 void FlatButton::keyPressEvent(QKeyEvent* event) {
-    focusCue_.KeyUsed();
-    update();
     if (IsPressKey(event)) {
         event->accept();
         if (event->isAutoRepeat()) return;
@@ -70,16 +68,6 @@ void FlatButton::keyReleaseEvent(QKeyEvent* event) {
         return;
     }
     QToolButton::keyReleaseEvent(event);
-}
-
-void FlatButton::focusInEvent(QFocusEvent* event) {
-    focusCue_.FocusIn(event, this);
-    QToolButton::focusInEvent(event);
-}
-
-void FlatButton::focusOutEvent(QFocusEvent* event) {
-    focusCue_.FocusOut(event);
-    QToolButton::focusOutEvent(event);
 }
 
 FlatButton* MakeExitButton(QWidget* window, QRect geometry) {

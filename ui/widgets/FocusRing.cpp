@@ -7,10 +7,26 @@
 
 namespace vesperon::ui {
 
-void FocusCue::FocusIn(const QFocusEvent* event, const QWidget* control) {
+FocusCue::FocusCue(QWidget* control) : control_(control) { control->installEventFilter(this); }
+
+bool FocusCue::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != control_) return false;
+    switch (event->type()) {
+    case QEvent::FocusIn: FocusIn(static_cast<QFocusEvent*>(event)); break;
+    case QEvent::FocusOut: FocusOut(static_cast<QFocusEvent*>(event)); break;
+    case QEvent::KeyPress:
+        shown_ = true;
+        control_->update();
+        break;
+    default: break;
+    }
+    return false;  // the control handles every event as before
+}
+
+void FocusCue::FocusIn(const QFocusEvent* event) {
     // A dialog that comes up tells its focused control of a Tab focus that did not happen; the
     // control does not have the focus then.
-    if (!control->hasFocus()) return;
+    if (!control_->hasFocus()) return;
     switch (event->reason()) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
@@ -24,7 +40,7 @@ void FocusCue::FocusOut(const QFocusEvent* event) {
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) shown_ = false;
 }
 
-bool FocusCue::Shown(const QWidget* control) const { return shown_ && control->hasFocus(); }
+bool FocusCue::Shown() const { return shown_ && control_->hasFocus(); }
 
 bool IsPressKey(const QKeyEvent* event) {
     if (event->modifiers() & ~Qt::KeypadModifier) return false;

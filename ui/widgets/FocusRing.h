@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QRect>
 
 class QFocusEvent;
@@ -14,15 +15,21 @@ namespace vesperon::ui {
 // until the keyboard is used: a control shows its ring when the focus came by Tab or an access key, or
 // when a key reached it, and shows it again when its window comes back to the front; a focus that a
 // click or the program gave shows nothing, so a window used with the mouse looks exactly as before.
-class FocusCue {
+// It watches the control's focus and key events itself; the control asks Shown() when it paints.
+class FocusCue final : public QObject {
 public:
-    void FocusIn(const QFocusEvent* event, const QWidget* control);
-    void FocusOut(const QFocusEvent* event);
-    void KeyUsed() { shown_ = true; }
+    explicit FocusCue(QWidget* control);
     void Show() { shown_ = true; }
-    bool Shown(const QWidget* control) const;
+    bool Shown() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FocusIn(const QFocusEvent* event);
+    void FocusOut(const QFocusEvent* event);
+
+    QWidget* control_;
     bool shown_ = false;
 };
 

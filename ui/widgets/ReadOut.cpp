@@ -28,25 +28,9 @@ void ReadOut::ShowMenu() {
 }
 
 void ReadOut::paintEvent(QPaintEvent*) {
-    if (!focusCue_.Shown(this)) return;
+    if (!focusCue_.Shown()) return;
     QPainter painter(this);
     DrawFocusRing(painter, rect(), Qt::white);
-}
-
-void ReadOut::keyPressEvent(QKeyEvent* event) {
-    focusCue_.KeyUsed();
-    update();
-    QWidget::keyPressEvent(event);
-}
-
-void ReadOut::focusInEvent(QFocusEvent* event) {
-    focusCue_.FocusIn(event, this);
-    QWidget::focusInEvent(event);
-}
-
-void ReadOut::focusOutEvent(QFocusEvent* event) {
-    focusCue_.FocusOut(event);
-    QWidget::focusOutEvent(event);
 }
 
 Announcer::Announcer(QWidget* parent) : QWidget(parent) {

@@ -26,14 +26,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::function<QString()> text_;
     QMenu* menu_ = nullptr;
-    FocusCue focusCue_;
+    FocusCue focusCue_{this};
 };
 
 // Tells screen readers a short text without moving the focus, as a desktop notification does (a task

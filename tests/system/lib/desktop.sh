@@ -2,7 +2,8 @@
 # a private bus standing in for the system bus with a mock logind on it, and no session bus. Source
 # it, then call desktop_start; everything started here is ended by its PID when the shell exits.
 #
-#   desktop_start <logind template>      X server, tray host, bus, mock logind; exports DISPLAY and
+#   desktop_start <logind template> [parameters]
+#                                         X server, tray host, bus, mock logind; exports DISPLAY and
 #                                         DBUS_SYSTEM_BUS_ADDRESS; the mock's call log is $desktop_calls
 #   desktop_start_xvfb                   the X server alone (set desktop_work first; end it with
 #                                         desktop_stop_all)
@@ -11,11 +12,14 @@
 #   desktop_await <name> <pid> <seconds> <command...>
 #                                         waits until the command succeeds; fails naming the program
 #                                         (and showing its output) when it ended or never answered
-#   desktop_start_session_bus            an empty private session bus instead of none (no tray watcher
-#                                         on it, so Qt still takes the XEmbed tray)
+#   desktop_start_session_bus [address]  an empty private session bus instead of none (no tray watcher
+#                                         on it, so Qt still takes the XEmbed tray), listening where told
 #   desktop_write_daily_task <due epoch> [action]
 #                                         stores a daily task due at that second in $XDG_CONFIG_HOME
 #   desktop_wait <seconds> <command...>  runs the command every 0.1 s until it succeeds (bounded)
+#   desktop_holds <seconds> <command...> true when the command succeeds every 0.1 s for that long
+#                                         (for "nothing happened": checked over the time it would)
+#   desktop_in_private_mounts "$0" "$@"  runs the test again in a private mount namespace (root)
 #   desktop_tray_has <class>             true when a window of that class sits inside the tray host
 #   desktop_visible_window <name> <WxH>  prints the id of a visible window of that name and size
 #   desktop_window_box <id>              prints the window's "x y width height" on the screen
@@ -66,6 +70,23 @@ desktop_wait() {  # <seconds> <command...>
         awk -v n="$(desktop_now)" -v d="$deadline" 'BEGIN { exit !(n >= d) }' && return 1
         sleep 0.1
     done
+}
+
+desktop_holds() {  # <seconds> <command...>: it never failed in that time
+    ! desktop_wait "$1" desktop_fails "${@:2}"
+}
+desktop_fails() { ! "$@"; }
+
+# Runs the calling script again in a private mount namespace (root or CAP_SYS_ADMIN), so that what it
+# mounts vanishes with it and never touches the machine's own tree; fails the test where it cannot.
+desktop_in_private_mounts() {  # "$0" "$@"
+    [ -n "${VESPERON_PRIVATE_MOUNTS:-}" ] && return 0
+    if ! VESPERON_PRIVATE_MOUNTS=1 unshare --mount --propagation private true 2>/dev/null; then
+        echo "FAIL: cannot make a private mount namespace (unshare --mount needs root or CAP_SYS_ADMIN);" \
+            "this test cannot run here"
+        exit 1
+    fi
+    VESPERON_PRIVATE_MOUNTS=1 exec unshare --mount --propagation private "$@"
 }
 
 desktop_fail() {
@@ -247,7 +268,7 @@ desktop_start_x() {
     desktop_start_trayer
 }
 
-desktop_new_bus() {  # sets desktop_bus_address
+desktop_new_bus() {  # [listen address]: sets desktop_bus_address
     # A bus that starts no services on demand: nothing runs on it that we did not start ourselves.
     local out
     cat >"$desktop_work/bus.conf" <<EOF
@@ -255,7 +276,7 @@ desktop_new_bus() {  # sets desktop_bus_address
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=$desktop_work</listen>
+  <listen>${1:-unix:dir=$desktop_work}</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -271,11 +292,11 @@ EOF
     desktop_await "dbus-daemon (a private bus)" "$(sed -n 2p <<<"$out")" 20 desktop_bus_answers "$desktop_bus_address"
 }
 
-desktop_start_bus() {  # <logind template>
+desktop_start_bus() {  # <logind template> [template parameters, JSON]
     desktop_new_bus
     export DBUS_SYSTEM_BUS_ADDRESS=$desktop_bus_address
     desktop_calls=$desktop_work/calls.log
-    "$desktop_python" -m dbusmock --template "$1" -l "$desktop_calls" >"$desktop_work/mock.log" 2>&1 &
+    "$desktop_python" -m dbusmock --template "$1" ${2:+-p "$2"} -l "$desktop_calls" >"$desktop_work/mock.log" 2>&1 &
     desktop_track $!
     desktop_await "the mock logind (python3-dbusmock)" $! 30 desktop_has_bus_name org.freedesktop.login1
     # No session bus, so Qt takes the XEmbed tray. Unset, libdbus would autolaunch one through X11
@@ -283,19 +304,20 @@ desktop_start_bus() {  # <logind template>
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$desktop_work/no-session-bus"
 }
 
-desktop_start_session_bus() {  # an empty private session bus, for programs that will not run without one
-    desktop_new_bus
+desktop_start_session_bus() {  # [listen address]: an empty private session bus, for programs that will
+    # not run without one
+    desktop_new_bus "${1:-}"
     export DBUS_SESSION_BUS_ADDRESS=$desktop_bus_address
 }
 
-desktop_start() {  # <logind template>
+desktop_start() {  # <logind template> [template parameters, JSON]
     desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/desktop.XXXXXX") || exit 1
     trap 'desktop_stop_all; rm -rf "$desktop_work"' EXIT
     # Fixed zone and C time conventions: the stored time is "hh:nn:ss", 24-hour, in UTC.
     export TZ=UTC LC_ALL=C
     unset LANG LANGUAGE LC_TIME
     desktop_start_x
-    desktop_start_bus "$1"
+    desktop_start_bus "$1" "${2:-}"
 }
 
 desktop_write_daily_task() {  # <due epoch> [action: 1 shutdown, 2 reboot, 3 log off, 4 suspend, 5 hibernate]

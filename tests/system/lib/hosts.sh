@@ -36,15 +36,30 @@
 #   hosts_unanswered                     the bus names called or asked to start that nobody owned
 #   hosts_timings                        how long each helper program took to answer
 #
-# hosts_kind is xfce, lxqt or sway; DISPLAY or WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS and
+# What the hosts do with a Qt 6.4 item (Debian bookworm), as a person's clicks show it:
+# - xfce4-panel 4.18: left click Activate(x, y), middle SecondaryActivate, right click
+#   AboutToShowGroup([0]) then its own menu drawn from the layout; an entry sends EventGroup(id,
+#   "clicked"). It draws the item's largest pixmap scaled to its size. The watcher lives in the
+#   plugin's process (wrapper-2.0).
+# - lxqt-panel 1.2: left Activate, middle SecondaryActivate, right AboutToShow(0), Event(0,
+#   "opened"), its menu; an entry sends Event(id, "clicked"). Reads each property, ToolTip too.
+# - waybar 0.9.17: reads the item and its layout at registration; sway's seat has no pointer of
+#   its own, so clicks come from a virtual pointer (pointer.py).
+# - All drop an item whose service leaves the bus and show it again when it comes back; Qt's item
+#   registers again with a restarted panel. Xfce and LXQt show the ToolTip on hover.
+# Plasma and GNOME (lib/shells.sh) are described in the README's section on the tray.
+#
+# hosts_kind is xfce, lxqt or sway (lib/shells.sh adds plasma and the gnome kinds); DISPLAY or WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS and
 # DBUS_SYSTEM_BUS_ADDRESS are exported for the host's session.
 
 hosts_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 hosts_sni_py=$hosts_lib/../sni.py
+hosts_screen_py=$hosts_lib/../screen.py
+hosts_pointer_py=$hosts_lib/../pointer.py
 hosts_logind_default=$hosts_lib/../logind_ours.py
 hosts_kind=""
 hosts_user=""
-hosts_panel_pid=""
+hosts_panel_pids=()
 
 hosts_begin() {
     desktop_work=$(mktemp -d "${TMPDIR:-/tmp}/hosts.XXXXXX") || exit 1
@@ -378,72 +393,98 @@ hosts_xwayland_display() {  # sway sets DISPLAY for what it starts: ask a child 
     cat "$file"
 }
 
-# --- the panel (the watcher and host) of the current kind
+# --- the panel (the watcher and host) of the current kind: hosts_panel_start_<kind> starts it and
+# sets hosts_panel_pids (the first is waited for), lib/shells.sh adds Plasma's and GNOME's.
+
+hosts_panel_start_xfce() {
+    hosts_spawn xfce4-panel xfce4-panel
+    hosts_panel_pids=("$hosts_pid")
+    hosts_await xfce4-panel "$hosts_pid" 30 hosts_xfce_panel_up
+}
+
+hosts_panel_start_lxqt() {
+    hosts_spawn lxqt-panel lxqt-panel
+    hosts_panel_pids=("$hosts_pid")
+    hosts_await lxqt-panel "$hosts_pid" 30 hosts_lxqt_panel_up
+}
+
+hosts_panel_start_sway() {
+    hosts_spawn waybar waybar -c "$desktop_work/waybar.json" -s "$desktop_work/waybar.css"
+    hosts_panel_pids=("$hosts_pid")
+    hosts_await waybar "$hosts_pid" 30 hosts_watcher_ready
+}
 
 hosts_panel_start() {
-    case $hosts_kind in
-    xfce)
-        hosts_spawn xfce4-panel xfce4-panel
-        hosts_panel_pid=$hosts_pid
-        hosts_await xfce4-panel "$hosts_pid" 30 hosts_xfce_panel_up
-        ;;
-    lxqt)
-        hosts_spawn lxqt-panel lxqt-panel
-        hosts_panel_pid=$hosts_pid
-        hosts_await lxqt-panel "$hosts_pid" 30 hosts_lxqt_panel_up
-        ;;
-    sway)
-        hosts_spawn waybar waybar -c "$desktop_work/waybar.json" -s "$desktop_work/waybar.css"
-        hosts_panel_pid=$hosts_pid
-        hosts_await waybar "$hosts_pid" 30 hosts_watcher_ready
-        ;;
-    *) hosts_fail hosts "no host started" ;;
-    esac
+    [ -n "$hosts_kind" ] || hosts_fail hosts "no host started"
+    # A kind of its own (gnome-wayland), or the panel of the kind it varies (gnome-stock: gnome).
+    if declare -F "hosts_panel_start_$hosts_kind" >/dev/null; then
+        "hosts_panel_start_$hosts_kind"
+    else
+        "hosts_panel_start_${hosts_kind%%-*}"
+    fi
 }
 
 hosts_watcher_gone() { ! hosts_name_owned "$DBUS_SESSION_BUS_ADDRESS" org.kde.StatusNotifierWatcher; }
 
 hosts_panel_stop() {
-    kill "$hosts_panel_pid" 2>/dev/null
-    desktop_wait 10 desktop_ended "$hosts_panel_pid" || hosts_fail "$hosts_kind panel" "did not end"
+    local pid
+    for pid in "${hosts_panel_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${hosts_panel_pids[@]}"; do
+        desktop_wait 15 desktop_ended "$pid" || hosts_fail "$hosts_kind panel" "did not end"
+    done
     desktop_wait 10 hosts_watcher_gone || hosts_fail "$hosts_kind panel" "left its watcher on the bus"
 }
 
-hosts_item_xy() {  # prints the screen position of the first item of the tray: x y
-    local plug
+# --- what the screen shows, and a pointer on it
+
+hosts_screenshot() {  # <file.png>: the whole screen; fails naming the tool
     case $hosts_kind in
-    xfce)
-        # The systray plugin runs in its own process (wrapper-2.0) whose window sits in the panel.
-        plug=$(xwininfo -root -tree | awk '/\("xfce4-panel" "Xfce4-panel"\)  1024x/ { panel = 1 }
-            panel && /\("wrapper-2.0" "Wrapper-2.0"\)/ { print $1; exit }')
-        [ -n "$plug" ] || return 1
-        xwininfo -id "$plug" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-            /Width/ { w = $NF } /Height/ { h = $NF } END { print x + int(w / 2), y + int(h / 2) }'
-        ;;
-    lxqt) echo 15 16 ;;   # the first button of the one plugin, left end of the 32 px top panel
-    sway) echo 1013 16 ;; # the right end of waybar on the 1024 px output
+    sway) hosts_cmd grim - >"$1" || { echo "hosts: grim could not take a screenshot" >&2; return 1; } ;;
+    *-wayland) shells_screenshot "$1" || return 1 ;;
+    *) import -window root "$1" 2>"$desktop_work/import.log" ||
+        { echo "hosts: import could not take a screenshot: $(cat "$desktop_work/import.log")" >&2; return 1; } ;;
+    esac
+    [ -s "$1" ] || { echo "hosts: the screenshot $1 is empty" >&2; return 1; }
+}
+
+hosts_panel_box() {  # prints "x y w h" of the panel's strip, where the tray is
+    case $hosts_kind in
+    plasma) echo 0 712 1024 56 ;;          # Plasma's default panel: the bottom edge
+    plasma-wayland) echo 853 744 427 56 ;;  # its tray, right: the task bar shows our windows too
+    gnome-wayland) echo 0 0 1280 40 ;;
+    *) echo 0 0 1024 40 ;;                 # the others sit at the top
     esac
 }
 
-hosts_click() {  # <button 1-3>: presses and releases it over the first item of the tray
-    local x y
-    read -r x y < <(hosts_item_xy) || return 1
-    if [ "$hosts_kind" = sway ]; then
-        # The seat has no pointer device: in our tryout waybar saw none of these.
-        hosts_cmd swaymsg seat - cursor set "$x" "$y" >/dev/null &&
-            hosts_cmd swaymsg seat - cursor press "button$1" >/dev/null &&
-            hosts_cmd swaymsg seat - cursor release "button$1" >/dev/null
-    else
-        xdotool mousemove "$x" "$y" click "$1"
-    fi
+# The program's icon as the host drew it: prints "x y w h still|lit"; fails when it is not on screen
+# (a screenshot that cannot be taken fails naming its tool).
+hosts_icon() {
+    local shot=$desktop_work/icon-search.png box
+    hosts_screenshot "$shot" || return 2
+    read -r -a box < <(hosts_panel_box)
+    "$desktop_python" "$hosts_screen_py" icon "$shot" "${box[@]}"
 }
 
-hosts_screenshot() {  # <file.png>
-    if [ "$hosts_kind" = sway ]; then
-        hosts_cmd grim - >"$1"
-    else
-        import -window root "$1"
-    fi
+hosts_pointer() {  # <x> <y> <button 1-3> [count]: moves there and clicks, as a hand does
+    case $hosts_kind in
+    sway) hosts_cmd "$desktop_python" "$hosts_pointer_py" "$1" "$2" "$3" "${4:-1}" ;;
+    *-wayland) shells_pointer "$@" ;;
+    *) xdotool mousemove "$1" "$2" sleep 0.2 click --repeat "${4:-1}" --delay 120 "$3" ;;
+    esac
+}
+
+hosts_move() {  # <x> <y>: the pointer comes to rest there
+    case $hosts_kind in
+    sway) hosts_cmd "$desktop_python" "$hosts_pointer_py" "$1" "$2" 0 0 ;;
+    *-wayland) shells_move "$@" ;;
+    *) xdotool mousemove "$1" "$2" ;;
+    esac
+}
+
+hosts_click() {  # <button 1-3> [count]: clicks the program's icon where the host drew it
+    local x y w h
+    read -r x y w h _ < <(hosts_icon) || return 1
+    hosts_pointer $((x + w / 2)) $((y + h / 2)) "$@"
 }
 
 # --- notifications
@@ -495,6 +536,6 @@ hosts_calls_to() {  # <bus name...>
             if (index(names, " " dest " ")) call = iface "." member
             next
         }
-        call != "" && $1 ~ /^(int32|uint32|string|boolean)$/ { call = call " " $2 }
+        call != "" && $1 ~ /^(int32|uint32|string|boolean)$/ { call = call " " substr($0, index($0, $2)) }
         END { flush() }'
 }

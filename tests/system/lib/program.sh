@@ -11,6 +11,9 @@
 #   program_menu_states <menu id>        prints the enabled state of each item: "on off on"
 #   program_menu_choose <menu id> <n>    clicks the n-th item (1 Restore, 2 Minimize, 3 Exit)
 #   program_await_exit <seconds>         waits for the program to end; sets program_code to its exit code
+#   program_await_gone <seconds>         after the end: waits until no window of it is shown and its
+#                                         tray icon has left the tray; prints what is left when not
+#   program_focused_on <window id>       true while the keyboard focus is in that window
 #   program_leftovers                    prints the program's temporary folders left behind
 #
 # Bash only; every wait is bounded.
@@ -111,6 +114,21 @@ program_await_exit() {  # <seconds>
     desktop_wait "$1" desktop_ended "$program_pid" || return 1
     wait "$program_pid"
     program_code=$?
+}
+
+# The X server and the tray host see the program's end a moment after the process is gone.
+program_await_gone() {  # <seconds>
+    desktop_wait "$1" program_nothing_shown && return 0
+    desktop_visible_window "$program_title" "" >/dev/null && echo "a window of the program is still shown"
+    program_has_icon && echo "the tray icon is still there"
+    return 1
+}
+program_nothing_shown() { ! desktop_visible_window "$program_title" "" >/dev/null && ! program_has_icon; }
+
+program_focused_on() {  # <window id>: the keyboard focus is in that window (or one of its children)
+    local focus
+    focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+    [ "$((focus))" -eq "$(($1))" ] || xwininfo -id "$1" -children 2>/dev/null | grep -q "^ *$(printf '0x%x' "$focus") "
 }
 
 program_leftovers() { find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'vesperon*' ! -name 'vesperon-test.*' 2>/dev/null; }
