@@ -16,7 +16,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
-#include "platform/linux/LibraryFunction.h"
+#include "loader/LibraryFunction.h"
 
 namespace vesperon {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <QGuiApplication>
 
-#include "platform/linux/LibraryFunction.h"
+#include "loader/LibraryFunction.h"
 #include "platform/linux/X11Screen.h"
 
 namespace vesperon {
