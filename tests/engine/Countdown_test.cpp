@@ -242,6 +242,8 @@ TEST_F(CountdownRun, ALateTickPastThirtyStillBringsTheWindowForwardOnce) {
     EXPECT_TRUE(display.shown.warningShown);
     for (int i = 0; i < 29; ++i) TickAfter(1000);
     EXPECT_EQ(display.broughtForward, 1);
+    EXPECT_EQ(display.executed, 0);  // 0.499 s before the due moment
+    TickAfter(1000);
     EXPECT_EQ(display.executed, 1);
 }
 
