@@ -33,6 +33,9 @@ bool Offered(const ProcessInfo& process, const OwnProcess& self) {
 std::vector<ProcessInfo> ProgramsToOffer(std::vector<ProcessInfo> processes, const OwnProcess& self) {
     std::erase_if(processes, [&](const ProcessInfo& process) { return !Offered(process, self); });
     for (ProcessInfo& process : processes) {
+        // An empty command line on a user's process is a moment inside exec (the new name is set
+        // before its arguments are) or a program that blanked its own: the name stands in for it.
+        if (process.commandLine.empty()) process.commandLine = process.name;
         process.name = utf::Printable(process.name, false);
         process.commandLine = utf::Printable(process.commandLine, false, kShownCommandBytes);
     }

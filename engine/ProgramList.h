@@ -23,7 +23,8 @@ struct OwnProcess {
 
 // The programs a task may wait for: the user's own processes that still run, without the program
 // itself, its parent and kernel threads, sorted by name (case aside), then by PID. Names and command
-// lines come out fit to show in one line (utf::Printable), the command line cut after kShownCommandBytes.
+// lines come out fit to show in one line (utf::Printable), the command line cut after kShownCommandBytes;
+// an empty command line shows the name.
 std::vector<ProcessInfo> ProgramsToOffer(std::vector<ProcessInfo> processes, const OwnProcess& self);
 
 // Those whose name or command line holds the filter text (case aside), or whose PID starts with it;

@@ -38,7 +38,7 @@ bool IsPid(std::int64_t pid) { return pid > 0 && pid <= kMaxPid; }
 ProcessWatch::ProcessWatch() = default;
 
 ProcessWatch::~ProcessWatch() {
-    // Not in their own signals here, and the event loop may be gone: deleted at once.
+    // Not in their own signals here: deleted at once.
     notifier_.reset();
     alreadyEnded_.reset();
     StopWatching();
@@ -89,21 +89,24 @@ bool ProcessWatch::WatchEnd(std::int64_t pid, std::uint64_t startTime, std::func
 }
 
 void ProcessWatch::Ended() {
+    ++telling_;
     const std::function<void()> callback = std::move(ended_);
     StopWatching();
     if (callback) callback();
+    --telling_;
 }
 
 void ProcessWatch::StopWatching() {
     if (notifier_) {
-        // It may be the one calling here: deleted once its signal is done.
         notifier_->setEnabled(false);
-        notifier_.release()->deleteLater();
+        retired_.push_back(std::move(notifier_));
     }
     if (alreadyEnded_) {
         alreadyEnded_->stop();
-        alreadyEnded_.release()->deleteLater();
+        retired_.push_back(std::move(alreadyEnded_));
     }
+    // Inside Ended() one of them may be the one calling here.
+    if (telling_ == 0) retired_.clear();
     if (pidfd_ >= 0) close(pidfd_);
     pidfd_ = -1;
     ended_ = nullptr;

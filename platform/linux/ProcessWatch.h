@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/ProcessMonitor.h"
 
+class QObject;
 class QSocketNotifier;
 class QTimer;
 
@@ -31,6 +33,11 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> alreadyEnded_;  // tells of a process gone before it could be watched
     std::function<void()> ended_;
+    // Notifiers and timers stopped while one of them was telling an end: deleted once that is over
+    // (the next watch or stop, or here), never from inside their own signal, and never left to an
+    // event loop that may not run again.
+    std::vector<std::unique_ptr<QObject>> retired_;
+    int telling_ = 0;  // depth of Ended() calls on the stack
 };
 
 }  // namespace vesperon

@@ -75,6 +75,16 @@ TEST(ProgramsToOffer, TextsComeOutFitToShowOnOneLine) {
     EXPECT_EQ(offered[0].startTime, 100u) << "the rest comes through unchanged";
 }
 
+// Read during exec, a process has its new name but no arguments yet: never an empty line.
+TEST(ProgramsToOffer, AnEmptyCommandLineShowsTheName) {
+    const std::vector<ProcessInfo> offered =
+        ProgramsToOffer({Process(10, "sleep"), Process(11, "bad\x1bname"), Process(12, "")}, kSelf);
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[0].commandLine, "");  // nothing to show at all: no name either
+    EXPECT_EQ(offered[1].commandLine, "bad?name");
+    EXPECT_EQ(offered[2].commandLine, "sleep");
+}
+
 TEST(NarrowPrograms, AsTheUserTypes) {
     const std::vector<ProcessInfo> programs = {
         Process(4242, "make", "make -j2 all"),

@@ -46,11 +46,12 @@ private:
     bool reaped_ = false;
 };
 
-// The child has run exec: its name is the program's.
+// The child has run exec: its name is the program's, and its arguments are there (inside exec the
+// kernel sets the new name before the new arguments, which read empty for that moment).
 bool AwaitName(ProcessWatch& watch, pid_t pid, const std::string& name) {
     for (int i = 0; i < 200; ++i) {
         const std::optional<ProcessInfo> process = watch.Find(pid);
-        if (process && process->name == name) return true;
+        if (process && process->name == name && !process->commandLine.empty()) return true;
         usleep(10'000);
     }
     return false;

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,14 @@ struct StartUpCounts {
     int plain = 0;
 };
 
+// CPU time this thread has used: what a blow-up in reading one file costs, whatever else the
+// machine is doing (wall time on a loaded machine grows with the other programs' share of it).
+std::chrono::nanoseconds ThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // Every hand-made file against what it must give, worked out by hand (tests/platform/HandMadeSettings.h).
 TEST(SettingsFuzzTest, HandMadeFilesAtStartUp) {
     testing::FakeClock clock;
@@ -142,13 +151,13 @@ TEST(SettingsFuzzTest, MangledFilesNeitherCrashNorHangNorGetWrittenAtStartUp) {
 
     constexpr int kCases = 10000;
     int nonEmpty = 0;
-    auto slowest = std::chrono::steady_clock::duration::zero();
+    auto slowest = std::chrono::nanoseconds::zero();  // CPU time of the costliest file
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCases; ++i) {
         const std::string text = mangler.Make(seeds);
         WriteFile(path, text);
         const std::set<std::string> listing = Listing(folder);
-        const auto caseStart = std::chrono::steady_clock::now();
+        const auto caseStart = ThreadCpuTime();
         for (const std::string& name : names) nonEmpty += ReadSetting(store, name).empty() ? 0 : 1;
 
         for (const auto& [locale, counts] : {std::pair{&twentyFour, &byTwentyFour}, std::pair{&english, &byEnglish}}) {
@@ -159,7 +168,7 @@ TEST(SettingsFuzzTest, MangledFilesNeitherCrashNorHangNorGetWrittenAtStartUp) {
         }
         ASSERT_EQ(ReadFile(path), text) << "case " << i;
         ASSERT_EQ(Listing(folder), listing) << "case " << i;
-        slowest = std::max(slowest, std::chrono::steady_clock::now() - caseStart);
+        slowest = std::max(slowest, ThreadCpuTime() - caseStart);
 
         // Every fortieth file is written to; every one of them is far below the size limit.
         if (i % 40 == 0) {
@@ -172,8 +181,8 @@ TEST(SettingsFuzzTest, MangledFilesNeitherCrashNorHangNorGetWrittenAtStartUp) {
     const auto total = std::chrono::steady_clock::now() - start;
     using std::chrono::duration_cast;
     using std::chrono::milliseconds;
-    std::printf("%d mangled files, %d non-empty reads; %lld ms in all, slowest file %lld ms\n", kCases, nonEmpty,
-                static_cast<long long>(duration_cast<milliseconds>(total).count()),
+    std::printf("%d mangled files, %d non-empty reads; %lld ms in all, costliest file %lld ms of CPU\n", kCases,
+                nonEmpty, static_cast<long long>(duration_cast<milliseconds>(total).count()),
                 static_cast<long long>(duration_cast<milliseconds>(slowest).count()));
     for (const auto& [name, counts] : {std::pair{"24-hour", byTwentyFour}, std::pair{"12-hour", byEnglish}}) {
         std::printf(
@@ -185,7 +194,10 @@ TEST(SettingsFuzzTest, MangledFilesNeitherCrashNorHangNorGetWrittenAtStartUp) {
         EXPECT_GT(counts.errorBox, kCases / 100) << name;
         EXPECT_GT(counts.plain, kCases / 50) << name;
     }
-    EXPECT_LT(slowest, std::chrono::seconds(5));
+    // A hang never gets here (ctest's timeout ends it); this catches a file whose reading blows up
+    // (work out of all proportion to its few kilobytes). Counted in CPU time, which other programs on
+    // a busy machine do not stretch: the costliest file takes under a second in the sanitizer build.
+    EXPECT_LT(slowest, std::chrono::seconds(5)) << "CPU time spent on the costliest file";
     EXPECT_GT(nonEmpty, kCases);  // most files still carry values to read
 }
 

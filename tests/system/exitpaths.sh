@@ -47,6 +47,20 @@ pactl subscribe 2>&1 | while read -r line; do
 done &
 desktop_track $!
 
+# The windows mapped and unmapped, as the X server tells them (no window manager here: every
+# top-level window is the root's child): the splash, shown from 1 s to 3 s after the start, is in
+# this log however late the test gets to look, be it behind a slow start on the bus.
+x_events=$desktop_work/x-events.log
+stdbuf -oL xev -root -event substructure -event property >"$x_events" 2>&1 &
+x_watcher=$!
+desktop_track $x_watcher
+# It listens once a change made for it to see (a mark on the root window) shows in its log.
+x_watcher_listens() {
+    xprop -root -format _VESPERON_TEST_WATCH 8s -set _VESPERON_TEST_WATCH "$EPOCHREALTIME" &&
+        grep -q _VESPERON_TEST_WATCH "$x_events"
+}
+desktop_await "xev (the window watcher)" $x_watcher 20 x_watcher_listens
+
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 settings_with_sounds() {  # <0|1>
@@ -93,13 +107,40 @@ take_way_out() {
     esac
 }
 
+# "map" or "unmap", since line <mark> of the window log: true when the splash had that event (an
+# unmap only of a splash mapped since then). The window is looked at once the event is logged: Qt
+# keeps it, unmapped, after the splash is hidden.
+splash_had() {  # <events mark> <map|unmap>
+    local id info
+    for id in $(tail -n +$(($1 + 1)) "$x_events" | awk -v want="$2" '
+        /^MapNotify event/ { ev = "map"; next }
+        /^UnmapNotify event/ { ev = "unmap"; next }
+        ev != "" {
+            w = $0; sub(/.*, window /, "", w); sub(/,.*/, "", w)
+            if (ev == "map") mapped[w] = 1
+            if (ev == want && (want == "map" || w in mapped)) print w
+            ev = ""
+        }' | sort -u); do
+        info=$(xwininfo -id "$id" 2>/dev/null) || continue
+        grep -qF "\"$program_title\"" <<<"$info" && grep -q -- "-geometry $program_splash_size[+-]" <<<"$info" && return 0
+    done
+    return 1
+}
+
+# The start-up as a user sees it: the tray icon comes, and the splash comes and goes.
+await_startup() {  # <events mark>
+    desktop_wait 30 program_has_icon || program_fail "no tray icon within 30 s"
+    desktop_wait 30 splash_had "$1" map || program_fail "no splash within 30 s"
+    desktop_wait 15 splash_had "$1" unmap || program_fail "the splash is still shown 15 s later"
+}
+
 # The ways through the tray and the window wait for the start-up (the splash) to be over; the
 # window, for the way out through it, is opened before the case is set up.
-ready_way_out() {
+ready_way_out() {  # <events mark>
     case $way in
-    menu) program_await_startup ;;
+    menu) await_startup "$1" ;;
     close)
-        program_await_startup
+        await_startup "$1"
         program_icon_click 1 2
         desktop_wait 10 program_main_shown || program_fail "the main window did not open"
         desktop_wait 5 program_focused_on "$(program_window "$program_main_size")" ||
@@ -109,14 +150,15 @@ ready_way_out() {
 }
 
 run() {  # <case: cue|request> <round>
-    local case=$1 round=$2 sink_mark calls_mark out_at ended code moment
+    local case=$1 round=$2 sink_mark calls_mark x_mark out_at ended code moment
     echo "== $way, $case, round $round"
     settings_with_sounds "$([ "$case" = cue ] && echo 1 || echo 0)"
     sink_mark=$(wc -l <"$sink_log")
     calls_mark=$(wc -l <"$desktop_calls")
+    x_mark=$(wc -l <"$x_events")
     program_start "$program"
     desktop_wait 30 on_bus || program_fail "the program did not come up on the session bus"
-    ready_way_out
+    ready_way_out "$x_mark"
     if [ "$case" = cue ]; then
         # The task-start cue plays; an accepted request ends the program 2 s later, over it.
         schedule "$([ "$way" = request ] && echo 2s || echo 1h)" || program_fail "the task was not taken"
