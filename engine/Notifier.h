@@ -19,7 +19,9 @@ public:
     virtual ~Notifier() = default;
     // Shows the notice (in place of the one shown, if any), urgent; where the server offers actions
     // it carries a "Cancel" action that runs onCancel. Without a notification server nothing happens.
-    virtual void Show(const Notice& notice, std::function<void()> onCancel) = 0;
+    // onPosted, where given, runs once the server has taken the notice, refused it, or none answers.
+    virtual void Show(const Notice& notice, std::function<void()> onCancel,
+                      std::function<void()> onPosted = nullptr) = 0;
     // Takes the shown notice away, if any.
     virtual void Withdraw() = 0;
 };

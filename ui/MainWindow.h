@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -219,9 +220,11 @@ private:
     void UpdateTrayMenu();
     bool MenuServesClick() const;  // the host opens the menu on a left click and shows no tooltip
     void UpdateTimeLeftLine();
-    void OpenFromMenu();         // "Restore", or "Open Vesperon" where a click opens the menu
-    void ShowUnminimised();      // shown and not minimised, as the window system allows
-    void KeepAbove(bool above);  // above other programs' windows (the warning's 30 seconds)
+    void OpenFromMenu();                       // "Restore", or "Open Vesperon" where a click opens the menu
+    void ShowUnminimised();                    // shown and not minimised, as the window system allows
+    void KeepAbove(bool above);                // above other programs' windows (the warning's 30 seconds)
+    void BringForward();                       // the warning's window: shown, in front, kept above
+    std::function<void()> BringForwardOnce();  // BringForward once the notice is up, or soon
 
     AppContext& ctx_;
     Controls ui_;

@@ -1,5 +1,8 @@
 #include "ui/MainWindow.h"
 
+#include <memory>
+#include <utility>
+
 #include <QAccessible>
 #include <QMenu>
 #include <QPointer>
@@ -189,21 +192,18 @@ void MainWindow::OnCountdownTick() {
     if (c.trayIcon) c.trayIcon->setToolTip(TrayTip());
     if (ui_.timeLeftAction->isVisible() || MenuServesClick()) UpdateTimeLeftLine();
 
-    if (tick.bringForward) {
-        sentAway_ = false;
-        const bool scheduleShown = ctx_.windows.schedule && ctx_.windows.schedule->isVisible();
-        // A window manager that keeps focus from programs in the background (GNOME's) ignores the
-        // raise: above the others for the warning's 30 seconds, the keyboard left alone. Set before
-        // it is shown, so that a window mapped anew comes up above at once.
-        if (!scheduleShown) KeepAbove(true);
-        ShowUnminimised();
-        if (!scheduleShown) BringMainToFront();
-    }
     if (tick.warningStarted) {
         // Where the window cannot come forward (a covered window on Wayland, another workspace),
-        // the desktop's notification still reaches the user, with its own way to cancel.
+        // the desktop's notification still reaches the user, with its own way to cancel. It goes
+        // out before the window comes forward: GNOME answers a window denied the focus with a
+        // banner of its own, and a notice queued behind that banner stays hidden for good when the
+        // window then gets the focus and the shell drops its banner at once (GNOME Shell 43).
         const QString due = c.dueTimeLabel->text() + QStringLiteral(", ") + c.dueDateLabel->text();
-        ctx_.notifier.Show(WarningNotice(ctx_.task.action, due.toStdString()), [this] { CancelTask(); });
+        ctx_.notifier.Show(
+            WarningNotice(ctx_.task.action, due.toStdString()), [this] { CancelTask(); },
+            tick.bringForward ? BringForwardOnce() : nullptr);
+    } else if (tick.bringForward) {
+        BringForward();
     }
 
     if (execute) {
@@ -219,6 +219,30 @@ void MainWindow::OnCountdownTick() {
     } else {
         DrawCountdown();
     }
+}
+
+// The window once the notice is up, or after kNoticeWaitMs at most: a notification server that is
+// slow to answer must not hold the warning's window back. Once, and only for the task counting.
+std::function<void()> MainWindow::BringForwardOnce() {
+    constexpr int kNoticeWaitMs = 1000;
+    auto done = std::make_shared<bool>(false);
+    const auto once = [self = QPointer<MainWindow>(this), serial = countdownSerial_, done] {
+        if (!self || std::exchange(*done, true)) return;
+        if (self->countdownSerial_ == serial && self->countdownTimer_.isActive()) self->BringForward();
+    };
+    QTimer::singleShot(kNoticeWaitMs, this, once);
+    return once;
+}
+
+void MainWindow::BringForward() {
+    sentAway_ = false;
+    const bool scheduleShown = ctx_.windows.schedule && ctx_.windows.schedule->isVisible();
+    // A window manager that keeps focus from programs in the background (GNOME's) ignores the
+    // raise: above the others for the warning's 30 seconds, the keyboard left alone. Set before
+    // it is shown, so that a window mapped anew comes up above at once.
+    if (!scheduleShown) KeepAbove(true);
+    ShowUnminimised();
+    if (!scheduleShown) BringMainToFront();
 }
 
 // The countdown's display as the last tick left it.

@@ -36,20 +36,24 @@ DesktopNotifier::~DesktopNotifier() {
     if (id_ != 0 && bus_.isConnected()) bus_.call(Call(QStringLiteral("CloseNotification"), {id_}), QDBus::Block, 500);
 }
 
-void DesktopNotifier::Show(const Notice& notice, std::function<void()> onCancel) {
-    if (!bus_.isConnected()) return;
+void DesktopNotifier::Show(const Notice& notice, std::function<void()> onCancel, std::function<void()> onPosted) {
+    if (!onPosted) onPosted = [] {};
+    if (!bus_.isConnected()) return onPosted();
     onCancel_ = std::move(onCancel);
     const int serial = ++serial_;
     auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(Call(QStringLiteral("GetCapabilities")), kCallMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, notice, serial](QDBusPendingCallWatcher* done) {
-        done->deleteLater();
-        const QDBusMessage reply = done->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || serial != serial_) return;  // no server, or withdrawn
-        Notify(notice, reply.arguments().value(0).toStringList(), serial);
-    });
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [this, notice, serial, onPosted](QDBusPendingCallWatcher* done) {
+                done->deleteLater();
+                const QDBusMessage reply = done->reply();
+                // No server, or withdrawn meanwhile.
+                if (reply.type() != QDBusMessage::ReplyMessage || serial != serial_) return onPosted();
+                Notify(notice, reply.arguments().value(0).toStringList(), serial, onPosted);
+            });
 }
 
-void DesktopNotifier::Notify(const Notice& notice, const QStringList& capabilities, int serial) {
+void DesktopNotifier::Notify(const Notice& notice, const QStringList& capabilities, int serial,
+                             std::function<void()> onPosted) {
     const bool actions = capabilities.contains(QStringLiteral("actions"));
     QString body = QString::fromStdString(actions ? notice.bodyWithCancel : notice.bodyWithoutCancel);
     if (capabilities.contains(QStringLiteral("body-markup"))) body = body.toHtmlEscaped();
@@ -61,8 +65,9 @@ void DesktopNotifier::Notify(const Notice& notice, const QStringList& capabiliti
              {QStringLiteral("Vesperon"), id_, QStringLiteral("vesperon"), QString::fromStdString(notice.summary), body,
               actionList, hints, 0});  // stays until withdrawn
     auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(notify, kCallMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* done) {
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, serial, onPosted](QDBusPendingCallWatcher* done) {
         done->deleteLater();
+        onPosted();  // the server answers once the notice is up (GNOME Shell), or refused it
         const QDBusMessage reply = done->reply();
         if (reply.type() != QDBusMessage::ReplyMessage) return;
         const uint id = reply.arguments().value(0).toUInt();

@@ -16,7 +16,7 @@ public:
     DesktopNotifier();
     ~DesktopNotifier() override;
 
-    void Show(const Notice& notice, std::function<void()> onCancel) override;
+    void Show(const Notice& notice, std::function<void()> onCancel, std::function<void()> onPosted) override;
     void Withdraw() override;
 
 private slots:
@@ -24,7 +24,7 @@ private slots:
     void NotificationClosed(uint id, uint reason);
 
 private:
-    void Notify(const Notice& notice, const QStringList& capabilities, int serial);
+    void Notify(const Notice& notice, const QStringList& capabilities, int serial, std::function<void()> onPosted);
 
     QDBusConnection bus_;
     uint id_ = 0;     // the server's number for the notice shown, 0 for none

@@ -153,10 +153,16 @@ public:
     std::optional<Notice> shown;
     std::function<void()> onCancel;
 
-    void Show(const Notice& notice, std::function<void()> cancel) override {
+    bool answers = true;            // a server that takes the notice at once; false: it has not yet
+    std::function<void()> pending;  // what waits for an answer that has not come
+
+    void Show(const Notice& notice, std::function<void()> cancel, std::function<void()> posted) override {
         log.push_back("show: " + notice.summary);
         shown = notice;
         onCancel = std::move(cancel);
+        if (!posted) return;
+        if (answers) return posted();
+        pending = std::move(posted);
     }
     void Withdraw() override {
         if (shown) log.emplace_back("withdraw");

@@ -14,6 +14,8 @@
                                      input: no X server takes part)
   gnome.py key KEY...                presses and releases each key (X keysym names; A+B holds A)
   gnome.py screenshot FILE           the whole screen, through org.gnome.Shell.Screenshot
+  gnome.py trace install | trace     records from then on what the message tray does with each
+                                     notification (and windows demanding attention); prints it
 
 Every failure exits nonzero with the reason on stderr (the shell's own error text for Eval).
 """
@@ -79,6 +81,26 @@ TRAY_STATE = '''(() => {
           'session notifications ' + Main.sessionMode.hasNotifications].join('; ');
 })()'''
 
+# The message tray's steps, each with the time in ms, the notification, the tray's state and queue.
+TRACE_INSTALL = '''(() => {
+  const tray = Main.messageTray, GLib = imports.gi.GLib;
+  global._trayLog = [];
+  const log = (what, n) => global._trayLog.push([GLib.get_monotonic_time() / 1000 | 0, what, n ? n.title + '/' + n.urgency : '',
+      'st' + tray._notificationState, 'q' + tray._notificationQueue.length].join(' '));
+  for (const name of ['_onNotificationShow', '_onNotificationDestroy', '_showNotification', '_hideNotification', '_updateState']) {
+    const orig = tray.constructor.prototype[name];
+    tray[name] = function (...args) {
+      const n = args.find(a => a && a.title !== undefined) || null;
+      log(name + '>', n || this._notification);
+      const r = orig.apply(this, args);
+      log(name + '<', n || this._notification);
+      return r;
+    };
+  }
+  global.display.connect('window-demands-attention', (d, w) => log('demands-attention ' + w.get_title() + ' focus=' + w.has_focus()));
+  return 'ok';
+})()'''
+
 # One virtual pointer and keyboard for the shell's life, kept on the global object.
 DEVICES = '''
   const Clutter = imports.gi.Clutter, GLib = imports.gi.GLib;
@@ -142,6 +164,10 @@ def cmd_banner():
     print(text)
 
 
+def cmd_trace(what='show'):
+    print(shell_eval(TRACE_INSTALL if what == 'install' else "(global._trayLog || []).join('\\n')"))
+
+
 def cmd_overview():
     print(shell_eval('Main.overview.visible'))
 
@@ -189,7 +215,7 @@ def cmd_screenshot(path):
 
 COMMANDS = {
     'ready': cmd_ready, 'eval': cmd_eval, 'windows': cmd_windows, 'menu': cmd_menu, 'banner': cmd_banner,
-    'overview': cmd_overview, 'click': cmd_click, 'key': cmd_key, 'screenshot': cmd_screenshot,
+    'overview': cmd_overview, 'trace': cmd_trace, 'click': cmd_click, 'key': cmd_key, 'screenshot': cmd_screenshot,
 }
 
 

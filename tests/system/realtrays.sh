@@ -156,6 +156,8 @@ stock_run() {
     # The warning reaches the user from the minimised window: above another program, the banner's
     # Cancel clicked; then a task left alone.
     minimise_by_keys
+    # What the message tray does from here on, told if the banner does not come.
+    shells_gnome trace install >/dev/null || stop "could not follow GNOME's message tray"
     schedule_in 34
     other_program_in_front
     await_warning

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <QtTest>
 
 #include <QCheckBox>
@@ -335,6 +337,38 @@ private slots:
         QVERIFY(!(main->windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(!(main->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
         QVERIFY(main->isVisible());
+    }
+
+    // The window comes forward once the notification server has taken the notice (GNOME would
+    // otherwise hold the notice back behind its own banner for the window), or after a second at
+    // most; not at all when the task ended meanwhile.
+    void theWindowFollowsTheNotice_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("server answers") << "answer" << true;
+        QTest::newRow("server silent") << "silent" << true;
+        QTest::newRow("cancelled meanwhile") << "cancel" << false;
+    }
+    void theWindowFollowsTheNotice() {
+        QFETCH(QString, then);
+        QFETCH(bool, forward);
+        Create();
+        main->SendToTray();
+        app->notifier.answers = false;
+        StartTask(1, 31'000);
+        Tick();
+        QVERIFY(app->notifier.shown);
+        QVERIFY(app->notifier.pending);
+        QTest::qWait(300);
+        QVERIFY(!main->isVisible());  // not before the answer
+        if (then == QStringLiteral("answer")) std::exchange(app->notifier.pending, nullptr)();
+        if (then == QStringLiteral("cancel")) main->CancelTask();
+        if (then == QStringLiteral("answer")) QVERIFY(main->isVisible());
+        QTest::qWait(1000);  // the longest wait has passed
+        QCOMPARE(main->isVisible(), forward);
+        QCOMPARE(bool(main->windowFlags() & Qt::WindowStaysOnTopHint), forward);
+        if (app->notifier.pending) app->notifier.pending();  // a late answer changes nothing
+        QCOMPARE(main->isVisible(), forward);
     }
 
     void theScheduleDialogKeepsOthersOpenAtThirtyAndStaysAtZero() {

@@ -402,6 +402,7 @@ await_warning() {  # the notification comes at the 30-second mark (not before), 
                 shot no-banner
                 fail "GNOME shows no banner of the warning: $(shells_gnome banner 2>&1)"
                 grep -i 'error\|exception' "$desktop_work/gnome-shell.log" | tail -n 5  # the shell's own reason, if any
+                shells_gnome trace 2>/dev/null | sed 's/^/message tray: /'
                 return
             }
         shells_gnome banner | grep -q '^button|Cancel|' && echo "GNOME's banner shows it, with Cancel" ||
