@@ -40,17 +40,25 @@ clock_shot() {  # <window id> <name>
     size=$(identify -format '%wx%h' "$desktop_work/$2.png" 2>&1)
     [ "$size" = 130x14 ] || program_fail "the picture of the clock line is $size, not 130x14"
 }
-clock_moves() {  # <window id> <name>: two pictures of the clock line 1.2 s apart differ
-    local pixels code
-    clock_shot "$1" "$2-a"
-    sleep 1.2
-    clock_shot "$1" "$2-b"
-    # compare exits 0 for alike, 1 for different and prints the count; anything else is its own
-    # failure, which must never read as "the clock moved".
-    pixels=$(compare -metric AE "$desktop_work/$2-a.png" "$desktop_work/$2-b.png" null: 2>&1)
-    code=$?
-    [[ $code -le 1 && $pixels =~ ^[0-9]+$ ]] || program_fail "comparing the clock line ($2) failed: compare exited with $code: $pixels"
-    [ "$pixels" != 0 ]
+clock_moves() {  # <window id> <name>: the clock line changes twice within 10 s
+    # Twice: a window mapped anew may first show what was left on the screen, and its one repaint
+    # would be a change even with a stopped clock; a clock that ticks changes every second. On a
+    # busy machine the repaint itself can take a while, hence the 10 s.
+    local pixels code shots=0 changes=0 deadline=$((SECONDS + 10))
+    clock_shot "$1" "$2-0"
+    while ((SECONDS < deadline && changes < 2)); do
+        sleep 0.4
+        shots=$((shots + 1))
+        clock_shot "$1" "$2-$shots"
+        # compare exits 0 for alike, 1 for different and prints the count; anything else is its
+        # own failure, which must never read as "the clock moved".
+        pixels=$(compare -metric AE "$desktop_work/$2-$((shots - 1)).png" "$desktop_work/$2-$shots.png" null: 2>&1)
+        code=$?
+        [[ $code -le 1 && $pixels =~ ^[0-9]+$ ]] ||
+            program_fail "comparing the clock line ($2) failed: compare exited with $code: $pixels"
+        [ "$pixels" != 0 ] && changes=$((changes + 1))
+    done
+    ((changes >= 2))
 }
 
 program_start "$program"
