@@ -60,6 +60,7 @@ TEST(MessageLanguages, AsGettextReadsTheEnvironment) {
         {"nothing set", {}, {}},
         {"LANG with region and encoding", {{"LANG", "pt_BR.UTF-8"}}, {"pt_BR", "pt"}},
         {"a modifier", {{"LANG", "de_DE.UTF-8@euro"}}, {"de_DE", "de"}},
+        {"a modifier alone", {{"LANG", "sr_RS@latin"}}, {"sr_RS", "sr"}},
         {"LC_MESSAGES over LANG", {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "ru_RU.UTF-8"}}, {"ru_RU", "ru"}},
         {"LC_ALL over both",
          {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "ru_RU.UTF-8"}, {"LC_ALL", "ja_JP.UTF-8"}},
