@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -33,6 +34,8 @@
 #include "ui/widgets/Translate.h"
 
 namespace vesperon::ui {
+
+Q_DECLARE_LOGGING_CATEGORY(lcTray)  // MainWindowTray.cpp
 namespace {
 
 constexpr int kDesignWidth = 360;
@@ -540,6 +543,7 @@ void MainWindow::changeEvent(QEvent* event) {
     // Restored from the task bar by the user: no longer away.
     if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized) &&
         (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)) {
+        qCDebug(lcTray) << "restored from minimised by the window system: no longer away";
         sentAway_ = false;
     }
     QWidget::changeEvent(event);
