@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWindowStateChangeEvent>
 
+#include "engine/Countdown.h"
 #include "engine/DateTimeText.h"
 #include "ui/AboutWindow.h"
 #include "ui/MessageBox.h"
@@ -23,6 +24,7 @@
 #include "ui/SplashWindow.h"
 #include "ui/widgets/Accessible.h"
 #include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FitText.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FramelessDialog.h"
 #include "ui/widgets/Links.h"
@@ -84,7 +86,29 @@ MainWindow::MainWindow(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::Fram
     SetUpAtCreation();
     SetUpTaskControls();
     SetUpKeyboard();
+    ReserveRunningTexts();
+    FitWindow(this);
     LoadStoredTask();
+}
+
+// The texts the task row and the warning show in turn while the program runs: the window is fitted
+// once for the widest, so it never changes its size under the user's pointer while a task counts
+// down. (A program's name or an idle rule's count has no widest; those rows take what room is left.)
+void MainWindow::ReserveRunningTexts() {
+    QStringList captions;
+    QStringList statuses{QStringLiteral("< not set >"), QStringLiteral("< cancelled >"),
+                         QStringLiteral("< cancelled... >"), QStringLiteral("< error >")};
+    QStringList warnings;
+    for (TaskAction action = kActionShutdown; action <= kActionLock; ++action) {
+        if (const auto caption = ActionCaption(action)) captions << QString::fromStdString(*caption);
+        if (const std::string status = CarriedOutStatus(action); !status.empty()) {
+            statuses << QString::fromStdString(status);
+        }
+        warnings << QString::fromStdString(WarningText(action, 1)).remove(QLatin1Char('\r'));
+    }
+    ReserveTexts(ui_.taskCaption, captions);
+    ReserveTexts(ui_.dueTimeLabel, statuses);
+    ReserveTexts(ui_.warningLabel, warnings);
 }
 
 MainWindow::~MainWindow() = default;

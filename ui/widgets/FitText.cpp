@@ -1,0 +1,421 @@
+#include "ui/widgets/FitText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace vesperon::ui {
+namespace {
+
+constexpr char kReserved[] = "fitReservedTexts";
+constexpr char kDrawnWidth[] = "fitDrawnWidth";
+constexpr double kMostGrowth = 1.6;  // wider than this, a label wraps rather than widen the window
+constexpr int kEdge = 8;             // least room left to the edge of a frame, a plate or the window
+constexpr int kGap = 6;              // least room left before the next control
+constexpr int kCentred = 3;          // a caption this close to its plate's centre is centred on it
+constexpr int kUnbounded = std::numeric_limits<int>::max() / 4;
+
+// Controls whose insides are their own business: the fit places them but does not look inside.
+bool IsLeaf(const QWidget* widget) {
+    return qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractScrollArea*>(widget) ||
+           widget->layout() != nullptr;
+}
+
+// The window's widgets that the fit places, parents before their children.
+void Collect(QWidget* parent, std::vector<QWidget*>& out) {
+    for (QObject* child : parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow()) continue;
+        out.push_back(widget);
+        if (!IsLeaf(widget)) Collect(widget, out);
+    }
+}
+
+QRect InWindow(const QWidget* widget, const QWidget* window) {
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+bool IsRich(const QLabel* label) {
+    return label->textFormat() == Qt::RichText ||
+           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
+// A caption as a button draws it: "&&" is one '&', a lone '&' marks the access key and is not drawn.
+QString WithoutAccessMark(const QString& text) {
+    QString drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        drawn += text[i];
+    }
+    return drawn;
+}
+
+bool ShowsPicture(const QLabel* label) { return !label->pixmap().isNull(); }
+
+// The room a control gives its text, in pixels across.
+int TextRoom(const QWidget* control) {
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        // The style draws the item a pixel in from either side of its field.
+        return combo->style()
+                   ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                   .width() -
+               2;
+    }
+    if (qobject_cast<const QToolButton*>(control)) return control->width();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const auto part =
+            qobject_cast<const QRadioButton*>(button) ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
+        return button->style()->subElementRect(part, &option, button).width();
+    }
+    return kUnbounded;
+}
+
+int TextWidth(const QWidget* control, const QString& text) {
+    if (const auto* label = qobject_cast<const QLabel*>(control); label && IsRich(label)) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(text);
+        return static_cast<int>(std::ceil(document.idealWidth()));
+    }
+    const QFontMetrics metrics(control->font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+bool Wraps(const QWidget* control) {
+    const auto* label = qobject_cast<const QLabel*>(control);
+    return label && label->wordWrap() && !IsRich(label);
+}
+
+QStringList AllTexts(const QWidget* control) { return ShownTexts(control) + ReservedTexts(control); }
+
+bool HasText(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget); label && ShowsPicture(label)) return false;
+    return !AllTexts(widget).isEmpty();
+}
+
+// What the widest text lacks across; for a wrapped label, its longest word.
+int WidthLack(const QWidget* control, const QStringList& texts) {
+    const int room = TextRoom(control);
+    int lack = 0;
+    for (const QString& text : texts) {
+        if (Wraps(control)) {
+            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")))) {
+                lack = std::max(lack, TextWidth(control, word) - room);
+            }
+        } else {
+            lack = std::max(lack, TextWidth(control, text) - room);
+        }
+    }
+    return lack;
+}
+
+int WidthLack(const QWidget* control) { return WidthLack(control, AllTexts(control)); }
+
+// A label the program sizes to each text it sets (the task's caption): a longer text it keeps for
+// later needs room beside it, not a wider box now.
+bool SizedWhenSet(const QWidget* control) {
+    return qobject_cast<const QLabel*>(control) && control->minimumWidth() != control->maximumWidth() &&
+           WidthLack(control, ShownTexts(control)) <= 0;
+}
+
+// What a wrapped label's tallest text lacks down.
+int HeightLack(const QWidget* control) {
+    if (!Wraps(control)) return 0;
+    const auto* label = static_cast<const QLabel*>(control);
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    const QFontMetrics metrics(label->font());
+    int lack = 0;
+    for (const QString& text : AllTexts(control)) {
+        const QRect needed = metrics.boundingRect(QRect(0, 0, room, kUnbounded), Qt::TextWordWrap, text);
+        lack = std::max(lack, needed.height() - (label->contentsRect().height() - 2 * label->margin()));
+    }
+    return lack;
+}
+
+// A size a widget may take, its fixed or largest size following.
+void SetBox(QWidget* widget, const QRect& box) {
+    if (widget->minimumWidth() == widget->maximumWidth() && widget->width() != box.width()) {
+        widget->setFixedWidth(box.width());
+    } else if (widget->maximumWidth() < box.width()) {
+        widget->setMaximumWidth(box.width());
+    }
+    if (widget->minimumHeight() == widget->maximumHeight() && widget->height() != box.height()) {
+        widget->setFixedHeight(box.height());
+    } else if (widget->maximumHeight() < box.height()) {
+        widget->setMaximumHeight(box.height());
+    }
+    if (widget->isWindow()) {
+        widget->resize(box.size());
+    } else {
+        widget->setGeometry(box);
+    }
+}
+
+// Puts a strip `size` pixels wide (or high) into the window at `cut`, across its whole height (or
+// width): what starts at or past the cut moves on, what spans it grows.
+void InsertStrip(QWidget* window, Qt::Orientation orientation, int cut, int size) {
+    const bool across = orientation == Qt::Horizontal;
+    auto moved = [&](QRect box) {
+        const int start = across ? box.left() : box.top();
+        const int end = start + (across ? box.width() : box.height());
+        const int newStart = start >= cut ? start + size : start;
+        const int newEnd = end > cut ? end + size : end;
+        if (across) return QRect(newStart, box.top(), newEnd - newStart, box.height());
+        return QRect(box.left(), newStart, box.width(), newEnd - newStart);
+    };
+    std::vector<QWidget*> widgets;
+    Collect(window, widgets);
+    // Every new place is found from the old ones before any widget moves.
+    std::vector<QRect> places;
+    places.reserve(widgets.size());
+    for (QWidget* widget : widgets) places.push_back(moved(InWindow(widget, window)));
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        QWidget* parent = widgets[i]->parentWidget();
+        QPoint origin;
+        if (parent != window) {
+            const auto at = std::find(widgets.begin(), widgets.end(), parent);
+            origin = places[static_cast<std::size_t>(at - widgets.begin())].topLeft();
+        }
+        SetBox(widgets[i], places[i].translated(-origin));
+    }
+    SetBox(window, moved(QRect(QPoint(0, 0), window->size())));
+}
+
+// A plate or picture drawn behind other controls (stretched to its box): a caption may reach onto
+// one (the task row's "Lock Screen:" does), as long as it stays clear of the control on it. Icons
+// and the menu's live spot keep their room.
+bool IsBackdrop(const QWidget* widget) {
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    return label && !label->pixmap().isNull() && label->hasScaledContents();
+}
+
+bool IsAncestor(const QWidget* older, const QWidget* widget) {
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (up == older) return true;
+    }
+    return false;
+}
+
+// The nearest hidden widget above `widget`, below the window; none when only the widget itself is
+// hidden (it comes and goes in its place, as the menu's live spot does).
+const QWidget* HiddenAbove(const QWidget* widget, const QWidget* window) {
+    for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (up->isHidden()) return up;
+    }
+    return nullptr;
+}
+
+// Whether `other` shares the control's space: not in a panel shown in turn with the control's (the
+// logo and the warning), and not beneath the control's panel where that is drawn over the rest.
+bool SharesSpace(const QWidget* other, const QWidget* control, const QWidget* window) {
+    const QWidget* theirs = HiddenAbove(other, window);
+    if (theirs && theirs != control && !IsAncestor(theirs, control)) return false;
+    const QWidget* mine = HiddenAbove(control, window);
+    return !mine || IsAncestor(mine, other) || !InWindow(mine, window).intersects(InWindow(other, window));
+}
+
+// How far the control may grow past `end` (its right or bottom edge) without moving anything.
+int Room(QWidget* window, QWidget* control, Qt::Orientation orientation) {
+    const bool across = orientation == Qt::Horizontal;
+    const QRect box = InWindow(control, window);
+    auto start = [&](const QRect& r) { return across ? r.left() : r.top(); };
+    auto end = [&](const QRect& r) { return across ? r.left() + r.width() : r.top() + r.height(); };
+    // Level with the control: in its row when growing across, in its column when growing down.
+    auto besides = [&](const QRect& r) {
+        return across ? r.top() <= box.bottom() && box.top() <= r.bottom()
+                      : r.left() <= box.right() && box.left() <= r.right();
+    };
+    const int edge = end(box);
+    auto keepMargin = [&](int outerEnd, int least) { return outerEnd - std::min(least, std::max(0, outerEnd - edge)); };
+    int limit = keepMargin(end(QRect(QPoint(0, 0), window->size())), kEdge);
+    std::vector<QWidget*> widgets;
+    Collect(window, widgets);
+    for (QWidget* other : widgets) {
+        if (other == control || IsAncestor(control, other) || !SharesSpace(other, control, window)) continue;
+        const QRect r = InWindow(other, window);
+        if (IsAncestor(other, control) || r.contains(box)) {
+            limit = std::min(limit, keepMargin(end(r), kEdge));
+        } else if (besides(r) && start(r) >= edge - 1 && !IsBackdrop(other)) {
+            limit = std::min(limit, start(r) - std::min(kGap, std::max(0, start(r) - edge)));
+        }
+    }
+    return std::max(0, limit - edge);
+}
+
+int MostWidth(const QWidget* window) {
+    const int drawn = window->property(kDrawnWidth).toInt();
+    int most = static_cast<int>(drawn * kMostGrowth);
+    if (const QScreen* screen = window->screen())
+        most = std::min(most, std::max(drawn, screen->availableGeometry().width()));
+    return most;
+}
+
+// A caption of several lines may have a control lying inside its box beside a short line (the
+// warning's "Cancel", beside "Click Cancel to abort."): where a longer line would reach it, that
+// control moves on. Returns the place to cut and the width lacking; none when every line is clear.
+std::pair<int, int> LineLack(QWidget* window, QWidget* control) {
+    auto* label = qobject_cast<QLabel*>(control);
+    if (!label || label->wordWrap() || IsRich(label) || !(label->alignment() & Qt::AlignLeft)) return {0, 0};
+    const QRect box = InWindow(label, window);
+    const QRect room = label->contentsRect().translated(box.topLeft());
+    const QFontMetrics metrics(label->font());
+    std::vector<QWidget*> widgets;
+    Collect(window, widgets);
+    std::pair<int, int> worst{0, 0};
+    for (const QString& text : AllTexts(label)) {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        if (lines.size() < 2) continue;
+        const int top = metrics.boundingRect(room, static_cast<int>(label->alignment()), text).top();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QRect line(room.left(), top + static_cast<int>(i) * metrics.lineSpacing(),
+                             metrics.horizontalAdvance(lines[i]), metrics.height());
+            for (QWidget* other : widgets) {
+                if (other == label || !HasText(other) || !SharesSpace(other, label, window)) continue;
+                const QRect r = InWindow(other, window);
+                const bool beside = r.top() <= line.bottom() && line.top() <= r.bottom();
+                const int lack = line.right() + 1 + kGap - r.left();
+                if (box.contains(r.topLeft()) && beside && r.left() > line.left() && lack > worst.second) {
+                    worst = {r.left(), lack};
+                }
+            }
+        }
+    }
+    return worst;
+}
+
+// One step towards fitting the control; false when it fits.
+bool FitStep(QWidget* window, QWidget* control) {
+    if (const int lack = WidthLack(control); lack > 0) {
+        const int room = Room(window, control, Qt::Horizontal);
+        const bool sizedWhenSet = SizedWhenSet(control);
+        if (sizedWhenSet && lack <= room) return false;
+        const int grow = sizedWhenSet ? room : std::min(lack, room);
+        if (grow > 0 && !sizedWhenSet) SetBox(control, control->geometry().adjusted(0, 0, grow, 0));
+        const int rest = lack - grow;
+        if (rest <= 0) return true;
+        auto* label = qobject_cast<QLabel*>(control);
+        if (label && !label->wordWrap() && !IsRich(label) && !label->text().contains(QLatin1Char('\n')) &&
+            window->width() + rest > MostWidth(window)) {
+            // Widening would make the window too wide: the label takes what room is left and wraps.
+            const int spare = MostWidth(window) - window->width();
+            if (spare > 0) InsertStrip(window, Qt::Horizontal, InWindow(control, window).right(), spare);
+            label->setWordWrap(true);
+            return true;
+        }
+        InsertStrip(window, Qt::Horizontal, InWindow(control, window).right(), rest);
+        return true;
+    }
+    if (const auto [cut, lack] = LineLack(window, control); lack > 0) {
+        InsertStrip(window, Qt::Horizontal, cut, lack);
+        return true;
+    }
+    if (const int lack = HeightLack(control); lack > 0) {
+        const int grow = std::min(lack, Room(window, control, Qt::Vertical));
+        if (grow > 0) SetBox(control, control->geometry().adjusted(0, 0, 0, grow));
+        if (lack > grow) InsertStrip(window, Qt::Vertical, InWindow(control, window).bottom(), lack - grow);
+        return true;
+    }
+    return false;
+}
+
+// A caption centred on the picture behind it (an ok plate), to be centred on it again once either grew.
+struct Centred {
+    QWidget* caption;
+    QWidget* plate;
+    QSize captionSize;
+    QSize plateSize;
+};
+
+std::vector<Centred> CentredCaptions(QWidget* window, const std::vector<QWidget*>& widgets) {
+    std::vector<Centred> found;
+    for (QWidget* caption : widgets) {
+        if (!qobject_cast<QLabel*>(caption) || !HasText(caption)) continue;
+        const QRect box = InWindow(caption, window);
+        for (QWidget* plate : widgets) {
+            const auto* picture = qobject_cast<const QLabel*>(plate);
+            if (!picture || !ShowsPicture(picture) || plate->parentWidget() != caption->parentWidget()) continue;
+            const QRect behind = InWindow(plate, window);
+            if (behind.contains(box) && std::abs(behind.center().x() - box.center().x()) <= kCentred) {
+                found.push_back({caption, plate, caption->size(), plate->size()});
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void ReserveTexts(QWidget* control, const QStringList& texts) { control->setProperty(kReserved, texts); }
+
+QStringList ReservedTexts(const QWidget* control) { return control->property(kReserved).toStringList(); }
+
+QStringList ShownTexts(const QWidget* control) {
+    QStringList texts;
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        if (!ShowsPicture(label) && !label->text().isEmpty()) texts << label->text();
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+        for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        if (!button->text().isEmpty()) {
+            texts << (qobject_cast<const QToolButton*>(button) ? button->text() : WithoutAccessMark(button->text()));
+        }
+    }
+    return texts;
+}
+
+int TextOverflow(const QWidget* control) { return std::max({0, WidthLack(control), HeightLack(control)}); }
+
+void FitWindow(QWidget* window) {
+    if (!window->property(kDrawnWidth).isValid()) window->setProperty(kDrawnWidth, window->width());
+    std::vector<QWidget*> widgets;
+    Collect(window, widgets);
+    const std::vector<Centred> centred = CentredCaptions(window, widgets);
+    std::vector<QWidget*> captioned;
+    for (QWidget* widget : widgets) {
+        if (HasText(widget)) captioned.push_back(widget);
+    }
+    // Each step settles one shortfall; a window has a few dozen captions at most.
+    for (int step = 0; step < 4 * static_cast<int>(captioned.size()) + 4; ++step) {
+        const auto unfit = std::find_if(captioned.begin(), captioned.end(),
+                                        [window](QWidget* control) { return FitStep(window, control); });
+        if (unfit == captioned.end()) break;
+    }
+    for (const Centred& pair : centred) {
+        if (pair.caption->size() == pair.captionSize && pair.plate->size() == pair.plateSize) continue;
+        const QRect plate = pair.plate->geometry();
+        pair.caption->move(plate.x() + (plate.width() - pair.caption->width()) / 2, pair.caption->y());
+    }
+}
+
+}  // namespace vesperon::ui
