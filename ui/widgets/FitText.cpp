@@ -212,9 +212,9 @@ void InsertStrip(QWidget* window, Qt::Orientation orientation, int cut, int size
     SetBox(window, moved(QRect(QPoint(0, 0), window->size())));
 }
 
-// A plate or picture drawn behind other controls (stretched to its box): a caption may reach onto
-// one (the task row's "Lock Screen:" does), as long as it stays clear of the control on it. Icons
-// and the menu's live spot keep their room.
+// A plate or picture drawn behind other controls (stretched to its box). A text kept for later may
+// reach onto one, as the task row's "Lock Screen:" does onto the row's plate, as long as it stays
+// clear of the control on it; the text shown now stays clear of the plate.
 bool IsBackdrop(const QWidget* widget) {
     const auto* label = qobject_cast<const QLabel*>(widget);
     return label && !label->pixmap().isNull() && label->hasScaledContents();
@@ -245,8 +245,9 @@ bool SharesSpace(const QWidget* other, const QWidget* control, const QWidget* wi
     return !mine || IsAncestor(mine, other) || !InWindow(mine, window).intersects(InWindow(other, window));
 }
 
-// How far the control may grow past `end` (its right or bottom edge) without moving anything.
-int Room(QWidget* window, QWidget* control, Qt::Orientation orientation) {
+// How far the control may grow past its right (or bottom) edge without moving anything; onto the
+// plates beside it too where `ontoPlates`.
+int Room(QWidget* window, QWidget* control, Qt::Orientation orientation, bool ontoPlates = false) {
     const bool across = orientation == Qt::Horizontal;
     const QRect box = InWindow(control, window);
     auto start = [&](const QRect& r) { return across ? r.left() : r.top(); };
@@ -266,7 +267,7 @@ int Room(QWidget* window, QWidget* control, Qt::Orientation orientation) {
         const QRect r = InWindow(other, window);
         if (IsAncestor(other, control) || r.contains(box)) {
             limit = std::min(limit, keepMargin(end(r), kEdge));
-        } else if (besides(r) && start(r) >= edge - 1 && !IsBackdrop(other)) {
+        } else if (besides(r) && start(r) >= edge - 1 && !(ontoPlates && IsBackdrop(other))) {
             limit = std::min(limit, start(r) - std::min(kGap, std::max(0, start(r) - edge)));
         }
     }
@@ -317,16 +318,21 @@ std::pair<int, int> LineLack(QWidget* window, QWidget* control) {
 // One step towards fitting the control; false when it fits.
 bool FitStep(QWidget* window, QWidget* control) {
     if (const int lack = WidthLack(control); lack > 0) {
-        const int room = Room(window, control, Qt::Horizontal);
+        // The shown text stays clear of the plates beside it; texts kept for later may reach onto them.
         const bool sizedWhenSet = SizedWhenSet(control);
-        if (sizedWhenSet && lack <= room) return false;
-        const int grow = sizedWhenSet ? room : std::min(lack, room);
-        if (grow > 0 && !sizedWhenSet) SetBox(control, control->geometry().adjusted(0, 0, grow, 0));
-        const int rest = lack - grow;
-        if (rest <= 0) return true;
+        const int room = Room(window, control, Qt::Horizontal);
+        const int plateRoom = Room(window, control, Qt::Horizontal, true);
+        const int shownLack = WidthLack(control, ShownTexts(control));
+        if (shownLack <= room && lack <= plateRoom) {
+            if (sizedWhenSet) return false;
+            SetBox(control, control->geometry().adjusted(0, 0, lack, 0));
+            return true;
+        }
+        if (!sizedWhenSet && room > 0) SetBox(control, control->geometry().adjusted(0, 0, std::min(lack, room), 0));
+        const int rest = shownLack > room ? shownLack - room : lack - plateRoom;
         auto* label = qobject_cast<QLabel*>(control);
-        if (label && !label->wordWrap() && !IsRich(label) && !label->text().contains(QLatin1Char('\n')) &&
-            window->width() + rest > MostWidth(window)) {
+        if (label && !sizedWhenSet && !label->wordWrap() && !IsRich(label) &&
+            !label->text().contains(QLatin1Char('\n')) && window->width() + rest > MostWidth(window)) {
             // Widening would make the window too wide: the label takes what room is left and wraps.
             const int spare = MostWidth(window) - window->width();
             if (spare > 0) InsertStrip(window, Qt::Horizontal, InWindow(control, window).right(), spare);
