@@ -19,6 +19,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include "ui/widgets/Shape.h"
+
 namespace vesperon::ui {
 namespace {
 
@@ -247,7 +249,25 @@ bool SharesSpace(const QWidget* other, const QWidget* control, const QWidget* wi
 
 // How far the control may grow past its right (or bottom) edge without moving anything; onto the
 // plates beside it too where `ontoPlates`.
-int Room(QWidget* window, QWidget* control, Qt::Orientation orientation, bool ontoPlates = false) {
+// A tab, frame or plate the control sits on: it grows along with the control where it has room.
+bool IsBacking(const QWidget* widget) { return qobject_cast<const Shape*>(widget) || IsBackdrop(widget); }
+
+// The backings holding the control (in the window's coordinates, before it grows).
+std::vector<QWidget*> Backings(QWidget* window, QWidget* control) {
+    const QRect box = InWindow(control, window);
+    std::vector<QWidget*> widgets;
+    Collect(window, widgets);
+    std::vector<QWidget*> found;
+    for (QWidget* other : widgets) {
+        if (other != control && IsBacking(other) && !IsAncestor(control, other) &&
+            SharesSpace(other, control, window) && InWindow(other, window).contains(box)) {
+            found.push_back(other);
+        }
+    }
+    return found;
+}
+
+int Room(QWidget* window, QWidget* control, Qt::Orientation orientation, bool ontoPlates, bool withBackings) {
     const bool across = orientation == Qt::Horizontal;
     const QRect box = InWindow(control, window);
     auto start = [&](const QRect& r) { return across ? r.left() : r.top(); };
@@ -266,12 +286,30 @@ int Room(QWidget* window, QWidget* control, Qt::Orientation orientation, bool on
         if (other == control || IsAncestor(control, other) || !SharesSpace(other, control, window)) continue;
         const QRect r = InWindow(other, window);
         if (IsAncestor(other, control) || r.contains(box)) {
-            limit = std::min(limit, keepMargin(end(r), kEdge));
+            const bool grows = withBackings && IsBacking(other) && !IsAncestor(other, control);
+            limit = std::min(
+                limit, keepMargin(end(r), kEdge) + (grows ? Room(window, other, orientation, ontoPlates, true) : 0));
         } else if (besides(r) && start(r) >= edge - 1 && !(ontoPlates && IsBackdrop(other))) {
             limit = std::min(limit, start(r) - std::min(kGap, std::max(0, start(r) - edge)));
         }
     }
     return std::max(0, limit - edge);
+}
+
+// Grows the control by `amount` across (or down), and the backings it sits on with it, each keeping
+// its margin round it.
+void Grow(QWidget* window, QWidget* control, Qt::Orientation orientation, int amount) {
+    if (amount <= 0) return;
+    const bool across = orientation == Qt::Horizontal;
+    const std::vector<QWidget*> backings = Backings(window, control);
+    const QRect before = InWindow(control, window);
+    SetBox(control, control->geometry().adjusted(0, 0, across ? amount : 0, across ? 0 : amount));
+    for (QWidget* backing : backings) {
+        const QRect r = InWindow(backing, window);
+        const int margin = across ? r.right() - before.right() : r.bottom() - before.bottom();
+        const int needed = std::min(kEdge, margin) + amount - margin;
+        Grow(window, backing, orientation, needed);
+    }
 }
 
 int MostWidth(const QWidget* window) {
@@ -320,15 +358,15 @@ bool FitStep(QWidget* window, QWidget* control) {
     if (const int lack = WidthLack(control); lack > 0) {
         // The shown text stays clear of the plates beside it; texts kept for later may reach onto them.
         const bool sizedWhenSet = SizedWhenSet(control);
-        const int room = Room(window, control, Qt::Horizontal);
-        const int plateRoom = Room(window, control, Qt::Horizontal, true);
+        const int room = Room(window, control, Qt::Horizontal, false, !sizedWhenSet);
+        const int plateRoom = Room(window, control, Qt::Horizontal, true, !sizedWhenSet);
         const int shownLack = WidthLack(control, ShownTexts(control));
         if (shownLack <= room && lack <= plateRoom) {
             if (sizedWhenSet) return false;
-            SetBox(control, control->geometry().adjusted(0, 0, lack, 0));
+            Grow(window, control, Qt::Horizontal, lack);
             return true;
         }
-        if (!sizedWhenSet && room > 0) SetBox(control, control->geometry().adjusted(0, 0, std::min(lack, room), 0));
+        if (!sizedWhenSet) Grow(window, control, Qt::Horizontal, std::min(lack, room));
         const int rest = shownLack > room ? shownLack - room : lack - plateRoom;
         auto* label = qobject_cast<QLabel*>(control);
         if (label && !sizedWhenSet && !label->wordWrap() && !IsRich(label) &&
@@ -347,8 +385,8 @@ bool FitStep(QWidget* window, QWidget* control) {
         return true;
     }
     if (const int lack = HeightLack(control); lack > 0) {
-        const int grow = std::min(lack, Room(window, control, Qt::Vertical));
-        if (grow > 0) SetBox(control, control->geometry().adjusted(0, 0, 0, grow));
+        const int grow = std::min(lack, Room(window, control, Qt::Vertical, false, true));
+        Grow(window, control, Qt::Vertical, grow);
         if (lack > grow) InsertStrip(window, Qt::Vertical, InWindow(control, window).bottom(), lack - grow);
         return true;
     }
