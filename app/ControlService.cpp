@@ -15,6 +15,7 @@
 #include "engine/DateTime.h"
 #include "engine/ProcessMonitor.h"
 #include "ui/MainWindow.h"
+#include "ui/widgets/Translate.h"
 
 namespace vesperon {
 namespace {
@@ -33,10 +34,14 @@ qlonglong EpochSeconds(DateTime local) {
 std::optional<TaskAction> ChosenAction(const QString& action, QString& message) {
     const std::optional<TaskAction> chosen = ActionFromName(action.toStdString());
     if (!chosen) {
-        message = QStringLiteral("\"%1\" is not an action: use %2.").arg(action, Text(ActionNameList()));
+        // TRANSLATORS: a D-Bus caller named no known action: %1 what it named, %2 the action names.
+        message = ui::QTr("\"%1\" is not an action: use %2.").arg(action, Text(ActionNameList()));
     }
     return chosen;
 }
+
+// TRANSLATORS: follows the due moment when the task could not be saved: keep the leading space.
+QString NotSavedNote() { return ui::QTr(" (not saved: it will not come back at the next start)"); }
 
 }  // namespace
 
@@ -88,7 +93,7 @@ bool ControlService::Schedule(const QString& action, const QString& at, const QS
     }
     const ui::MainWindow::Adopted adopted = main_.ScheduleTask(std::get<PlannedSchedule>(plan));
     message = Text(adopted.dueText);
-    if (!adopted.stored) message += QStringLiteral(" (not saved: it will not come back at the next start)");
+    if (!adopted.stored) message += NotSavedNote();
     return true;
 }
 
@@ -125,7 +130,7 @@ bool ControlService::ScheduleWhenIdle(const QString& action, const QString& idle
         return false;
     }
     message = Text(IdleRuleText(task.rule));
-    if (!adopted.stored) message += QStringLiteral(" (not saved: it will not come back at the next start)");
+    if (!adopted.stored) message += NotSavedNote();
     return true;
 }
 

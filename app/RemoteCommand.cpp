@@ -10,6 +10,7 @@
 
 #include "app/ControlService.h"
 #include "engine/Clock.h"
+#include "engine/Translate.h"
 
 namespace vesperon {
 namespace {
@@ -71,7 +72,7 @@ bool AskToShowWindow() {
 
 int RunRemoteCommand(const Command& command, const Clock& clock, const LocaleInfo& locale) {
     if (!QDBusConnection::sessionBus().isConnected()) {
-        Print(stderr, "Vesperon runs, but cannot be reached: there is no session bus (DBUS_SESSION_BUS_ADDRESS).");
+        Print(stderr, Tr("Vesperon runs, but cannot be reached: there is no session bus (DBUS_SESSION_BUS_ADDRESS)."));
         return kExitNoInstance;
     }
     QDBusMessage reply;
@@ -101,17 +102,18 @@ int RunRemoteCommand(const Command& command, const Clock& clock, const LocaleInf
     default: return kExitRefused;
     }
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        Print(stderr, "The running Vesperon did not answer: " + Utf8(reply.errorMessage()));
+        // TRANSLATORS: %1 is the bus's error message.
+        Print(stderr, Fill(Tr("The running Vesperon did not answer: %1"), {Utf8(reply.errorMessage())}));
         return kExitNoInstance;
     }
     const QVariantList out = reply.arguments();
     switch (command.kind) {
     case CommandKind::Cancel:
         if (out.value(0).toBool()) {
-            Print(stdout, "The task was cancelled.");
+            Print(stdout, Tr("The task was cancelled."));
             return kExitDone;
         }
-        Print(stderr, "No task is counting down.");
+        Print(stderr, Tr("No task is counting down."));
         return kExitNoTask;
     case CommandKind::Status: {
         const auto task = qdbus_cast<QVariantMap>(out.value(0));  // a{sv} arrives as a QDBusArgument

@@ -1,6 +1,7 @@
 // Vesperon: shuts the computer down, restarts it or logs off at a chosen moment.
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "app/RemoteCommand.h"
 #include "app/SingleInstanceLock.h"
 #include "engine/CommandLine.h"
+#include "engine/Translate.h"
 #include "platform/linux/AutostartFile.h"
 #include "platform/linux/BusProbe.h"
 #include "platform/linux/DesktopDisplay.h"
@@ -43,13 +45,14 @@
 #include "ui/ScheduleDialog.h"
 #include "ui/ShortcutsDialog.h"
 #include "ui/SplashWindow.h"
+#include "ui/widgets/Translate.h"
 
 namespace {
 
 void ShowAlreadyRunning(const char* argv0) {
     // Captioned with the program's file name: the title is not set yet at this point.
     QMessageBox box(QMessageBox::NoIcon, QFileInfo(QString::fromLocal8Bit(argv0)).fileName(),
-                    QStringLiteral("Vesperon is already running."), QMessageBox::Ok);
+                    vesperon::ui::QTr("Vesperon is already running."), QMessageBox::Ok);
     box.exec();
 }
 
@@ -63,7 +66,10 @@ void SetUpSessionBus() {
     const std::string address = vesperon::SessionBusAddress();
     if (address.empty()) return;
     if (vesperon::ProbeBus(address, 1000) == vesperon::BusState::Silent) {
-        std::fprintf(stderr, "vesperon: the session bus at %s does not answer; going on without it\n", address.c_str());
+        std::fprintf(
+            stderr, "vesperon: %s\n",
+            vesperon::Fill(vesperon::Tr("the session bus at %1 does not answer; going on without it"), {address})
+                .c_str());
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
         return;
     }
@@ -81,7 +87,7 @@ std::optional<int> WithoutInstance(const vesperon::Command& command) {
         return output.exitCode;
     }
     case vesperon::CommandKind::Cancel:
-        std::fputs("Vesperon is not running: no task is counting down.\n", stderr);
+        std::fprintf(stderr, "%s\n", vesperon::Tr("Vesperon is not running: no task is counting down.").c_str());
         return vesperon::kExitNoInstance;
     default: return std::nullopt;
     }
@@ -114,9 +120,30 @@ std::variant<PendingTask, vesperon::CommandRefusal> PlanCommand(const vesperon::
     return pending;
 }
 
+void NotSaved() {
+    std::fprintf(stderr, "vesperon: %s\n", vesperon::Tr("the task could not be saved in the settings").c_str());
+}
+
+// Texts in the user's language: the locale as the environment sets it (QApplication would set it
+// too, but the command line answers before one exists), the catalogue beside the program or in the
+// build tree.
+void SetUpLanguage(const char* argv0) {
+    std::setlocale(LC_ALL, "");
+    std::string folder;
+    if (char* path = realpath("/proc/self/exe", nullptr)) {
+        folder = path;
+        std::free(path);
+    } else if (argv0) {
+        folder = argv0;
+    }
+    folder = folder.substr(0, folder.find_last_of('/') == std::string::npos ? 0 : folder.find_last_of('/'));
+    vesperon::BindCatalogue(folder.empty() ? std::string(".") : folder);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    SetUpLanguage(argc > 0 ? argv[0] : nullptr);
     SetUpSessionBus();
     const vesperon::LocaleInfo locale = vesperon::LocaleFromSystem();
     const auto parsed =
@@ -152,8 +179,9 @@ int main(int argc, char* argv[]) {
         }
         // This process would become the instance, and a task it cannot show could not be cancelled.
         if (!vesperon::DisplayAvailable()) {
-            std::fputs("vesperon: no desktop session to show Vesperon in: start Vesperon in your session first\n",
-                       stderr);
+            std::fprintf(
+                stderr, "vesperon: %s\n",
+                vesperon::Tr("no desktop session to show Vesperon in: start Vesperon in your session first").c_str());
             return vesperon::kExitRefused;
         }
         pending = std::get<PendingTask>(planned);
@@ -219,13 +247,14 @@ int main(int argc, char* argv[]) {
     QObject control;
     vesperon::ControlService service(&control, main, clock, ctx.locale, processes);
     if (!service.Register() && command.kind != vesperon::CommandKind::None) {
-        std::fputs("vesperon: no session bus: later commands cannot reach this instance\n", stderr);
+        std::fprintf(stderr, "vesperon: %s\n",
+                     vesperon::Tr("no session bus: later commands cannot reach this instance").c_str());
     }
     // The command's task, set as the schedule dialog's ok sets one.
     if (pending.schedule) {
         const vesperon::ui::MainWindow::Adopted adopted = main.ScheduleTask(*pending.schedule);
         std::printf("%s\n", adopted.dueText.c_str());
-        if (!adopted.stored) std::fputs("vesperon: the task could not be saved in the settings\n", stderr);
+        if (!adopted.stored) NotSaved();
         std::fflush(stdout);
     } else if (pending.afterProcess) {
         main.ScheduleAfterProcess(*pending.afterProcess);
@@ -239,7 +268,7 @@ int main(int argc, char* argv[]) {
             return vesperon::kExitRefused;
         }
         std::printf("%s\n", vesperon::IdleRuleText(pending.idle->rule).c_str());
-        if (!adopted.stored) std::fputs("vesperon: the task could not be saved in the settings\n", stderr);
+        if (!adopted.stored) NotSaved();
         std::fflush(stdout);
     }
 

@@ -1,9 +1,8 @@
 # Installing like any other desktop program, and the Debian package made from that install.
-# Everything goes under the prefix: bin/, share/applications/, share/icons/hicolor/, share/man/man1/,
+# Everything goes under the prefix: bin/, share/applications/ (cmake/Translations.cmake), share/icons/hicolor/, share/man/man1/,
 # share/bash-completion/completions/. The help page (share/vesperon/) is installed beside the rules
 # that make it.
 
-install(FILES ${PROJECT_SOURCE_DIR}/assets/vesperon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The manual page and the changelog compressed as Debian's policy asks (gzip -9n: no name or time
 # stored, so the same sources give the same package), the copyright file beside the changelog, and

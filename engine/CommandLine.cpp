@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/DateTimeText.h"
+#include "engine/Translate.h"
 #include "engine/Utf.h"
 
 namespace vesperon {
@@ -56,7 +57,7 @@ constexpr std::int64_t kSecondsPerDay = 86'400;
 constexpr std::int64_t kSecondsPerHour = 3'600;
 
 // The dialog's text when a due moment cannot be written in the locale and read back.
-const char kCheckInput[] = "Please check your input.";
+const char kCheckInput[] = N_("Please check your input.");
 // The actions by name, in the order of their numbers: the options are these names with "--".
 constexpr std::array<std::pair<TaskAction, std::string_view>, 6> kActionNames = {{{kActionShutdown, "shutdown"},
                                                                                   {kActionReboot, "reboot"},
@@ -66,9 +67,12 @@ constexpr std::array<std::pair<TaskAction, std::string_view>, 6> kActionNames = 
                                                                                   {kActionLock, "lock"}}};
 
 std::string ActionOptions() { return ActionNameList("--"); }
-std::string ChooseOneAction() { return "Choose one action: " + ActionOptions() + "."; }
-const char kChooseOneMoment[] = "Choose one moment: --at, --in, --idle or --after-pid.";
-const char kMoments[] = "--at TIME, --in DURATION, --idle DURATION or --after-pid PID";
+// TRANSLATORS: %1 lists the action options, "--shutdown, --reboot, ... or --lock".
+std::string ChooseOneAction() { return Fill(Tr("Choose one action: %1."), {ActionOptions()}); }
+const char kChooseOneMoment[] = N_("Choose one moment: --at, --in, --idle or --after-pid.");
+// TRANSLATORS: the options that give a task its moment, inside a sentence; the words in capitals
+// name the values.
+std::string Moments() { return Tr("--at TIME, --in DURATION, --idle DURATION or --after-pid PID"); }
 
 CommandRefusal Refuse(std::string message) { return {std::move(message), kExitRefused}; }
 
@@ -88,12 +92,12 @@ std::string Quote(std::string_view text) { return "\"" + utf::Printable(text, tr
 std::optional<CommandRefusal> CheckValue(std::string_view option, std::string_view value) {
     for (std::size_t at = 0; at < value.size(); ++at) {
         if (utf::ControlLength(value, at)) {
-            return Refuse("The value of " + std::string(option) + " holds a control character.");
+            return Refuse(Fill(Tr("The value of %1 holds a control character."), {option}));
         }
     }
     if (value.size() > kMaxValueLength) {
-        return Refuse("The value of " + std::string(option) + " is longer than " + std::to_string(kMaxValueLength) +
-                      " characters.");
+        return Refuse(
+            Fill(Tr("The value of %1 is longer than %2 characters."), {option, std::to_string(kMaxValueLength)}));
     }
     return std::nullopt;
 }
@@ -115,16 +119,22 @@ struct ClockTime {
 
 std::string TimeExample(const LocaleInfo& locale) {
     const std::string sep(1, locale.timeSeparator);
-    std::string example = locale.pmDesignator.empty() ? "" : "10" + sep + "30 " + locale.pmDesignator + " or ";
-    if (locale.timeSeparator != ':') example += "22" + sep + "30 or ";
-    return example + "22:30";
+    const auto either = [](const std::string& one, const std::string& other) {
+        // TRANSLATORS: joins two examples of a time of day: "10:30 PM or 22:30".
+        return Fill(TrC("examples", "%1 or %2"), {one, other});
+    };
+    std::string example = "22:30";
+    if (locale.timeSeparator != ':') example = either("22" + sep + "30", example);
+    if (!locale.pmDesignator.empty()) example = either("10" + sep + "30 " + locale.pmDesignator, example);
+    return example;
 }
 
 // The locale's way (its separator and designators, before or after) or 24-hour HH:MM[:SS], as ParseTime
 // reads it, but whole minutes only: the dialog has no seconds.
 std::variant<ClockTime, CommandRefusal> ReadClockTime(std::string_view text, const LocaleInfo& locale) {
     const CommandRefusal notATime =
-        Refuse("--at: " + Quote(text) + " is not a time; write it as " + TimeExample(locale) + ".");
+        // TRANSLATORS: %1 is what was given, quoted; %2 examples of a time.
+        Refuse(Fill(Tr("--at: %1 is not a time; write it as %2."), {Quote(text), TimeExample(locale)}));
     ClockTime time;
     std::size_t at = 0;
     std::size_t length = 0;
@@ -156,7 +166,8 @@ std::variant<ClockTime, CommandRefusal> ReadClockTime(std::string_view text, con
     }
     if (at != text.size()) return notATime;
     if (seconds.find_first_not_of('0') != std::string::npos) {
-        return Refuse("--at: " + Quote(text) + " has seconds; tasks are set to the minute, so write them as 00.");
+        return Refuse(
+            Fill(Tr("--at: %1 has seconds; tasks are set to the minute, so write them as 00."), {Quote(text)}));
     }
     time.designator = half == DayHalf::Am ? "AM" : half == DayHalf::Pm ? "PM" : "";
     return time;
@@ -168,7 +179,9 @@ std::variant<DayChoice, CommandRefusal> ReadDay(std::string_view text) {
     for (std::size_t i = 0; i < kDayNames.size(); ++i) {
         if (lowered == kDayNames[i]) return static_cast<DayChoice>(i);
     }
-    return Refuse("--day: " + Quote(text) + " is not a day; use today, tomorrow, everyday or sunday ... saturday.");
+    const std::string quoted = Quote(text);
+    // TRANSLATORS: the day names are what --day takes: keep them in English.
+    return Refuse(Fill(Tr("--day: %1 is not a day; use today, tomorrow, everyday or sunday ... saturday."), {quoted}));
 }
 
 // "90s", "45m", "2h", "1d", "1d2h3m4s" (units in that order, each once, any case); a lone number counts
@@ -207,9 +220,11 @@ std::optional<std::int64_t> ReadDurationSeconds(std::string_view text) {
 
 std::variant<std::int64_t, CommandRefusal> ReadDuration(std::string_view text) {
     const std::optional<std::int64_t> seconds = ReadDurationSeconds(text);
-    if (!seconds) return Refuse("--in: " + Quote(text) + " is not a duration; write it as 90s, 45m, 2h, 1d or 1h30m.");
+    if (!seconds) {
+        return Refuse(Fill(Tr("--in: %1 is not a duration; write it as 90s, 45m, 2h, 1d or 1h30m."), {Quote(text)}));
+    }
     if (*seconds < 1 || *seconds > kMaxDelaySeconds) {
-        return Refuse("--in: the delay must be from 1 second to " + std::to_string(kMaxDelayCount) + " days.");
+        return Refuse(Fill(Tr("--in: the delay must be from 1 second to %1 days."), {std::to_string(kMaxDelayCount)}));
     }
     return *seconds;
 }
@@ -217,39 +232,48 @@ std::variant<std::int64_t, CommandRefusal> ReadDuration(std::string_view text) {
 // Whole minutes, from one to the dialog's 999 hours.
 std::variant<IdleRule, CommandRefusal> ReadIdleTime(std::string_view text, bool respectInhibitors) {
     const std::optional<std::int64_t> seconds = ReadDurationSeconds(text);
-    if (!seconds) return Refuse("--idle: " + Quote(text) + " is not a duration; write it as 45m, 2h or 1h30m.");
-    if (*seconds % 60 != 0) return Refuse("--idle: " + Quote(text) + " has seconds; write whole minutes.");
+    if (!seconds) return Refuse(Fill(Tr("--idle: %1 is not a duration; write it as 45m, 2h or 1h30m."), {Quote(text)}));
+    if (*seconds % 60 != 0) return Refuse(Fill(Tr("--idle: %1 has seconds; write whole minutes."), {Quote(text)}));
     if (*seconds < 60 || *seconds > std::int64_t{kMaxIdleMinutes} * 60) {
-        return Refuse("--idle: the idle time must be from 1 minute to " + std::to_string(kMaxIdleMinutes / 60) +
-                      " hours.");
+        return Refuse(Fill(Tr("--idle: the idle time must be from 1 minute to %1 hours."),
+                           {std::to_string(kMaxIdleMinutes / 60)}));
     }
     return IdleRule{static_cast<std::int32_t>(*seconds / 60), respectInhibitors};
 }
 
-std::string PidRule() { return "a PID is a whole number from 1 to " + std::to_string(kMaxPid) + "."; }
+CommandRefusal NegativePid(const std::string& quoted) {
+    // TRANSLATORS: %1 is what was given, quoted; %2 the largest PID.
+    return Refuse(Fill(Tr("--after-pid: %1 is negative; a PID is a whole number from 1 to %2."),
+                       {quoted, std::to_string(kMaxPid)}));
+}
+CommandRefusal NotAPid(const std::string& quoted) {
+    // TRANSLATORS: %1 is what was given, quoted; %2 the largest PID.
+    return Refuse(Fill(Tr("--after-pid: %1 is not a PID; a PID is a whole number from 1 to %2."),
+                       {quoted, std::to_string(kMaxPid)}));
+}
+CommandRefusal PastLargestPid(const std::string& quoted) {
+    return Refuse(Fill(Tr("--after-pid: %1 is past the largest PID, %2."), {quoted, std::to_string(kMaxPid)}));
+}
 
 std::variant<std::int64_t, CommandRefusal> ReadPid(std::string_view text) {
     if (!text.empty() && text[0] == '-') {
-        return Refuse("--after-pid: " + Quote(text) + " is negative; " + PidRule());
+        return NegativePid(Quote(text));
     }
     std::int64_t pid = 0;
     for (char c : text) {
-        if (!IsDigit(c)) return Refuse("--after-pid: " + Quote(text) + " is not a PID; " + PidRule());
+        if (!IsDigit(c)) return NotAPid(Quote(text));
         pid = std::min<std::int64_t>(pid * 10 + (c - '0'), kMaxPid + 1);
     }
-    if (text.empty()) return Refuse("--after-pid: " + Quote(text) + " is not a PID; " + PidRule());
-    if (pid > kMaxPid)
-        return Refuse("--after-pid: " + Quote(text) + " is past the largest PID, " + std::to_string(kMaxPid) + ".");
+    if (text.empty()) return NotAPid(Quote(text));
+    if (pid > kMaxPid) return PastLargestPid(Quote(text));
     return pid;
 }
 
 std::optional<CommandRefusal> CheckPid(std::int64_t pid) {
-    if (pid == 0) return Refuse("--after-pid: PID 0 is not a process; give the PID of a running process.");
+    if (pid == 0) return Refuse(Tr("--after-pid: PID 0 is not a process; give the PID of a running process."));
     const std::string quoted = Quote(std::to_string(pid));
-    if (pid < 0) return Refuse("--after-pid: " + quoted + " is negative; " + PidRule());
-    if (pid > kMaxPid) {
-        return Refuse("--after-pid: " + quoted + " is past the largest PID, " + std::to_string(kMaxPid) + ".");
-    }
+    if (pid < 0) return NegativePid(quoted);
+    if (pid > kMaxPid) return PastLargestPid(quoted);
     return std::nullopt;
 }
 
@@ -257,18 +281,18 @@ std::optional<CommandRefusal> CheckAction(TaskAction action, bool force, bool po
     if (!IsKnownAction(action)) return Refuse(ChooseOneAction());
     // The dialog offers "Turn power off" for a shutdown only, and "Force shutdown" for no action the
     // program goes on after.
-    if (!powerOff && action != kActionShutdown) return Refuse("--no-power-off goes with --shutdown only.");
-    if (force && ProgramGoesOnAfter(action)) return Refuse("--force goes with --shutdown, --reboot or --logoff only.");
+    if (!powerOff && action != kActionShutdown) return Refuse(Tr("--no-power-off goes with --shutdown only."));
+    if (force && ProgramGoesOnAfter(action))
+        return Refuse(Tr("--force goes with --shutdown, --reboot or --logoff only."));
     return std::nullopt;
 }
 
 // Everything about a request that does not depend on the present moment.
 std::optional<CommandRefusal> CheckRequest(const ScheduleRequest& request, const LocaleInfo& locale) {
     if (auto refusal = CheckAction(request.action, request.force, request.powerOff)) return refusal;
-    if (!request.at.empty() && !request.in.empty()) return Refuse(kChooseOneMoment);
-    if (request.at.empty() && request.in.empty())
-        return Refuse(std::string("A task needs a moment: ") + kMoments + ".");
-    if (!request.day.empty() && request.at.empty()) return Refuse("--day goes with --at only.");
+    if (!request.at.empty() && !request.in.empty()) return Refuse(Tr(kChooseOneMoment));
+    if (request.at.empty() && request.in.empty()) return Refuse(Fill(Tr("A task needs a moment: %1."), {Moments()}));
+    if (!request.day.empty() && request.at.empty()) return Refuse(Tr("--day goes with --at only."));
     for (const auto& [option, value] :
          {std::pair{"--at", &request.at}, std::pair{"--day", &request.day}, std::pair{"--in", &request.in}}) {
         if (auto refusal = CheckValue(option, *value)) return refusal;
@@ -301,7 +325,7 @@ std::variant<PlannedSchedule, CommandRefusal> OwnDelay(ScheduleInputs inputs, st
     const int currentYear = DecodeDate(now).year;
     const std::optional<DateTime> date = ParseDate(ShortDateText(moment.DateOnly(), locale), locale, currentYear);
     const std::optional<DateTime> time = ParseTime(LongTimeText(moment.TimeOnly(), locale), locale);
-    if (!date || !time) return Refuse(kCheckInput);
+    if (!date || !time) return Refuse(Tr(kCheckInput));
     return PlannedSchedule{std::move(inputs), ScheduledTask{{}, *time, *date}};
 }
 
@@ -339,8 +363,15 @@ std::string_view ActionName(TaskAction action) {
 std::string ActionNameList(std::string_view prefix) {
     std::string list;
     for (std::size_t i = 0; i < kActionNames.size(); ++i) {
-        if (i > 0) list += i + 1 == kActionNames.size() ? " or " : ", ";
-        list += std::string(prefix) + std::string(kActionNames[i].second);
+        const std::string name = std::string(prefix) + std::string(kActionNames[i].second);
+        if (i == 0) {
+            list = name;
+        } else if (i + 1 < kActionNames.size()) {
+            list += ", " + name;
+        } else {
+            // TRANSLATORS: the last of a list of option names: "--shutdown, --reboot or --lock".
+            list = Fill(TrC("list", "%1 or %2"), {list, name});
+        }
     }
     return list;
 }
@@ -362,29 +393,31 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
         const std::string_view arg = args[i];
         if (arg.size() < 3 || arg.substr(0, 2) != "--") {
             if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-                return Refuse("Unknown option " + Quote(arg) + " (vesperon --help lists the options).");
+                return Refuse(Fill(Tr("Unknown option %1 (vesperon --help lists the options)."), {Quote(arg)}));
             }
-            return Refuse("Unexpected argument " + Quote(arg) + ": Vesperon takes options only (see vesperon --help).");
+            return Refuse(
+                Fill(Tr("Unexpected argument %1: Vesperon takes options only (see vesperon --help)."), {Quote(arg)}));
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         std::size_t id = 0;
         while (id < kOptCount && kOptions[id].name != name) ++id;
-        if (id == kOptCount) return Refuse("Unknown option " + Quote(name) + " (vesperon --help lists the options).");
+        if (id == kOptCount)
+            return Refuse(Fill(Tr("Unknown option %1 (vesperon --help lists the options)."), {Quote(name)}));
         const Opt opt = static_cast<Opt>(id);
-        if (values[opt]) return Refuse(std::string(name) + " is given twice.");
+        if (values[opt]) return Refuse(Fill(Tr("%1 is given twice."), {name}));
         std::string value;
         if (!kOptions[opt].takesValue) {
-            if (equals != std::string_view::npos) return Refuse(std::string(name) + " takes no value.");
+            if (equals != std::string_view::npos) return Refuse(Fill(Tr("%1 takes no value."), {name}));
         } else if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
             value = args[++i];
         } else {
-            return Refuse(std::string(name) + " needs a value.");
+            return Refuse(Fill(Tr("%1 needs a value."), {name}));
         }
         if (kOptions[opt].takesValue) {
-            if (value.empty()) return Refuse("The value of " + std::string(name) + " is empty.");
+            if (value.empty()) return Refuse(Fill(Tr("The value of %1 is empty."), {name}));
             if (auto refusal = CheckValue(name, value)) return *refusal;
         }
         values[opt] = std::move(value);
@@ -393,13 +426,13 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
 
     const auto has = [&](Opt o) { return values[o].has_value(); };
     if (has(kCancel) && seen.size() > 1) {
-        return Refuse("--cancel takes no other option (not " + FirstOtherOption(seen, kCancel, kCancel) + ").");
+        return Refuse(Fill(Tr("--cancel takes no other option (not %1)."), {FirstOtherOption(seen, kCancel, kCancel)}));
     }
     if (has(kStatus)) {
         const std::string other = FirstOtherOption(seen, kStatus, kJson);
-        if (!other.empty()) return Refuse("--status takes no other option than --json (not " + other + ").");
+        if (!other.empty()) return Refuse(Fill(Tr("--status takes no other option than --json (not %1)."), {other}));
     }
-    if (has(kJson) && !has(kStatus)) return Refuse("--json goes with --status only.");
+    if (has(kJson) && !has(kStatus)) return Refuse(Tr("--json goes with --status only."));
     // The action options stand in the order of the action numbers, from --shutdown (1) on.
     static_assert(kLock - kShutdown + 1 == kActionLock);
     int actions = 0;
@@ -412,13 +445,14 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
         action = kActionShutdown + (opt - kShutdown);
     }
     if (actions > 1) return Refuse(ChooseOneAction());
-    if (has(kAt) + has(kIn) + has(kIdle) + has(kAfterPid) > 1) return Refuse(kChooseOneMoment);
-    if (has(kDay) && !has(kAt)) return Refuse("--day goes with --at only.");
-    if (has(kRespectInhibitors) && !has(kIdle)) return Refuse("--respect-inhibitors goes with --idle only.");
+    if (has(kAt) + has(kIn) + has(kIdle) + has(kAfterPid) > 1) return Refuse(Tr(kChooseOneMoment));
+    if (has(kDay) && !has(kAt)) return Refuse(Tr("--day goes with --at only."));
+    if (has(kRespectInhibitors) && !has(kIdle)) return Refuse(Tr("--respect-inhibitors goes with --idle only."));
     if (actions == 0) {
         for (Opt o : seen) {
             if (o == kAt || o == kIn || o == kIdle || o == kAfterPid || o == kForce || o == kNoPowerOff) {
-                return Refuse(std::string(kOptions[o].name) + " needs an action: " + ActionOptions() + ".");
+                // TRANSLATORS: %1 is an option, %2 lists the action options.
+                return Refuse(Fill(Tr("%1 needs an action: %2."), {kOptions[o].name, ActionOptions()}));
             }
         }
     }
@@ -434,7 +468,8 @@ std::variant<Command, CommandRefusal> ParseCommandLine(const std::vector<std::st
 
     const std::string_view actionOption = kOptions[actionOpt].name;
     if (!has(kAt) && !has(kIn) && !has(kIdle) && !has(kAfterPid)) {
-        return Refuse(std::string(actionOption) + " needs a moment: " + kMoments + ".");
+        // TRANSLATORS: %1 is an action option, %2 lists the moment options.
+        return Refuse(Fill(Tr("%1 needs a moment: %2."), {actionOption, Moments()}));
     }
     const bool force = has(kForce);
     const bool powerOff = !has(kNoPowerOff);
@@ -507,14 +542,17 @@ std::variant<AfterProcessTask, CommandRefusal> PlanAfterProcess(const AfterProce
     if (auto refusal = CheckAction(request.action, request.force, request.powerOff)) return *refusal;
     if (auto refusal = CheckPid(request.pid)) return *refusal;
     if (request.pid == ownPid) {
-        return Refuse("--after-pid: " + std::to_string(request.pid) +
-                      " is Vesperon itself, which cannot wait for its own end.");
+        return Refuse(Fill(Tr("--after-pid: %1 is Vesperon itself, which cannot wait for its own end."),
+                           {std::to_string(request.pid)}));
     }
     std::optional<ProcessInfo> process = lookup ? lookup(request.pid) : std::nullopt;
-    if (!process) return Refuse("--after-pid: no process with PID " + std::to_string(request.pid) + " is running.");
+    if (!process) {
+        return Refuse(Fill(Tr("--after-pid: no process with PID %1 is running."), {std::to_string(request.pid)}));
+    }
     if (process->ended) {
         // Waiting for it would set the task off at once.
-        return Refuse("--after-pid: " + AfterProcessName(request.pid, process->name) + " has already ended.");
+        // TRANSLATORS: %1 is "process 1234 (make)".
+        return Refuse(Fill(Tr("--after-pid: %1 has already ended."), {AfterProcessName(request.pid, process->name)}));
     }
     return AfterProcessTask{request.action,           request.force,     request.powerOff, request.pid,
                             std::move(process->name), process->startTime};
@@ -526,12 +564,15 @@ std::variant<IdleTask, CommandRefusal> PlanIdleTask(const IdleRequest& request) 
                     std::get<IdleRule>(ReadIdleTime(request.idle, request.respectInhibitors))};
 }
 
-std::string AfterProcessName(std::int64_t pid, std::string_view processName) {
-    return "process " + std::to_string(pid) + " (" + utf::Printable(processName, false) + ")";
+std::string AfterProcessName(std::int64_t pid, std::string_view processName, Words words) {
+    // TRANSLATORS: a process: %1 its PID, %2 its name, "process 1234 (make)".
+    return Fill(Tr("process %1 (%2)", words), {std::to_string(pid), utf::Printable(processName, false)});
 }
 
-std::string AfterProcessText(std::int64_t pid, std::string_view processName) {
-    return "when " + AfterProcessName(pid, processName) + " ends";
+std::string AfterProcessText(std::int64_t pid, std::string_view processName, Words words) {
+    // TRANSLATORS: the due moment of a task that waits for a process: %1 its PID, %2 its name,
+    // "when process 1234 (make) ends".
+    return Fill(Tr("when process %1 (%2) ends", words), {std::to_string(pid), utf::Printable(processName, false)});
 }
 
 }  // namespace vesperon

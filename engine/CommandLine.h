@@ -14,6 +14,7 @@
 #include "engine/LocaleInfo.h"
 #include "engine/ProcessMonitor.h"
 #include "engine/Task.h"
+#include "engine/Translate.h"
 
 namespace vesperon {
 
@@ -128,9 +129,9 @@ std::variant<IdleTask, CommandRefusal> PlanIdleTask(const IdleRequest& request);
 
 // "when process 1234 (make) ends": the due moment while the process runs. Control characters in
 // the name, and bytes that are not UTF-8, are shown as '?'.
-std::string AfterProcessText(std::int64_t pid, std::string_view processName);
+std::string AfterProcessText(std::int64_t pid, std::string_view processName, Words words = Words::User);
 // "process 1234 (make)", the same way.
-std::string AfterProcessName(std::int64_t pid, std::string_view processName);
+std::string AfterProcessName(std::int64_t pid, std::string_view processName, Words words = Words::User);
 
 // The due moment as the main window shows it: "10:30:00 PM, 12/16/2026".
 std::string DueText(DateTime due, const LocaleInfo& locale);

@@ -6,6 +6,7 @@
 #include "engine/Countdown.h"
 #include "engine/DateTimeText.h"
 #include "engine/IdleRule.h"
+#include "engine/Translate.h"
 #include "engine/Utf.h"
 
 namespace vesperon {
@@ -18,12 +19,23 @@ void AppendPadded(std::string& out, int value, int digits) {
 }
 
 std::string ActionTitle(TaskAction action) {
-    std::string caption = ActionCaption(action).value_or("none");
-    if (!caption.empty() && caption.back() == ':') caption.pop_back();
-    return caption;
+    switch (action) {
+    case kActionShutdown: return Tr("Shutdown");
+    case kActionReboot: return Tr("Reboot");
+    case kActionLogOff: return Tr("Log Off");
+    case kActionSuspend: return Tr("Suspend");
+    case kActionHibernate: return Tr("Hibernate");
+    case kActionLock: return Tr("Lock Screen");
+    // TRANSLATORS: --status: the task's action when it has none.
+    default: return TrC("status", "none");
+    }
 }
 
-std::string YesNo(bool on) { return on ? "yes" : "no"; }
+// TRANSLATORS: --status: the answer to "Every day:", "Force:", "Power off:".
+std::string YesNo(bool on) { return on ? TrC("status", "yes") : TrC("status", "no"); }
+
+// One line of the report: the label's translation holds its padding ("Due:       %1").
+std::string Line(const char* label, const std::string& value) { return Fill(Tr(label), {value}) + "\n"; }
 
 std::int32_t RemainingAtLeastZero(DateTime due, DateTime now) { return std::max(0, RemainingSeconds(due, now)); }
 
@@ -36,29 +48,40 @@ std::string HeldByText(const std::vector<std::string>& holders) {
 // The idle rule's lines: what it waits for, the idle time now and where it comes from, inhibitors.
 std::string IdleLines(const TaskStatus& status, DateTime now) {
     const IdleRule& rule = *status.idleRule;
-    std::string out = "Due:       " + IdleRuleText(rule) + "\n";
-    out += "Idle now:  " + (status.idleMs ? DurationClockText(*status.idleMs) : std::string("unknown")) + " of " +
-           DurationClockText(rule.Ms()) + " (" + status.idleSource + ")\n";
-    if (status.due) out += "Time left: " + FormatRemaining(RemainingAtLeastZero(*status.due, now)) + "\n";
-    std::string inhibitors = rule.respectInhibitors ? "waited for" : "not waited for";
-    if (!status.heldBy.empty()) inhibitors += "; held by " + HeldByText(status.heldBy);
-    return out + "Inhibitors: " + inhibitors + "\n";
+    // TRANSLATORS: --status prints its labels one under the other: keep the values in one column.
+    std::string out = Line(N_("Due:       %1"), IdleRuleText(rule));
+    // TRANSLATORS: --status: the idle time now (or "unknown") of the time the task waits for, and
+    // the idle source's name: "Idle now:  0:12:40 of 0:45:00 (logind)".
+    out += Fill(Tr("Idle now:  %1 of %2 (%3)"),
+                {status.idleMs ? DurationClockText(*status.idleMs) : TrC("status", "unknown"),
+                 DurationClockText(rule.Ms()), status.idleSource}) +
+           "\n";
+    if (status.due) out += Line(N_("Time left: %1"), FormatRemaining(RemainingAtLeastZero(*status.due, now)));
+    if (status.heldBy.empty())
+        // TRANSLATORS: --status: whether an idle task waits while programs keep the screen awake.
+        return out + (rule.respectInhibitors ? Tr("Inhibitors: waited for") : Tr("Inhibitors: not waited for")) + "\n";
+    // TRANSLATORS: --status: %1 lists the programs that keep the screen awake now.
+    const char* held = rule.respectInhibitors ? N_("Inhibitors: waited for; held by %1")
+                                              : N_("Inhibitors: not waited for; held by %1");
+    return out + Line(held, HeldByText(status.heldBy));
 }
 
 std::string StatusLines(const TaskStatus& status, DateTime now, const LocaleInfo& locale) {
-    std::string out = "Task:      " + ActionTitle(status.action) + "\n";
+    std::string out = Line(N_("Task:      %1"), ActionTitle(status.action));
     if (status.idleRule) {
         out += IdleLines(status, now);
     } else if (status.due) {
-        out += "Due:       " + DueText(*status.due, locale) + "\n";
-        out += "Time left: " + FormatRemaining(RemainingAtLeastZero(*status.due, now)) + "\n";
+        out += Line(N_("Due:       %1"), DueText(*status.due, locale));
+        out += Line(N_("Time left: %1"), FormatRemaining(RemainingAtLeastZero(*status.due, now)));
     } else if (status.afterPid) {
-        out += "Due:       " + AfterProcessText(*status.afterPid, status.afterProcess) + "\n";
-        out += "Time left: " + std::to_string(kWarningSeconds) + " second(s) after the process ends\n";
+        out += Line(N_("Due:       %1"), AfterProcessText(*status.afterPid, status.afterProcess));
+        out += TrNum("Time left: %1 second(s) after the process ends", "Time left: %1 second(s) after the process ends",
+                     kWarningSeconds) +
+               "\n";
     }
-    out += "Every day: " + YesNo(status.daily) + "\n";
-    if (!ProgramGoesOnAfter(status.action)) out += "Force:     " + YesNo(status.force) + "\n";
-    if (status.action == kActionShutdown) out += "Power off: " + YesNo(status.powerOff) + "\n";
+    out += Line(N_("Every day: %1"), YesNo(status.daily));
+    if (!ProgramGoesOnAfter(status.action)) out += Line(N_("Force:     %1"), YesNo(status.force));
+    if (status.action == kActionShutdown) out += Line(N_("Power off: %1"), YesNo(status.powerOff));
     return out;
 }
 
@@ -90,9 +113,9 @@ std::string StatusJsonLine(const TaskStatus* status, DateTime now, const LocaleI
             dueText = JsonString(DueText(*status->due, locale));
             remaining = std::to_string(RemainingAtLeastZero(*status->due, now));
         } else if (status->afterPid) {
-            dueText = JsonString(AfterProcessText(*status->afterPid, status->afterProcess));
+            dueText = JsonString(AfterProcessText(*status->afterPid, status->afterProcess, Words::English));
         } else if (status->idleRule) {
-            dueText = JsonString(IdleRuleText(*status->idleRule));
+            dueText = JsonString(IdleRuleText(*status->idleRule, Words::English));
         }
         if (status->afterPid) {
             afterPid = std::to_string(*status->afterPid);
@@ -197,8 +220,8 @@ CommandOutput StatusReport(const std::optional<TaskStatus>& status, bool json, D
     const bool counting = status && status->counting;
     const int exitCode = !status ? kExitNoInstance : counting ? kExitDone : kExitNoTask;
     if (json) return {StatusJsonLine(counting ? &*status : nullptr, now, locale), exitCode};
-    if (!status) return {"Vesperon is not running.\n", exitCode};
-    if (!counting) return {"No task is counting down.\n", exitCode};
+    if (!status) return {Tr("Vesperon is not running.") + "\n", exitCode};
+    if (!counting) return {Tr("No task is counting down.") + "\n", exitCode};
     return {StatusLines(*status, now, locale), exitCode};
 }
 
@@ -208,69 +231,74 @@ std::string HelpText(const LocaleInfo& locale) {
         locale.pmDesignator.empty() ? "22" + sep + "30" : "10" + sep + "30 " + locale.pmDesignator;
     const std::string morning =
         locale.amDesignator.empty() ? "6" + sep + "00" : "6" + sep + "00 " + locale.amDesignator;
-    // The help is laid out as it prints.
+    const std::string warning = std::to_string(kWarningSeconds);
+    // The help is laid out as it prints; each paragraph is one text for the translators.
     // clang-format off
-    return "Usage: vesperon {--shutdown | --reboot | --logoff} [--force] [--no-power-off]\n"
-           "                MOMENT\n"
-           "   or: vesperon {--suspend | --hibernate | --lock} MOMENT\n"
-           "  MOMENT: --at TIME [--day DAY] | --in DURATION | --after-pid PID\n"
-           "          | --idle DURATION [--respect-inhibitors]\n"
-           "   or: vesperon --cancel | --status [--json] | --help | --version\n"
-           "Shut the computer down, restart it, log off, suspend or hibernate it, or lock\n"
-           "the screen at a chosen moment, or once the computer has been left alone.\n"
-           "Without options Vesperon starts in the tray. A task goes to the Vesperon that\n"
-           "runs (or starts one with it) and replaces the task counting down there.\n"
-           "\n"
-           "Actions (one of them, with one moment):\n"
-           "  --shutdown          shut the computer down\n"
-           "  --reboot            restart the computer\n"
-           "  --logoff            end the session\n"
-           "  --suspend           suspend the computer to memory; Vesperon goes on\n"
-           "                      running, and an everyday task comes again the next day\n"
-           "  --hibernate         hibernate the computer to disk; as with --suspend\n"
-           "  --lock              lock the screen; as with --suspend\n"
-           "  --force             force it: a log-off ends the session without asking\n"
-           "                      programs to save their work (a shutdown or restart is\n"
-           "                      the same either way)\n"
-           "  --no-power-off      with --shutdown: halt, leaving the power on\n"
-           "\n"
-           "Moments:\n"
-           "  --at TIME           at a time of day: as your locale writes it (" + localTime + ")\n"
-           "                      or on the 24-hour clock, HH:MM or HH:MM:SS (seconds 00)\n"
-           "  --day DAY           with --at: today (the default), tomorrow, everyday,\n"
-           "                      or sunday, monday, ... saturday (the next one after today)\n"
-           "  --in DURATION       after a delay: 90s, 45m, 2h, 1d, or combined: 1h30m,\n"
-           "                      1d2h3m4s; a lone number counts minutes; from 1 second\n"
-           "                      to " + std::to_string(kMaxDelayCount) + " days\n"
-           "  --after-pid PID     when process PID ends, after the " + std::to_string(kWarningSeconds) +
-           "-second warning\n"
-           "  --idle DURATION     every time nobody has used the keyboard or the pointer for\n"
-           "                      that long (whole minutes: 45m, 1h30m; from 1 minute to\n"
-           "                      " + std::to_string(kMaxIdleMinutes / 60) + " hours); the warning comes " +
-           std::to_string(kWarningSeconds) + " seconds before.\n"
-           "                      A standing rule: it comes back at every start until\n"
-           "                      another task is set\n"
-           "  --respect-inhibitors\n"
-           "                      with --idle: wait while a program keeps the screen awake\n"
-           "                      (a video player, a presentation); without it only the\n"
-           "                      keyboard and the pointer count\n"
-           "\n"
-           "Other commands:\n"
-           "  --cancel            cancel the task counting down\n"
-           "  --status            show the task counting down\n"
-           "  --json              with --status: one JSON object on one line\n"
-           "  --help              show this help and exit\n"
-           "  --version           show the version and exit\n"
-           "\n"
-           "Every option taking a value may also be written --option=VALUE.\n"
-           "\n"
-           "Exit status:\n"
-           "  0  done; for --status: a task is counting down\n"
-           "  1  for --status: no task is counting down\n"
-           "  2  the command line or the task was refused (the reason is on standard error)\n"
-           "  3  for --status: Vesperon is not running\n"
-           "\n"
-           "Examples:\n"
+    // TRANSLATORS: --help. Option names and the words in capitals after them stay as they are; keep
+    // each line under 80 columns and the descriptions in one column.
+    return Tr("Usage: vesperon {--shutdown | --reboot | --logoff} [--force] [--no-power-off]\n"
+              "                MOMENT\n"
+              "   or: vesperon {--suspend | --hibernate | --lock} MOMENT\n"
+              "  MOMENT: --at TIME [--day DAY] | --in DURATION | --after-pid PID\n"
+              "          | --idle DURATION [--respect-inhibitors]\n"
+              "   or: vesperon --cancel | --status [--json] | --help | --version\n") +
+           Tr("Shut the computer down, restart it, log off, suspend or hibernate it, or lock\n"
+              "the screen at a chosen moment, or once the computer has been left alone.\n"
+              "Without options Vesperon starts in the tray. A task goes to the Vesperon that\n"
+              "runs (or starts one with it) and replaces the task counting down there.\n") +
+           "\n" +
+           Tr("Actions (one of them, with one moment):\n"
+              "  --shutdown          shut the computer down\n"
+              "  --reboot            restart the computer\n"
+              "  --logoff            end the session\n"
+              "  --suspend           suspend the computer to memory; Vesperon goes on\n"
+              "                      running, and an everyday task comes again the next day\n"
+              "  --hibernate         hibernate the computer to disk; as with --suspend\n"
+              "  --lock              lock the screen; as with --suspend\n"
+              "  --force             force it: a log-off ends the session without asking\n"
+              "                      programs to save their work (a shutdown or restart is\n"
+              "                      the same either way)\n"
+              "  --no-power-off      with --shutdown: halt, leaving the power on\n") +
+           "\n" +
+           // TRANSLATORS: --help. %1 is a time of day as the locale writes it ("10:30 PM"), %2 the
+           // longest delay in days, %3 the warning's seconds, %4 the longest idle time in hours. The
+           // day names after --day are what the option takes: keep them in English.
+           Fill(Tr("Moments:\n"
+                   "  --at TIME           at a time of day: as your locale writes it (%1)\n"
+                   "                      or on the 24-hour clock, HH:MM or HH:MM:SS (seconds 00)\n"
+                   "  --day DAY           with --at: today (the default), tomorrow, everyday,\n"
+                   "                      or sunday, monday, ... saturday (the next one after today)\n"
+                   "  --in DURATION       after a delay: 90s, 45m, 2h, 1d, or combined: 1h30m,\n"
+                   "                      1d2h3m4s; a lone number counts minutes; from 1 second\n"
+                   "                      to %2 days\n"
+                   "  --after-pid PID     when process PID ends, after the %3-second warning\n"
+                   "  --idle DURATION     every time nobody has used the keyboard or the pointer for\n"
+                   "                      that long (whole minutes: 45m, 1h30m; from 1 minute to\n"
+                   "                      %4 hours); the warning comes %3 seconds before.\n"
+                   "                      A standing rule: it comes back at every start until\n"
+                   "                      another task is set\n"
+                   "  --respect-inhibitors\n"
+                   "                      with --idle: wait while a program keeps the screen awake\n"
+                   "                      (a video player, a presentation); without it only the\n"
+                   "                      keyboard and the pointer count\n"),
+                {localTime, std::to_string(kMaxDelayCount), warning, std::to_string(kMaxIdleMinutes / 60)}) +
+           "\n" +
+           Tr("Other commands:\n"
+              "  --cancel            cancel the task counting down\n"
+              "  --status            show the task counting down\n"
+              "  --json              with --status: one JSON object on one line\n"
+              "  --help              show this help and exit\n"
+              "  --version           show the version and exit\n") +
+           "\n" +
+           Tr("Every option taking a value may also be written --option=VALUE.\n") +
+           "\n" +
+           Tr("Exit status:\n"
+              "  0  done; for --status: a task is counting down\n"
+              "  1  for --status: no task is counting down\n"
+              "  2  the command line or the task was refused (the reason is on standard error)\n"
+              "  3  for --status: Vesperon is not running\n") +
+           "\n" +
+           Tr("Examples:\n") +
            "  vesperon --shutdown --at '" + localTime + "'\n"
            "  vesperon --reboot --at '" + morning + "' --day sunday\n"
            "  vesperon --shutdown --in 1h30m\n"

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/Translate.h"
+
 namespace vesperon {
 
 std::int32_t RemainingSeconds(DateTime due, DateTime now) {
@@ -23,88 +25,123 @@ std::string FormatRemaining(std::int32_t seconds) {
     const std::int32_t days = seconds / 86400;
     const std::int32_t rest = seconds - days * 86400;
     std::string text;
-    if (seconds >= 86400) text = std::to_string(days) + " day(s)  ";
-    text += std::to_string(rest / 3600) + " hour(s)  ";
-    text += std::to_string((rest % 3600) / 60) + " minute(s)  ";
-    text += std::to_string(rest % 60) + " second(s)";
+    // TRANSLATORS: the main window's remaining time, "1 day(s)  2 hour(s)  3 minute(s)  4 second(s)".
+    if (seconds >= 86400) text = TrNum("%1 day(s)", "%1 day(s)", days) + "  ";
+    text += TrNum("%1 hour(s)", "%1 hour(s)", rest / 3600) + "  ";
+    text += TrNum("%1 minute(s)", "%1 minute(s)", (rest % 3600) / 60) + "  ";
+    text += TrNum("%1 second(s)", "%1 second(s)", rest % 60);
     return text;
 }
-
-namespace {
-
-std::string Count(std::int32_t n, const char* unit) { return std::to_string(n) + " " + unit + (n == 1 ? "" : "s"); }
-
-}  // namespace
 
 std::string SpokenRemaining(std::int32_t seconds) {
     const std::int32_t days = seconds / 86400;
     const std::int32_t rest = seconds - days * 86400;
     std::string text;
-    if (seconds >= 86400) text = Count(days, "day") + " ";
-    return text + Count(rest / 3600, "hour") + " " + Count((rest % 3600) / 60, "minute") + " " +
-           Count(rest % 60, "second");
+    // TRANSLATORS: the remaining time as a screen reader speaks it: "1 day 2 hours 3 minutes 4 seconds".
+    if (seconds >= 86400) text = TrNum("%1 day", "%1 days", days) + " ";
+    return text + TrNum("%1 hour", "%1 hours", rest / 3600) + " " +
+           TrNum("%1 minute", "%1 minutes", (rest % 3600) / 60) + " " + TrNum("%1 second", "%1 seconds", rest % 60);
 }
 
 std::optional<std::string> ActionCaption(TaskAction action) {
     switch (action) {
-    case kActionShutdown: return "Shutdown:";
-    case kActionReboot: return "Reboot:";
-    case kActionLogOff: return "Log Off:";
-    case kActionSuspend: return "Suspend:";
-    case kActionHibernate: return "Hibernate:";
-    case kActionLock: return "Lock Screen:";
+    case kActionShutdown: return Tr("Shutdown:");
+    case kActionReboot: return Tr("Reboot:");
+    case kActionLogOff: return Tr("Log Off:");
+    case kActionSuspend: return Tr("Suspend:");
+    case kActionHibernate: return Tr("Hibernate:");
+    case kActionLock: return Tr("Lock Screen:");
     default: return std::nullopt;
     }
 }
 
 std::string MenuTimeLeft(TaskAction action, std::int32_t seconds) {
-    std::optional<std::string> caption = ActionCaption(action);
-    if (!caption || seconds < 0) return {};
-    caption->pop_back();  // the colon
+    const char* pattern = nullptr;
+    switch (action) {
+    // TRANSLATORS: the tray menu's entry while a task counts down; %1 is the time left, "1:02:03".
+    case kActionShutdown: pattern = N_("Shutdown in %1"); break;
+    case kActionReboot: pattern = N_("Reboot in %1"); break;
+    case kActionLogOff: pattern = N_("Log Off in %1"); break;
+    case kActionSuspend: pattern = N_("Suspend in %1"); break;
+    case kActionHibernate: pattern = N_("Hibernate in %1"); break;
+    case kActionLock: pattern = N_("Lock Screen in %1"); break;
+    default: return {};
+    }
+    if (seconds < 0) return {};
     const auto two = [](std::int32_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
-    return *caption + " in " + std::to_string(seconds / 3600) + ":" + two(seconds % 3600 / 60) + ":" +
-           two(seconds % 60);
+    return Fill(Tr(pattern),
+                {std::to_string(seconds / 3600) + ":" + two(seconds % 3600 / 60) + ":" + two(seconds % 60)});
+}
+
+std::string MenuWaitLine(TaskAction action, const std::string& moment) {
+    const char* pattern = nullptr;
+    switch (action) {
+    // TRANSLATORS: the tray menu's entry while a task waits; %1 is "when process 1234 (make) ends".
+    case kActionShutdown: pattern = N_("Shutdown %1"); break;
+    case kActionReboot: pattern = N_("Reboot %1"); break;
+    case kActionLogOff: pattern = N_("Log Off %1"); break;
+    case kActionSuspend: pattern = N_("Suspend %1"); break;
+    case kActionHibernate: pattern = N_("Hibernate %1"); break;
+    case kActionLock: pattern = N_("Lock Screen %1"); break;
+    default: return moment;
+    }
+    return Fill(Tr(pattern), {moment});
+}
+
+std::string CancelMenuText(TaskAction action) {
+    switch (action) {
+    // TRANSLATORS: the task rows' context menu: cancels the task.
+    case kActionReboot: return Tr("cancel Reboot");
+    case kActionLogOff: return Tr("cancel Log Off");
+    case kActionSuspend: return Tr("cancel Suspend");
+    case kActionHibernate: return Tr("cancel Hibernate");
+    case kActionLock: return Tr("cancel Lock Screen");
+    default: return Tr("cancel Shutdown");
+    }
 }
 
 std::string WarningPhrase(TaskAction action) {
     switch (action) {
-    case kActionShutdown: return "Shutting down!";
-    case kActionReboot: return "Restarting!";
-    case kActionLogOff: return "Logging Off!";
-    case kActionSuspend: return "Suspending!";
-    case kActionHibernate: return "Hibernating!";
-    case kActionLock: return "Locking!";
+    // TRANSLATORS: the warning 30 seconds before the task, in big letters and in the notification.
+    case kActionShutdown: return Tr("This computer is Shutting down!");
+    case kActionReboot: return Tr("This computer is Restarting!");
+    case kActionLogOff: return Tr("This computer is Logging Off!");
+    case kActionSuspend: return Tr("This computer is Suspending!");
+    case kActionHibernate: return Tr("This computer is Hibernating!");
+    case kActionLock: return Tr("This computer is Locking!");
     default: return {};
     }
 }
 
 std::string CarriedOutStatus(TaskAction action) {
     switch (action) {
-    case kActionSuspend: return "< suspended >";
-    case kActionHibernate: return "< hibernated >";
-    case kActionLock: return "< locked >";
+    case kActionSuspend: return Tr("< suspended >");
+    case kActionHibernate: return Tr("< hibernated >");
+    case kActionLock: return Tr("< locked >");
     default: return {};
     }
 }
 
 std::string RefusalMessage(TaskAction action) {
     // Each way to lock was tried in turn (logind, then the desktop's screen savers): none took it.
-    if (action == kActionLock) return "The screen was not locked: no screen locker answered.";
+    if (action == kActionLock) return Tr("The screen was not locked: no screen locker answered.");
     return {};
 }
 
 Notice WarningNotice(TaskAction action, const std::string& dueText) {
     const std::string phrase = WarningPhrase(action);
     Notice notice;
-    notice.summary = phrase.empty() ? "Vesperon: the task is due" : "This computer is " + phrase;
-    notice.bodyWithCancel = "Due at " + dueText + ". Choose Cancel to abort.";
-    notice.bodyWithoutCancel = "Due at " + dueText + ". Click Cancel in the Vesperon window to abort.";
+    notice.summary = phrase.empty() ? Tr("Vesperon: the task is due") : phrase;
+    // TRANSLATORS: the notification's text; %1 is the due moment. "Cancel" is the notification's button.
+    notice.bodyWithCancel = Fill(Tr("Due at %1. Choose Cancel to abort."), {dueText});
+    // TRANSLATORS: the notification's text when the desktop shows no buttons; %1 is the due moment.
+    notice.bodyWithoutCancel = Fill(Tr("Due at %1. Click Cancel in the Vesperon window to abort."), {dueText});
     return notice;
 }
 
 std::string WarningText(TaskAction action, int beat) {
     if (beat % 4 == 0) return {};
-    return "This computer is " + WarningPhrase(action) + "\n\r" + "Click Cancel to abort.";
+    return WarningPhrase(action) + "\n\r" + Tr("Click Cancel to abort.");
 }
 
 namespace {

@@ -30,9 +30,14 @@ std::string MenuTimeLeft(TaskAction action, std::int32_t seconds);
 // then stays as it was).
 std::optional<std::string> ActionCaption(TaskAction action);
 
-// "Shutting down!", "Restarting!", "Logging Off!", "Suspending!", "Hibernating!", "Locking!", or
-// empty for any other value.
+// The warning's sentence, "This computer is Shutting down!" ("Restarting!", "Logging Off!",
+// "Suspending!", "Hibernating!", "Locking!"), in the user's language; empty for any other value.
 std::string WarningPhrase(TaskAction action);
+
+// The tray menu's line while a task waits for a moment: "Shutdown when process 1234 (make) ends".
+std::string MenuWaitLine(TaskAction action, const std::string& moment);
+// The task rows' menu entry: "cancel Shutdown", "cancel Reboot" ...
+std::string CancelMenuText(TaskAction action);
 
 // The due-time label's status once a one-off task the program goes on after was carried out:
 // "< suspended >", "< hibernated >", "< locked >"; empty for any other action.

@@ -1,5 +1,6 @@
 #include "engine/DesktopEntry.h"
 
+#include "engine/Translate.h"
 #include "engine/Utf.h"
 
 namespace vesperon {
@@ -27,10 +28,11 @@ std::string QuoteExecArgument(std::string_view argument) {
 std::string ExecPathProblem(std::string_view path) {
     // An empty path is what Qt reports for a program whose path is not UTF-8.
     if (path.empty() || !utf::IsValidUtf8(path)) {
-        return "the program's path is not valid UTF-8 text (a folder name in it may use another encoding), "
-               "and a launcher can hold only UTF-8";
+        return Tr(
+            "the program's path is not valid UTF-8 text (a folder name in it may use another encoding), "
+            "and a launcher can hold only UTF-8");
     }
-    if (path.front() != '/') return "the program's path is not absolute";
+    if (path.front() != '/') return Tr("the program's path is not absolute");
     return {};
 }
 

@@ -4,27 +4,31 @@
 #include <utility>
 
 #include "engine/Countdown.h"
+#include "engine/Translate.h"
 
 namespace vesperon {
 namespace {
 
 constexpr std::int64_t kWarningMs = std::int64_t{kWarningSeconds} * 1000;
 
-std::string Count(std::int32_t n, const char* unit) { return std::to_string(n) + " " + unit + (n == 1 ? "" : "s"); }
-
 std::string TwoDigits(std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 }  // namespace
 
-std::string IdleDurationText(std::int32_t minutes) {
+std::string IdleDurationText(std::int32_t minutes, Words words) {
     const std::int32_t hours = minutes / 60;
     const std::int32_t rest = minutes % 60;
-    if (hours == 0) return Count(rest, "minute");
-    if (rest == 0) return Count(hours, "hour");
-    return Count(hours, "hour") + " " + Count(rest, "minute");
+    if (hours == 0) return TrNum("%1 minute", "%1 minutes", rest, words);
+    if (rest == 0) return TrNum("%1 hour", "%1 hours", hours, words);
+    // TRANSLATORS: an idle time of hours and minutes, "1 hour 30 minutes": %1 the hours, %2 the minutes.
+    return Fill(Tr("%1 %2", words),
+                {TrNum("%1 hour", "%1 hours", hours, words), TrNum("%1 minute", "%1 minutes", rest, words)});
 }
 
-std::string IdleRuleText(const IdleRule& rule) { return "when idle for " + IdleDurationText(rule.minutes); }
+std::string IdleRuleText(const IdleRule& rule, Words words) {
+    // TRANSLATORS: the due moment of an idle task, "when idle for 45 minutes".
+    return Fill(Tr("when idle for %1", words), {IdleDurationText(rule.minutes, words)});
+}
 
 std::string DurationClockText(std::int64_t ms) {
     const std::int64_t seconds = std::max<std::int64_t>(ms, 0) / 1000;
@@ -32,24 +36,30 @@ std::string DurationClockText(std::int64_t ms) {
 }
 
 std::string IdleLineText(std::optional<std::int64_t> idleMs, const IdleRule& rule) {
-    return "Idle " + (idleMs ? DurationClockText(*idleMs) : std::string("-:--:--")) + " of " +
-           DurationClockText(rule.Ms());
+    // TRANSLATORS: the idle time now of the idle time the task waits for, "Idle 0:12:34 of 0:45:00".
+    return Fill(Tr("Idle %1 of %2"),
+                {idleMs ? DurationClockText(*idleMs) : std::string("-:--:--"), DurationClockText(rule.Ms())});
 }
 
 std::string NoIdleSourceMessage() {
-    return "This desktop does not tell how long the computer has been left alone (no X11 screen saver "
-           "extension, Wayland idle notification, GNOME or KDE idle monitor or logind idle hint), so the "
-           "task could never start: it was not set.";
+    return Tr(
+        "This desktop does not tell how long the computer has been left alone (no X11 screen saver "
+        "extension, Wayland idle notification, GNOME or KDE idle monitor or logind idle hint), so the "
+        "task could never start: it was not set.");
 }
 
 std::string IdleRuleNotResumedMessage(const IdleRule& rule) {
-    return "The task to run " + IdleRuleText(rule) +
-           " did not start: this desktop does not tell how long the computer has been left alone.";
+    // TRANSLATORS: %1 is the due moment, "when idle for 45 minutes".
+    return Fill(Tr("The task to run %1 did not start: this desktop does not tell how long the computer has been left "
+                   "alone."),
+                {IdleRuleText(rule)});
 }
 
 std::string IdleSourceLostMessage(const IdleRule& rule) {
-    return "The task to run " + IdleRuleText(rule) +
-           " was cancelled: the desktop stopped telling how long the computer has been left alone.";
+    // TRANSLATORS: %1 is the due moment, "when idle for 45 minutes".
+    return Fill(Tr("The task to run %1 was cancelled: the desktop stopped telling how long the computer has been "
+                   "left alone."),
+                {IdleRuleText(rule)});
 }
 
 IdleTrigger::IdleTrigger(IdleSource& source, const Clock& clock, Holders holders, Events events)

@@ -9,6 +9,7 @@
 #include "engine/Clock.h"
 #include "engine/IdleSource.h"
 #include "engine/Task.h"
+#include "engine/Translate.h"
 
 namespace vesperon {
 
@@ -25,9 +26,9 @@ struct IdleRule {
 };
 
 // "1 hour 30 minutes", "45 minutes", "2 hours", "1 minute".
-std::string IdleDurationText(std::int32_t minutes);
+std::string IdleDurationText(std::int32_t minutes, Words words = Words::User);
 // The task's due line: "when idle for 1 hour 30 minutes".
-std::string IdleRuleText(const IdleRule& rule);
+std::string IdleRuleText(const IdleRule& rule, Words words = Words::User);
 // Hours, minutes and seconds as a clock shows a duration: "0:12:40", "1:30:00", "26:00:00".
 std::string DurationClockText(std::int64_t ms);
 // The remaining-time line while the rule waits: "Idle 0:12:40 of 1:30:00" ("-:--:--" when the

@@ -4,14 +4,16 @@
 
 #include "engine/Autostart.h"
 #include "engine/Resume.h"
+#include "engine/Translate.h"
 
 namespace vesperon {
 
 std::variant<IdleRule, Refusal> ComputeIdleRule(const ScheduleInputs& inputs) {
     const std::optional<std::int32_t> count = StrToInt(inputs.idleCountText);
-    if (!count) return Refusal{"Please check your input.", FocusTarget::IdleCount};
+    if (!count) return Refusal{Tr("Please check your input."), FocusTarget::IdleCount};
     if (*count < 1 || *count > kMaxDelayCount) {
-        return Refusal{"Value must be between 1 and " + std::to_string(kMaxDelayCount) + ".", FocusTarget::IdleCount};
+        return Refusal{Fill(Tr("Value must be between 1 and %1."), {std::to_string(kMaxDelayCount)}),
+                       FocusTarget::IdleCount};
     }
     const std::int32_t minutes = inputs.idleUnit == IdleUnit::Hours ? *count * 60 : *count;
     return IdleRule{minutes, inputs.respectInhibitors};

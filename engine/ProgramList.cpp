@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/Translate.h"
 #include "engine/Utf.h"
 
 namespace vesperon {
@@ -61,11 +62,12 @@ std::vector<ProcessInfo> NarrowPrograms(const std::vector<ProcessInfo>& programs
 
 std::optional<Refusal> CheckPickedProgram(const std::optional<ProcessInfo>& picked,
                                           const std::optional<ProcessInfo>& now) {
-    if (!picked) return Refusal{"Choose in the list the program to wait for.", FocusTarget::ProgramList};
+    if (!picked) return Refusal{Tr("Choose in the list the program to wait for."), FocusTarget::ProgramList};
     // A zombie has ended; a different start is a later process that was given the PID.
     if (!now || now->ended || now->startTime != picked->startTime) {
-        return Refusal{"The program " + picked->name + " (PID " + std::to_string(picked->pid) +
-                           ") has already ended. The list now shows the programs that run.",
+        // TRANSLATORS: %1 is the program's name, %2 its PID.
+        return Refusal{Fill(Tr("The program %1 (PID %2) has already ended. The list now shows the programs that run."),
+                            {picked->name, std::to_string(picked->pid)}),
                        FocusTarget::ProgramList};
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "engine/Resume.h"
 #include "engine/DateTimeText.h"
+#include "engine/Translate.h"
 
 namespace vesperon {
 namespace {
@@ -35,7 +36,8 @@ DailyCheck CheckDaily(const KeyValueStore& store) {
     const std::string daily = ReadSetting(store, setting::sd_daily);
     if (daily.empty()) return {};
     const std::optional<std::int32_t> number = StrToInt(daily);
-    if (!number) return {false, "'" + ShownValue(daily) + "' is not a valid integer value."};
+    // TRANSLATORS: a start-up error; %1 is the value found in the settings file.
+    if (!number) return {false, Fill(Tr("'%1' is not a valid integer value."), {ShownValue(daily)})};
     return {*number == 1, std::nullopt};
 }
 

@@ -6,6 +6,7 @@
 #include "engine/DateTimeText.h"
 #include "engine/IdleStore.h"
 #include "engine/Settings.h"
+#include "engine/Translate.h"
 
 namespace vesperon {
 namespace {
@@ -13,11 +14,12 @@ namespace {
 constexpr std::int64_t kMsPerHour = 3'600'000;
 constexpr std::int64_t kMsPerMinute = 60'000;
 
-const char kCheckInput[] = "Please check your input.";
+Refusal CheckInput() { return {Tr("Please check your input."), FocusTarget::DelayCount}; }
 
-Refusal CheckInput() { return {kCheckInput, FocusTarget::DelayCount}; }
+std::string RangeMessage() { return Fill(Tr("Value must be between 1 and %1."), {std::to_string(kMaxDelayCount)}); }
 
-std::string RangeMessage() { return "Value must be between 1 and " + std::to_string(kMaxDelayCount) + "."; }
+// TRANSLATORS: %1 is the time as the schedule dialog's boxes make it, "25:00:00".
+std::string NotValidTime(const std::string& timeText) { return Fill(Tr("%1 is not a valid time"), {timeText}); }
 
 std::variant<ScheduledTask, Refusal> AtTime(const ScheduleInputs& inputs, DateTime now, const LocaleInfo& locale) {
     ScheduledTask result;
@@ -25,7 +27,7 @@ std::variant<ScheduledTask, Refusal> AtTime(const ScheduleInputs& inputs, DateTi
     result.timeText = inputs.hourText + separator + inputs.minuteText + separator + "00" + " " + inputs.designatorText;
 
     const std::optional<DateTime> time = ParseTime(result.timeText, locale);
-    if (!time) return Refusal{result.timeText + " is not a valid time", FocusTarget::Hour};
+    if (!time) return Refusal{NotValidTime(result.timeText), FocusTarget::Hour};
     result.scheduledTime = *time;
 
     const DateTime today = now.DateOnly();
@@ -33,14 +35,14 @@ std::variant<ScheduledTask, Refusal> AtTime(const ScheduleInputs& inputs, DateTi
     const int choice = static_cast<int>(inputs.dayChoice);
     switch (inputs.dayChoice) {
     case DayChoice::Today:
-        if (passed) return Refusal{"Shutdown time must be later than current time.", FocusTarget::Unchanged};
+        if (passed) return Refusal{Tr("Shutdown time must be later than current time."), FocusTarget::Unchanged};
         result.scheduledDate = today;
         break;
     case DayChoice::Tomorrow: result.scheduledDate = DateTime::FromDays(today.Days() + 1); break;
     case DayChoice::Everyday: result.scheduledDate = DateTime::FromDays(today.Days() + (passed ? 1 : 0)); break;
     default: {
         if (choice < static_cast<int>(DayChoice::OnSunday) || choice > static_cast<int>(DayChoice::OnSaturday)) {
-            return Refusal{result.timeText + " is not a valid time", FocusTarget::Hour};
+            return Refusal{NotValidTime(result.timeText), FocusTarget::Hour};
         }
         // The chosen weekday after today; today's own weekday is a week ahead.
         const int wanted = choice - 2;

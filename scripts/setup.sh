@@ -18,10 +18,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 say() { printf '\n==> %s\n' "$*"; }
 
 # What building and running the program needs (qt6-wayland: Wayland sessions run it natively; the X11 screen
-# saver and Wayland client headers: the idle sources load those libraries when an idle rule is set;
-# fonts-noto-cjk: the Chinese, Japanese and Korean translations' glyphs, drawn and measured by the window tests).
+# saver and Wayland client headers: the idle sources load those libraries when an idle rule is set; gettext and
+# python3: the catalogues, their checks and the pseudo-language are made while building; fonts-noto-cjk: the
+# Chinese, Japanese and Korean translations' glyphs, drawn and measured by the window tests).
 run_packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config gettext python3
     qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev qt6-wayland
     libxcb-screensaver0-dev libwayland-dev
     libjpeg-dev libcanberra-dev libcanberra-pulse
@@ -39,13 +40,14 @@ run_packages=(
 # while the program is ended; KDE Plasma (kwin, kded5 with its StatusNotifierWatcher,
 # kactivitymanagerd, plasmashell) and GNOME Shell with the AppIndicator extension and gjs for its notification service,
 # as tray hosts of tests/system/lib/shells.sh (librsvg2-common: GNOME Shell draws its panel and overview icons from SVG
-# through it, a recommendation only).
+# through it, a recommendation only); locales-all, so that the tests can run the program under German, Russian,
+# Japanese ... locales.
 test_packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick trayer twm
     xfonts-base xfonts-75dpi
     dbus python3-dbusmock python3-dbus python3-gi libglib2.0-bin
-    desktop-file-utils sox dpkg-dev lintian file locales binutils
+    desktop-file-utils sox dpkg-dev lintian file locales locales-all binutils
     xfce4-panel xfwm4 xfconf lxqt-panel openbox
     sway waybar xwayland grim qt6-wayland wtype
     procps util-linux passwd

@@ -12,6 +12,7 @@
 #include "ui/widgets/Placement.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
+#include "ui/widgets/Translate.h"
 
 namespace vesperon::ui {
 namespace {
@@ -47,7 +48,7 @@ AboutWindow::AboutWindow(AppContext& ctx, QWidget* parent) : FramelessDialog(par
     setObjectName(QStringLiteral("frmAbout"));
     ctx.windows.about = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
-    setAccessibleName(QStringLiteral("About Vesperon"));
+    setAccessibleName(QTr("About Vesperon"));
     setMouseTracking(true);
     CreateControls();
 }
@@ -63,7 +64,7 @@ void AboutWindow::CreateControls() {
 
     ui_.titleBar = MakeTitleBar(this, {0, 0, 313, kTitleHeight});
     ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
-    ui_.titleLabel = MakeLabel<QLabel>(this, "Label2", {8, 4}, QStringLiteral("About"),
+    ui_.titleLabel = MakeLabel<QLabel>(this, "Label2", {8, 4}, QTrC("window title", "About"),
                                        LookFont(Face::SansSerif, 8, true), colour::kWhite);
     ui_.closeButton = MakeExitButton(this, {kExitLeft, 4, 17, 15});
 
@@ -77,28 +78,30 @@ void AboutWindow::CreateControls() {
     ui_.icon->move(192, 112);
     ui_.icon->adjustSize();
 
-    ui_.writtenByLabel =
-        MakeLabel<QLabel>(this, "Label1", {32, 120}, QStringLiteral("Written by"), trebuchet, colour::kTab);
-    ui_.authorsLabel = MakeLabel<QLabel>(this, "Label3", {32, 144}, QStringLiteral("the Vesperon developers"),
-                                         trebuchet, colour::kLink);
-    ui_.copyrightLabel = MakeLabel<QLabel>(this, "Label5", {32, 166},
-                                           QStringLiteral("(c) 2026 the Vesperon developers"), trebuchet, colour::kTab);
-    ui_.emailCaption = MakeLabel<QLabel>(this, "Label8", {32, 184}, QStringLiteral("E-Mail:"), trebuchet, colour::kTab);
+    ui_.writtenByLabel = MakeLabel<QLabel>(this, "Label1", {32, 120}, QTr("Written by"), trebuchet, colour::kTab);
+    ui_.authorsLabel =
+        MakeLabel<QLabel>(this, "Label3", {32, 144}, QTr("the Vesperon developers"), trebuchet, colour::kLink);
+    ui_.copyrightLabel =
+        MakeLabel<QLabel>(this, "Label5", {32, 166}, QTr("(c) 2026 the Vesperon developers"), trebuchet, colour::kTab);
+    ui_.emailCaption = MakeLabel<QLabel>(this, "Label8", {32, 184}, QTr("E-Mail:"), trebuchet, colour::kTab);
     ui_.emailLink = MakeLabel<ClickLabel>(this, "lblEmail", {72, 184}, FeedbackAddress(), trebuchet, colour::kLink);
     ui_.emailLink->setCursor(Qt::PointingHandCursor);
-    ui_.licenceLabel = MakeLabel<QLabel>(this, "Label7", {32, 224}, QStringLiteral("Free software,\nMIT licence"),
-                                         trebuchet, colour::kTab);
+    ui_.licenceLabel =
+        MakeLabel<QLabel>(this, "Label7", {32, 224}, QTr("Free software,\nMIT licence"), trebuchet, colour::kTab);
 
     ui_.readMePlate = MakeControl<ClickLabel>(this, "imgReadme", {160, 224, 65, 25});
     ui_.readMePlate->SetPicture(pictures::ButtonPlate(), true);
     ui_.readMePlate->setCursor(Qt::PointingHandCursor);
     ui_.readMeLink =
-        MakeLabel<ClickLabel>(this, "lblReadme", {170, 230}, QStringLiteral("read me"), linkFont, colour::kLink);
+        // TRANSLATORS: a button drawn on a small plate (about 50 pixels): opens the release notes.
+        MakeLabel<ClickLabel>(this, "lblReadme", {170, 230}, QTr("read me"), linkFont, colour::kLink);
     ui_.readMeLink->setCursor(Qt::PointingHandCursor);
     ui_.okPlate = MakeControl<ClickLabel>(this, "imgOk", {235, 224, 52, 25});
     ui_.okPlate->SetPicture(pictures::ButtonPlate(), true);
     ui_.okPlate->setCursor(Qt::PointingHandCursor);
-    ui_.okLink = MakeLabel<ClickLabel>(this, "lblOk", {256, 230}, QStringLiteral("ok"), linkFont, colour::kLink);
+    // TRANSLATORS: the dialogs' ok and cancel buttons are drawn as small lowercase links on plates
+    // (about 35 pixels): keep them short.
+    ui_.okLink = MakeLabel<ClickLabel>(this, "lblOk", {256, 230}, QTr("ok"), linkFont, colour::kLink);
     ui_.okLink->setCursor(Qt::PointingHandCursor);
 
     ui_.logoPanel = MakeControl<Panel>(this, "panelAppLogo", {55, 40, 200, 41});
@@ -109,8 +112,8 @@ void AboutWindow::CreateControls() {
     ui_.logoHatch = MakeHatch(ui_.logoPanel, "Shape2", {0, -19, 200, 60});
     ui_.productLabel = MakeLabel<QLabel>(ui_.logoPanel, "Label6", {8, 1}, QStringLiteral("VESPERON"),
                                          LookFont(Face::SansSerif, 16, true), colour::kLink);
-    ui_.versionLabel =
-        MakeLabel<QLabel>(ui_.logoPanel, "Label4", {128, 25}, QStringLiteral("Version 2.1"), trebuchet, colour::kTab);
+    ui_.versionLabel = MakeLabel<QLabel>(ui_.logoPanel, "Label4", {128, 25},
+                                         QTr("Version %1").arg(QStringLiteral("2.1")), trebuchet, colour::kTab);
 
     // The feedback address is a link (it opens the mail program); read me and ok are buttons.
     ui_.emailLink->SetControl(QAccessible::Link);

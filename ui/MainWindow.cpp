@@ -32,6 +32,7 @@
 #include "ui/widgets/ReadOut.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
+#include "ui/widgets/Translate.h"
 
 namespace vesperon::ui {
 namespace {
@@ -43,15 +44,22 @@ constexpr int kLiveSpotOffset = 18;
 constexpr int kLiveSpotFirstTop = 40;
 constexpr std::array<int, 4> kMenuPlateTops{40, 72, 104, 136};
 constexpr std::array<int, 4> kMenuLabelTops{50, 84, 115, 148};
-const std::array<QString, 4> kMenuCaptions{QStringLiteral("Schedule"), QStringLiteral("Options"),
-                                           QStringLiteral("About"), QStringLiteral("Close")};
-// The underlined letters of the classic captions, the Alt keys (-1: none).
-constexpr std::array<int, 4> kMenuAccessLetters{0, 5, 0, -1};
+// TRANSLATORS: the main window's menu: open the schedule dialog, the options, the About window; close
+// the window to the tray.
+constexpr std::array<const char*, 4> kMenuCaptions{N_("Schedule"), N_("Options"), N_("About"), nullptr};
+// The underlined letters of the classic captions, the Alt keys: the first such letter of the caption
+// is underlined, in any language ('\0': none).
+constexpr std::array<char, 4> kMenuAccessLetters{'s', 'n', 'a', '\0'};
 // The Alt keys as screen readers say them. "Close" has one too, not drawn (the look stays as it was):
 // L, since C cancels the warning in the same window.
 const std::array<QString, 4> kMenuKeys{QStringLiteral("Alt+S"), QStringLiteral("Alt+N"), QStringLiteral("Alt+A"),
                                        QStringLiteral("Alt+L")};
 const QString kWindowTitle = QStringLiteral("Vesperon 2.1");
+
+QString MenuCaption(std::size_t i) {
+    // TRANSLATORS: the main window's menu entry that closes the window to the tray.
+    return kMenuCaptions[i] ? QTr(kMenuCaptions[i]) : QTrC("main menu", "Close");
+}
 
 QWidget* MakePanel(QWidget* parent, const char* name, QRect geometry) {
     auto* panel = MakeControl<Panel>(parent, name, geometry);
@@ -141,8 +149,10 @@ void MainWindow::CreateControls() {
         c.menuPlates[i]->setCursor(Qt::PointingHandCursor);
         c.menuPlates[i]->setScaledContents(true);
         c.menuLabels[i] =
-            MakeLabel(this, labelName.constData(), {32, kMenuLabelTops[i]}, kMenuCaptions[i], arialBold, colour::kLink);
-        c.menuLabels[i]->SetUnderlinedLetter(kMenuAccessLetters[i]);
+            MakeLabel(this, labelName.constData(), {32, kMenuLabelTops[i]}, MenuCaption(i), arialBold, colour::kLink);
+        const QChar letter = QLatin1Char(kMenuAccessLetters[i]);
+        c.menuLabels[i]->SetUnderlinedLetter(
+            letter.isNull() ? -1 : c.menuLabels[i]->text().indexOf(letter, 0, Qt::CaseInsensitive));
         c.menuLabels[i]->setCursor(Qt::PointingHandCursor);
         // The entry's number, as the classic controls carried it (nothing here reads it back).
         c.menuPlates[i]->setProperty("Tag", i + 1);
@@ -157,8 +167,9 @@ void MainWindow::CreateControls() {
     c.dueRowPlate->SetPicture(pictures::RowPlate(), true);
     c.clockRowPlate = MakeControl<ClickLabel>(this, "Image6", {202, 88, 145, 30});
     c.clockRowPlate->SetPicture(pictures::RowPlate(), true);
-    c.taskCaption = MakeLabel(this, "labelTask", {138, 56}, QStringLiteral("Shutdown:"), arialBold, colour::kWhite);
-    c.clockCaption = MakeLabel(this, "Label4", {138, 96}, QStringLiteral("Time:"), arialBold, colour::kWhite);
+    c.taskCaption = MakeLabel(this, "labelTask", {138, 56}, QTr("Shutdown:"), arialBold, colour::kWhite);
+    // TRANSLATORS: the caption of the main window's clock row; little room (about 60 pixels).
+    c.clockCaption = MakeLabel(this, "Label4", {138, 96}, QTr("Time:"), arialBold, colour::kWhite);
     c.dueTimeLabel = MakeLabel(this, "labelShutdownTime", {214, 56}, QString(), sans, colour::kWhite);
     c.dueDateLabel = MakeLabel(this, "labelShutdownDate", {214, 56}, QString(), sans, colour::kSilver);
     c.clockTimeLabel = MakeLabel(this, "labelTime", {214, 96}, QString(), sans, colour::kWhite);
@@ -174,7 +185,7 @@ void MainWindow::CreateControls() {
     c.statusFiller = MakeControl<ClickLabel>(this, "Label3", {176, 184, 161, 25});
     c.helpButton = MakeControl<ClickLabel>(this, "imgHelp", {338, 188, 19, 19});
     c.helpButton->setCursor(Qt::PointingHandCursor);
-    c.helpButton->setToolTip(QStringLiteral("Help (F1)"));
+    c.helpButton->setToolTip(QTr("Help (F1)"));
 
     c.logoPanel = MakePanel(this, "panelAppLogo", {128, 136, 225, 41});
     // Only the hatch and the logo text reset the menu; the panel's own edge does nothing.
@@ -196,13 +207,15 @@ void MainWindow::CreateControls() {
     c.warningLabel->setMinimumHeight(34);
     c.warningLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     c.cancelLink =
-        MakeLabel(c.warningPanel, "labelCancel", {176, 25}, QStringLiteral("Cancel"), arialBold, colour::kLink);
+        // TRANSLATORS: the warning's link that cancels the task; little room (about 45 pixels).
+        MakeLabel(c.warningPanel, "labelCancel", {176, 25}, QTrC("warning", "Cancel"), arialBold, colour::kLink);
     c.cancelLink->setCursor(Qt::PointingHandCursor);
     c.warningPanel->hide();
 
     c.statusPanel = MakePanel(this, "panelStatusbar", {1, 188, 336, 18});
     c.remainingCaption =
-        MakeLabel(c.statusPanel, "Label5", {8, 2}, QStringLiteral("Rem. time:"), arialBold, colour::kSilver);
+        // TRANSLATORS: "Remaining time:", shortened; the status bar's caption, about 60 pixels wide.
+        MakeLabel(c.statusPanel, "Label5", {8, 2}, QTr("Rem. time:"), arialBold, colour::kSilver);
     c.remainingLabel = MakeLabel(c.statusPanel, "labelTimeLeft", {72, 2}, QString(), sans, colour::kSilver);
     c.statusPanel->hide();
     c.remainingLine =
@@ -212,9 +225,9 @@ void MainWindow::CreateControls() {
     c.clockLine = new ReadOut(this, "clockLine", {134, 88, 214, 30}, [this] { return ClockLineText(); });
     c.announcer = new Announcer(this);
     // Made after the rest, so Tab reaches them last (nothing lies under them but the title strip).
-    c.minimiseButton =
-        MakeFlatButton(this, "sbtnMinimize", QString(QChar(0x2013)), QStringLiteral("Minimize"), {320, 4, 17, 17});
-    c.exitButton = MakeFlatButton(this, "sbtnExit", QStringLiteral("X"), QStringLiteral("Exit"), {340, 4, 17, 17});
+    c.minimiseButton = MakeFlatButton(this, "sbtnMinimize", QString(QChar(0x2013)), QTr("Minimize"), {320, 4, 17, 17});
+    // TRANSLATORS: the title strip's button and the tray menu's entry that end the program.
+    c.exitButton = MakeFlatButton(this, "sbtnExit", QStringLiteral("X"), QTr("Exit"), {340, 4, 17, 17});
 
     c.border = new Bevel(this, Bevel::Kind::Box);
     c.border->setObjectName(QStringLiteral("bevelBorder"));
@@ -276,7 +289,7 @@ void MainWindow::SetUpAtCreation() {
     splashTimer_.start();
     setFixedHeight(kVisibleHeight);
     c.border->setGeometry(rect());
-    c.dueTimeLabel->setText(QStringLiteral("< not set >"));
+    c.dueTimeLabel->setText(QTr("< not set >"));
     c.dueTimeLabel->adjustSize();
     // Stretching the square icon into the 32 by 17 box would squash it: it is scaled to the box's
     // height and centred instead.
@@ -355,13 +368,13 @@ void MainWindow::OpenHelp() {
     const QString page = QString::fromStdString(ctx_.helpFilePath);
     if (page.isEmpty() || !QFileInfo::exists(page)) {
         ShowMessage(this, QMessageBox::Warning,
-                    QStringLiteral("The help page could not be found. It should lie beside the program as "
-                                   "\"Vesperon2.html\"."));
+                    QTr("The help page could not be found. It should lie beside the program as "
+                        "\"Vesperon2.html\"."));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
         ShowMessage(this, QMessageBox::Warning,
-                    QStringLiteral("No web browser could be started to show the help page:\n%1").arg(page));
+                    QTr("No web browser could be started to show the help page:\n%1").arg(page));
     }
 }
 
@@ -408,7 +421,7 @@ void MainWindow::SetUpKeyboard() {
         c.menuLabels[i]->SetControl(QAccessible::PushButton, {}, kMenuKeys[i]);
         SetDecorative(c.menuPlates[i]);
     }
-    c.helpButton->SetControl(QAccessible::PushButton, QStringLiteral("Help"), QStringLiteral("F1"));
+    c.helpButton->SetControl(QAccessible::PushButton, QTr("Help"), QStringLiteral("F1"));
     c.cancelLink->SetControl(QAccessible::PushButton, {}, QStringLiteral("Alt+C"));
     c.taskLine->SetFocusable(c.cancelTaskMenu);
     c.clockLine->SetFocusable(nullptr);
@@ -465,8 +478,10 @@ QString MainWindow::ClockLineText() const {
 
 QString MainWindow::RemainingLineText() const {
     if (idleTrigger_ && !countdownTimer_.isActive()) return ui_.remainingLabel->text();  // the idle time
-    if (!countdown_.previous) return QStringLiteral("Remaining:");
-    return QStringLiteral("Remaining: ") + QString::fromStdString(SpokenRemaining(countdown_.previous->remaining));
+    // TRANSLATORS: the status bar as a screen reader says it, before a countdown and during it
+    // (%1: "1 hour 2 minutes 3 seconds").
+    if (!countdown_.previous) return QTr("Remaining:");
+    return QTr("Remaining: %1").arg(QString::fromStdString(SpokenRemaining(countdown_.previous->remaining)));
 }
 
 void MainWindow::ShowClock() {

@@ -22,6 +22,7 @@
 #include "ui/widgets/ReadOut.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
+#include "ui/widgets/Translate.h"
 
 // The task's countdown: adopting a task, the tick, the warning, cancelling, resuming at start-up.
 namespace vesperon::ui {
@@ -41,7 +42,8 @@ void MainWindow::SetUpTaskControls() {
     Controls& c = ui_;
     c.cancelTaskMenu = new QMenu(this);
     c.cancelTaskMenu->setObjectName(QStringLiteral("popStop"));
-    c.cancelTaskAction = c.cancelTaskMenu->addAction(QStringLiteral("Stop shutdown"), this, [this] { CancelTask(); });
+    // TRANSLATORS: the task rows' context menu, before it first opens (then "cancel Shutdown" ...).
+    c.cancelTaskAction = c.cancelTaskMenu->addAction(QTr("Stop shutdown"), this, [this] { CancelTask(); });
     c.cancelTaskAction->setObjectName(QStringLiteral("sbmnStop"));
     connect(c.cancelTaskMenu, &QMenu::aboutToShow, this, &MainWindow::ShowCancelTaskMenu);
     for (ClickLabel* control :
@@ -207,14 +209,14 @@ void MainWindow::OnCountdownTick() {
     }
 
     if (execute) {
-        EndTask(QStringLiteral("< cancelled >"), true, true);  // an idle rule's answer decides its course
+        EndTask(QTr("< cancelled >"), true, true);  // an idle rule's answer decides its course
         CloseSecondaryWindows();
         if (NoDialogOpen() && isVisible()) SendToTray();
         CarryOutTask();
     } else if (cancelMissed) {
         // A daily sleep task whose moment went by unseen is not lost: its next day comes.
         if (const auto next = NextDailyMoment(ctx_.task, daily_, now)) return CountAgain(*next);
-        EndTask(QStringLiteral("< cancelled... >"));
+        EndTask(QTr("< cancelled... >"));
         emit taskChanged(QStringLiteral("cancelled"));
     } else {
         DrawCountdown();
@@ -298,7 +300,7 @@ void MainWindow::CarryOutTask() {
         case ExecuteOutcome::Error:
             // An answer that comes after a new task was set must not cancel that task.
             if (self->countdownSerial_ != serial) return;
-            self->EndTask(QStringLiteral("< error >"));
+            self->EndTask(QTr("< error >"));
             emit self->taskChanged(QStringLiteral("cancelled"));
             return;
         case ExecuteOutcome::Refused:
@@ -353,7 +355,7 @@ void MainWindow::CountAgain(DateTime next) {
 
 bool MainWindow::CancelTask() {
     const bool running = TaskPending();
-    EndTask(QStringLiteral("< cancelled >"));
+    EndTask(QTr("< cancelled >"));
     if (running) emit taskChanged(QStringLiteral("cancelled"));
     return running;
 }
@@ -381,8 +383,7 @@ void MainWindow::EndTask(const QString& status, bool withCue, bool keepIdleRule)
 
 // Each time the task rows' menu opens: its entry names the task and is on only while one counts down.
 void MainWindow::ShowCancelTaskMenu() {
-    const QString caption = ui_.taskCaption->text();
-    ui_.cancelTaskAction->setText(QStringLiteral("cancel ") + caption.chopped(caption.isEmpty() ? 0 : 1));
+    ui_.cancelTaskAction->setText(QString::fromStdString(CancelMenuText(ctx_.task.action)));
     ui_.cancelTaskAction->setEnabled(TaskPending());
 }
 

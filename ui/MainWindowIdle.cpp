@@ -10,6 +10,7 @@
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
+#include "ui/widgets/Translate.h"
 
 // The idle rule: a task due every time the computer has been left alone for a while. It waits
 // without a countdown; the engine's IdleTrigger says when the warning starts, when input sends it
@@ -113,7 +114,7 @@ void MainWindow::OnIdleSourceLost() {
             AdoptIdleTask(rule, std::move(source));
             return;
         }
-        EndTask(QStringLiteral("< error >"));
+        EndTask(QTr("< error >"));
         emit taskChanged(QStringLiteral("cancelled"));
         const std::string message = IdleSourceLostMessage(rule);
         qWarning("vesperon: %s", message.c_str());

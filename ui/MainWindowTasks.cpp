@@ -4,6 +4,7 @@
 
 #include "engine/Countdown.h"
 #include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/Translate.h"
 
 // Tasks that come from outside the windows: the command line and the D-Bus interface.
 namespace vesperon::ui {
@@ -38,7 +39,7 @@ void MainWindow::ScheduleAfterProcess(const AfterProcessTask& task) {
     // A process that ends before the watch is set is told of at once, from the event loop.
     if (!ctx_.processes.WatchEnd(task.pid, task.startTime, [this] { OnWatchedProcessEnded(); })) {
         // Neither carried out at once nor never: the task ends here, and says so.
-        EndTask(QStringLiteral("< error >"));
+        EndTask(QTr("< error >"));
         emit taskChanged(QStringLiteral("cancelled"));
     }
 }

@@ -15,6 +15,7 @@
 #include "ui/ScheduleDialog.h"
 #include "ui/ShortcutsDialog.h"
 #include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/Translate.h"
 
 // Tray presence, the visibility of the main window, and the Options command.
 namespace vesperon::ui {
@@ -45,15 +46,16 @@ bool StateNormal(const QWidget* window) {
 // same words as the shortcuts dialog's then.
 QString AutostartProblemText(bool autoLoad, const std::string& executablePath) {
     if (!autoLoad) {
-        return QStringLiteral(
+        return QTr(
             "Vesperon could not be kept from starting at login: its autostart entry could not be "
             "removed.");
     }
     const std::string problem = ExecPathProblem(executablePath);
     if (!problem.empty()) {
-        return QStringLiteral("Vesperon could not be set to start at login: %1.").arg(QString::fromStdString(problem));
+        // TRANSLATORS: %1 says why, "the program's path is not absolute".
+        return QTr("Vesperon could not be set to start at login: %1.").arg(QString::fromStdString(problem));
     }
-    return QStringLiteral("Vesperon could not be set to start at login: its autostart entry could not be written.");
+    return QTr("Vesperon could not be set to start at login: its autostart entry could not be written.");
 }
 
 }  // namespace
@@ -65,10 +67,11 @@ void MainWindow::CreateTray() {
     ui_.timeLeftAction->setObjectName(QStringLiteral("timeLeftLine"));
     ui_.timeLeftAction->setEnabled(false);
     ui_.timeLeftAction->setVisible(false);
-    ui_.restoreAction = ui_.trayMenu->addAction(QStringLiteral("Restore"), this, &MainWindow::OpenFromMenu);
-    ui_.minimiseAction = ui_.trayMenu->addAction(QStringLiteral("Minimize"), this, &MainWindow::SendToTray);
+    // TRANSLATORS: the tray menu: bring the window back.
+    ui_.restoreAction = ui_.trayMenu->addAction(QTr("Restore"), this, &MainWindow::OpenFromMenu);
+    ui_.minimiseAction = ui_.trayMenu->addAction(QTr("Minimize"), this, &MainWindow::SendToTray);
     ui_.trayMenu->addSeparator();
-    ui_.exitAction = ui_.trayMenu->addAction(QStringLiteral("Exit"), this, &MainWindow::ExitProgram);
+    ui_.exitAction = ui_.trayMenu->addAction(QTr("Exit"), this, &MainWindow::ExitProgram);
     ui_.restoreAction->setObjectName(QStringLiteral("sbmenuRestore"));
     ui_.minimiseAction->setObjectName(QStringLiteral("sbmenuMinimize"));
     ui_.exitAction->setObjectName(QStringLiteral("sbmenuExit"));
@@ -242,7 +245,7 @@ void MainWindow::UpdateTrayMenu() {
     // Where a click opens this menu its first entry does what a click does elsewhere: open the
     // window, or bring it (or its dialog) forward.
     const bool servesClick = MenuServesClick();
-    ui_.restoreAction->setText(servesClick ? QStringLiteral("Open Vesperon") : QStringLiteral("Restore"));
+    ui_.restoreAction->setText(servesClick ? QTr("Open Vesperon") : QTr("Restore"));
     ui_.restoreAction->setEnabled(servesClick || !isVisible() || minimized);
     ui_.minimiseAction->setEnabled(isVisible() && StateNormal(this) && NoDialogOpen());
     UpdateTimeLeftLine();
@@ -256,8 +259,8 @@ void MainWindow::UpdateTimeLeftLine() {
     QString line;
     if (MenuServesClick()) {
         if (waitingFor_) {
-            line = ui_.taskCaption->text().chopped(1) + QLatin1Char(' ') +
-                   QString::fromStdString(AfterProcessText(waitingFor_->pid, waitingFor_->processName));
+            line = QString::fromStdString(
+                MenuWaitLine(ctx_.task.action, AfterProcessText(waitingFor_->pid, waitingFor_->processName)));
         } else if (countdownTimer_.isActive()) {
             line = QString::fromStdString(
                 MenuTimeLeft(ctx_.task.action, RemainingSeconds(ctx_.task.DueMoment(), ctx_.clock.Now())));

@@ -13,6 +13,7 @@
 #include "ui/widgets/Placement.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
+#include "ui/widgets/Translate.h"
 
 namespace vesperon::ui {
 namespace {
@@ -50,12 +51,12 @@ OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent) : FramelessDialog
     setObjectName(QStringLiteral("frmOptions"));
     ctx.windows.options = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
-    setAccessibleName(QStringLiteral("Options"));
+    setAccessibleName(QTr("Options"));
     move(kDesignLeft, kDesignTop);
 
     ui_.titleBar = MakeTitleBar(this, {0, 0, 343, 23});
     ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
-    ui_.titleLabel = MakeLabel(this, "Label2", {8, 4}, QStringLiteral("Options"), LookFont(Face::SansSerif, 8, true));
+    ui_.titleLabel = MakeLabel(this, "Label2", {8, 4}, QTr("Options"), LookFont(Face::SansSerif, 8, true));
     ui_.closeButton = MakeExitButton(this, {257, 3, 17, 15});
 
     ui_.body = MakeDialogPanel(this, kWidth, kHeight);
@@ -63,23 +64,24 @@ OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent) : FramelessDialog
     ui_.settingsFrame = MakeFrame(ui_.body, "Shape1", {8, 16, 265, 121});
     ui_.settingsTab = MakeTab(ui_.body, "Shape2", {16, 8, 116, 17});
     ui_.settingsCaption =
-        MakeLabel(ui_.body, "Label3", {24, 9}, QStringLiteral("Environment Settings"), LookFont(Face::SansSerif, 8));
-    ui_.soundsBox = MakeDialogCheckBox(ui_.body, "chkSounds", QStringLiteral(" Enable sounds"), {24, 48, 217, 17});
-    ui_.warningBox = MakeDialogCheckBox(ui_.body, "chkWarning", QStringLiteral(" Enable 30-second warning on shutdown"),
-                                        {24, 72, 217, 17});
-    ui_.autoLoadBox =
-        MakeDialogCheckBox(ui_.body, "chkAutorun", QStringLiteral(" Load program at startup"), {24, 96, 217, 17});
+        MakeLabel(ui_.body, "Label3", {24, 9}, QTr("Environment Settings"), LookFont(Face::SansSerif, 8));
+    // TRANSLATORS: the options' check boxes; keep the leading space.
+    ui_.soundsBox = MakeDialogCheckBox(ui_.body, "chkSounds", QTr(" Enable sounds"), {24, 48, 217, 17});
+    ui_.warningBox =
+        MakeDialogCheckBox(ui_.body, "chkWarning", QTr(" Enable 30-second warning on shutdown"), {24, 72, 217, 17});
+    ui_.autoLoadBox = MakeDialogCheckBox(ui_.body, "chkAutorun", QTr(" Load program at startup"), {24, 96, 217, 17});
     for (QCheckBox* box : {ui_.soundsBox, ui_.warningBox, ui_.autoLoadBox}) box->setChecked(true);
     setTabOrder(ui_.soundsBox, ui_.warningBox);
     setTabOrder(ui_.warningBox, ui_.autoLoadBox);
 
     const QFont link = LookFont(Face::Arial, 8, true);
     ui_.shortcutsPlate = MakeControl<ClickLabel>(ui_.body, "imgShortcuts", {8, 150, 74, 25});
-    ui_.shortcutsLink = MakeLabel(ui_.body, "lblShortcuts", {18, 156}, QStringLiteral("shortcuts"), link);
+    // TRANSLATORS: a button drawn on a small plate (about 55 pixels): opens the shortcuts dialog.
+    ui_.shortcutsLink = MakeLabel(ui_.body, "lblShortcuts", {18, 156}, QTr("shortcuts"), link);
     ui_.okPlate = MakeControl<ClickLabel>(ui_.body, "imgOk", {152, 150, 57, 25});
-    ui_.okLink = MakeLabel(ui_.body, "lblOk", {176, 156}, QStringLiteral("ok"), link);
+    ui_.okLink = MakeLabel(ui_.body, "lblOk", {176, 156}, QTr("ok"), link);
     ui_.cancelPlate = MakeControl<ClickLabel>(ui_.body, "imgCancel", {216, 150, 57, 25});
-    ui_.cancelLink = MakeLabel(ui_.body, "lblCancel", {226, 156}, QStringLiteral("cancel"), link);
+    ui_.cancelLink = MakeLabel(ui_.body, "lblCancel", {226, 156}, QTr("cancel"), link);
     ui_.settingsCaption->raise();
     for (QLabel* label : {ui_.shortcutsLink, ui_.okLink, ui_.cancelLink}) label->raise();
     for (ClickLabel* button : {ui_.shortcutsLink, ui_.okLink, ui_.cancelLink})

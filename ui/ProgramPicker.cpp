@@ -11,6 +11,7 @@
 #include "ui/Pictures.h"
 #include "ui/widgets/ClickLabel.h"
 #include "ui/widgets/Style.h"
+#include "ui/widgets/Translate.h"
 
 namespace vesperon::ui {
 namespace {
@@ -39,37 +40,37 @@ ProgramPicker::ProgramPicker(QWidget* parent, QPoint origin, int listHeight,
     const QFont sans = LookFont(Face::SansSerif, 8);
 
     ui_.filterEdit = MakeControl<QLineEdit>(parent, "editFilter", kFilterBox.translated(origin));
-    ui_.filterEdit->setPlaceholderText(QStringLiteral("type to find a program"));
+    ui_.filterEdit->setPlaceholderText(QTr("type to find a program"));
     ui_.filterEdit->setClearButtonEnabled(true);
-    if (auto* clear = ui_.filterEdit->findChild<QToolButton*>()) clear->setAccessibleName(QStringLiteral("Clear"));
-    ui_.filterEdit->setAccessibleName(QStringLiteral("Find a program"));
+    if (auto* clear = ui_.filterEdit->findChild<QToolButton*>()) clear->setAccessibleName(QTrC("filter", "Clear"));
+    ui_.filterEdit->setAccessibleName(QTr("Find a program"));
     ui_.filterEdit->installEventFilter(this);
 
     ui_.refreshPlate = MakeControl<ClickLabel>(parent, "imgRefresh", kRefreshPlate.translated(origin));
     ui_.refreshPlate->SetPicture(pictures::ButtonPlate(), true);
     ui_.refreshLink =
-        MakeLabel(parent, "lblRefresh", {}, QStringLiteral("refresh"), LookFont(Face::Arial, 8, true), colour::kLink);
+        MakeLabel(parent, "lblRefresh", {}, QTr("refresh"), LookFont(Face::Arial, 8, true), colour::kLink);
     ui_.refreshLink->move(origin +
                           QPoint(kRefreshPlate.x() + (kRefreshPlate.width() - ui_.refreshLink->width()) / 2, kLinkTop));
     ui_.refreshLink->raise();
 
     ui_.list = MakeControl<QTreeWidget>(parent, "listPrograms", QRect(origin + kList, QSize(kListWidth, listHeight)));
-    ui_.list->setAccessibleName(QStringLiteral("Running programs"));
+    ui_.list->setAccessibleName(QTr("Running programs"));
     ui_.list->setRootIsDecorated(false);
     ui_.list->setUniformRowHeights(true);
     ui_.list->setAllColumnsShowFocus(true);
     ui_.list->setSelectionMode(QAbstractItemView::SingleSelection);
     ui_.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui_.list->setTextElideMode(Qt::ElideRight);
-    ui_.list->setHeaderLabels({QStringLiteral("Program"), QStringLiteral("PID"), QStringLiteral("Command line")});
+    // TRANSLATORS: the program list's column headers.
+    ui_.list->setHeaderLabels({QTr("Program"), QTr("PID"), QTr("Command line")});
     ui_.list->header()->setSectionsMovable(false);
     ui_.list->header()->setStretchLastSection(true);
     ui_.list->setColumnWidth(kName, kNameColumnWidth);
     ui_.list->setColumnWidth(kPid, kPidColumnWidth);
 
-    ui_.notStoredLabel =
-        MakeLabel<QLabel>(parent, "labelNotStored", origin + kList + QPoint(0, listHeight + kNoteGap),
-                          QStringLiteral("A task that waits for a program is not saved."), sans, colour::kSilver);
+    ui_.notStoredLabel = MakeLabel<QLabel>(parent, "labelNotStored", origin + kList + QPoint(0, listHeight + kNoteGap),
+                                           QTr("A task that waits for a program is not saved."), sans, colour::kSilver);
 
     connect(ui_.filterEdit, &QLineEdit::textChanged, this, &ProgramPicker::ShowRows);
     QWidget::setTabOrder(ui_.filterEdit, ui_.list);
@@ -106,7 +107,9 @@ void ProgramPicker::ShowRows() {
         item->setToolTip(kCommand, Text(program.commandLine));
         // A screen reader on the row's first cell hears the whole row.
         item->setData(kName, Qt::AccessibleTextRole,
-                      QStringLiteral("%1, PID %2, %3").arg(Text(program.name), pid, Text(program.commandLine)));
+                      // TRANSLATORS: a row of the program list as a screen reader says it: name, PID,
+                      // command line.
+                      QTr("%1, PID %2, %3").arg(Text(program.name), pid, Text(program.commandLine)));
         if (picked && picked->pid == program.pid && picked->startTime == program.startTime) again = item;
     }
     if (again) {

@@ -11,6 +11,7 @@
 #include "ui/widgets/Placement.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
+#include "ui/widgets/Translate.h"
 
 namespace vesperon::ui {
 namespace {
@@ -24,12 +25,13 @@ constexpr int kBelowAbout = 30;
 // Far more than the release notes will ever be; a larger file is not ours.
 constexpr qint64 kMaxReadMeBytes = 1 << 20;
 
-QString CannotLoad(const QString& why) { return QStringLiteral("The release notes could not be loaded: %1.").arg(why); }
+// TRANSLATORS: %1 says why.
+QString CannotLoad(const QString& why) { return QTr("The release notes could not be loaded: %1.").arg(why); }
 
 }  // namespace
 
 QString LoadReadMe(const std::string& fileName) {
-    if (fileName.empty()) return CannotLoad(QStringLiteral("they were not written to the temporary folder"));
+    if (fileName.empty()) return CannotLoad(QTr("they were not written to the temporary folder"));
     QFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::ReadOnly)) {
         return CannotLoad(QStringLiteral("%1 (%2)").arg(file.fileName(), file.errorString()));
@@ -38,7 +40,7 @@ QString LoadReadMe(const std::string& fileName) {
     if (file.error() != QFileDevice::NoError) {
         return CannotLoad(QStringLiteral("%1 (%2)").arg(file.fileName(), file.errorString()));
     }
-    if (bytes.size() > kMaxReadMeBytes) return CannotLoad(QStringLiteral("%1 is too large").arg(file.fileName()));
+    if (bytes.size() > kMaxReadMeBytes) return CannotLoad(QTr("%1 is too large").arg(file.fileName()));
     QString text = QString::fromUtf8(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // the last line's end starts no new line
@@ -48,7 +50,7 @@ QString LoadReadMe(const std::string& fileName) {
 ReadMeWindow::ReadMeWindow(AppContext& ctx, QWidget* parent) : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmReadMe"));
     ctx.windows.readMe = this;
-    setWindowTitle(QStringLiteral("License Agreement"));
+    setWindowTitle(QTr("License Agreement"));
     setAccessibleName(windowTitle());
     CreateControls();
     ui_.textBox->setPlainText(LoadReadMe(ctx_.files.readMe));
@@ -60,7 +62,7 @@ void ReadMeWindow::CreateControls() {
 
     ui_.titleBar = MakeTitleBar(this, {0, 0, 457, kTitleHeight});
     ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
-    ui_.titleLabel = new QLabel(QStringLiteral("License Agreement"), this);
+    ui_.titleLabel = new QLabel(QTr("License Agreement"), this);
     ui_.titleLabel->setObjectName(QStringLiteral("Label2"));
     ui_.titleLabel->setFont(LookFont(Face::SansSerif, 8, true));
     ui_.titleLabel->setAttribute(Qt::WA_TranslucentBackground);
@@ -87,7 +89,7 @@ void ReadMeWindow::CreateControls() {
     ui_.textBox->setFocus();
     // Tab leaves the text for the close button: in read-only text it would type nothing.
     ui_.textBox->setTabChangesFocus(true);
-    ui_.textBox->setAccessibleName(QStringLiteral("Release notes"));
+    ui_.textBox->setAccessibleName(QTr("Release notes"));
     ui_.closeButton->setFocusPolicy(Qt::TabFocus);
     setTabOrder(ui_.textBox, ui_.closeButton);
     SetDecorative(ui_.titleLabel);

@@ -28,6 +28,7 @@
 #include "ui/widgets/Placement.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
+#include "ui/widgets/Translate.h"
 
 namespace vesperon::ui {
 namespace {
@@ -66,7 +67,13 @@ constexpr int kProgramListHeight = 217 + kIdleRows;
 constexpr QRect kProgramRadio{313 - kClassicWidth, 48, 17, 25};
 constexpr QPoint kProgramPicker{332 - kClassicWidth, 44};
 // The clock line: "Date: 09:05:07 PM   Wednesday, December 16, 2026".
-constexpr const char* kClockPicture = "\"Date:\" hh:mm:ss AM/PM   dddd\", \" mmmm d, yyyy";
+// The label is the user's language; the rest is the locale's.
+std::string ClockPicture() {
+    // TRANSLATORS: the schedule dialog's clock line, "Date: 09:05:07 PM   Wednesday, December 16, 2026".
+    std::string label = Tr("Date:");
+    std::erase(label, '"');
+    return "\"" + label + "\" hh:mm:ss AM/PM   dddd\", \" mmmm d, yyyy";
+}
 
 // White text on the black body; greyed when disabled.
 void WhiteText(QWidget* widget) {
@@ -112,7 +119,8 @@ ScheduleDialog::ScheduleDialog(AppContext& ctx, QWidget* parent) : FramelessDial
     setObjectName(QStringLiteral("frmSched"));
     ctx.windows.schedule = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
-    setAccessibleName(QStringLiteral("Schedule"));
+    // TRANSLATORS: the schedule dialog's title.
+    setAccessibleName(QTrC("window title", "Schedule"));
     move(kDesignPosition);
     CreateControls();
     SetDefaults();
@@ -124,7 +132,7 @@ void ScheduleDialog::CreateControls() {
     ui_.titleBar = MakeTitleBar(this, {0, 0, 368, 23});
     ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
     ui_.titleLabel =
-        MakeCaption(this, "Label2", {8, 4}, QStringLiteral("Schedule"), LookFont(Face::SansSerif, 8, true));
+        MakeCaption(this, "Label2", {8, 4}, QTrC("window title", "Schedule"), LookFont(Face::SansSerif, 8, true));
     ui_.closeButton = MakeExitButton(this, {kExitLeft, 4, 17, 15});
 
     ui_.body = MakeControl<Panel>(this, "Panel1", {0, kTitleHeight, kWidth, kHeight - kTitleHeight});
@@ -134,7 +142,7 @@ void ScheduleDialog::CreateControls() {
 
     ui_.whenFrame = MakeFrame(ui_.body, "Shape1", {8, 20, 281, 127 + kIdleRows});
     ui_.whenTab = MakeTab(ui_.body, "Shape2", {16, 12, 105, 17});
-    ui_.whenCaption = MakeCaption(ui_.body, "Label3", {24, 13}, QStringLiteral("Shutdown/Log off"), sans);
+    ui_.whenCaption = MakeCaption(ui_.body, "Label3", {24, 13}, QTr("Shutdown/Log off"), sans);
     // Seen through; what screen readers read as the frame's group, named by its caption.
     ui_.whenGroup = MakeControl<Panel>(ui_.body, "whenGroup", {0, 0, kWidth, kWhenGroupHeight});
     SetAccessibleRole(ui_.whenGroup, QAccessible::Grouping);
@@ -142,29 +150,30 @@ void ScheduleDialog::CreateControls() {
     QWidget* when = ui_.whenGroup;
     ui_.atClockTimeRadio = MakeRadio(when, "RadioButton1", {24, 48, 17, 25}, QString());
     ui_.hourEdit = MakeEdit(when, "editSDHour", {43, 48, 22, 21}, QStringLiteral("12"), 2);
-    ui_.hourEdit->setToolTip(QStringLiteral("hour"));
+    // TRANSLATORS: the tool tips of the time's boxes.
+    ui_.hourEdit->setToolTip(QTr("hour"));
     ui_.timeColon = MakeCaption(when, "Label1", {69, 52}, QStringLiteral(":"), sans);
     ui_.minuteEdit = MakeEdit(when, "editSDMinute", {75, 48, 22, 21}, QStringLiteral("00"), 2);
-    ui_.minuteEdit->setToolTip(QStringLiteral("minute"));
+    ui_.minuteEdit->setToolTip(QTr("minute"));
     ui_.designatorCombo = MakeList(when, "comboAmPm", {106, 48, 45, 21}, {QStringLiteral("AM"), QStringLiteral("PM")});
-    ui_.dayCombo = MakeList(
-        when, "comboWeekDay", {160, 48, 105, 21},
-        {QStringLiteral("Today"), QStringLiteral("Tomorrow"), QStringLiteral("Everyday"), QStringLiteral("on Sunday"),
-         QStringLiteral("on Monday"), QStringLiteral("on Tuesday"), QStringLiteral("on Wednesday"),
-         QStringLiteral("on Thursday"), QStringLiteral("on Friday"), QStringLiteral("on Saturday")});
+    ui_.dayCombo =
+        MakeList(when, "comboWeekDay", {160, 48, 105, 21},
+                 {QTr("Today"), QTr("Tomorrow"), QTr("Everyday"), QTr("on Sunday"), QTr("on Monday"), QTr("on Tuesday"),
+                  QTr("on Wednesday"), QTr("on Thursday"), QTr("on Friday"), QTr("on Saturday")});
     ui_.afterDelayRadio = MakeRadio(when, "RadioButton2", {24, 88, 17, 25}, QString());
     ui_.delayCountEdit = MakeEdit(when, "editHours", {43, 88, 28, 21}, QStringLiteral("1"), 3);
-    ui_.delayUnitCombo = MakeList(when, "comboHours", {78, 88, 73, 21},
-                                  {QStringLiteral("day(s)"), QStringLiteral("hour(s)"), QStringLiteral("minute(s)")});
-    ui_.fromNowLabel = MakeCaption(when, "Label4", {157, 92}, QStringLiteral("from now."), sans);
+    ui_.delayUnitCombo =
+        // TRANSLATORS: the delay's and the idle time's units in the schedule dialog, after a number.
+        MakeList(when, "comboHours", {78, 88, 73, 21}, {QTr("day(s)"), QTr("hour(s)"), QTr("minute(s)")});
+    ui_.fromNowLabel = MakeCaption(when, "Label4", {157, 92}, QTr("from now."), sans);
     ui_.whenIdleRadio = MakeRadio(when, "RadioButton4", {24, kIdleRowTop, 17, 25}, QString());
-    ui_.idleCaption = MakeCaption(when, "Label9", {43, kIdleRowTop + 4}, QStringLiteral("When idle for"), sans);
+    ui_.idleCaption = MakeCaption(when, "Label9", {43, kIdleRowTop + 4}, QTr("When idle for"), sans);
     const int idleCountLeft = ui_.idleCaption->x() + ui_.idleCaption->width() + 6;
     ui_.idleCountEdit = MakeEdit(when, "editIdle", {idleCountLeft, kIdleRowTop, 28, 21}, QStringLiteral("1"), 3);
-    ui_.idleUnitCombo = MakeList(when, "comboIdle", {idleCountLeft + 35, kIdleRowTop, 73, 21},
-                                 {QStringLiteral("minute(s)"), QStringLiteral("hour(s)")});
+    ui_.idleUnitCombo =
+        MakeList(when, "comboIdle", {idleCountLeft + 35, kIdleRowTop, 73, 21}, {QTr("minute(s)"), QTr("hour(s)")});
     ui_.respectInhibitorsBox = MakeControl<QCheckBox>(when, "chkInhibitors", {43, kIdleRowTop + 26, 240, 17});
-    ui_.respectInhibitorsBox->setText(QStringLiteral("wait while a program keeps the screen awake"));
+    ui_.respectInhibitorsBox->setText(QTr("wait while a program keeps the screen awake"));
     WhiteText(ui_.respectInhibitorsBox);
     ui_.clockLabel = MakeCaption(when, "labelTime", {240, 124 + kIdleRows}, QString(), LookFont(Face::Arial, 8));
     ui_.clockLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -172,33 +181,33 @@ void ScheduleDialog::CreateControls() {
 
     ui_.actionFrame = MakeFrame(ui_.body, "Shape4", Lower({8, 168, 137, 97 + kAddedActionRows}));
     ui_.actionTab = MakeTab(ui_.body, "Shape3", Lower({16, 160, 89, 17}));
-    ui_.actionCaption = MakeCaption(ui_.body, "Label7", Lower({24, 161}), QStringLiteral("Action  to take"), sans);
+    ui_.actionCaption = MakeCaption(ui_.body, "Label7", Lower({24, 161}), QTr("Action  to take"), sans);
     ui_.actionPanel = MakeControl<Panel>(ui_.body, "Panel2", Lower({24, 182, 113, 73 + kAddedActionRows}));
     SetAccessibleRole(ui_.actionPanel, QAccessible::Grouping);
-    ui_.actionPanel->setAccessibleName(QStringLiteral("Action to take"));
-    ui_.shutdownRadio = MakeRadio(ui_.actionPanel, "radioActionShutdown", {0, -4, 100, 33}, QStringLiteral("Shutdown"));
-    ui_.rebootRadio = MakeRadio(ui_.actionPanel, "radioActionReboot", {0, 24, 100, 25}, QStringLiteral("Reboot"));
-    ui_.logOffRadio = MakeRadio(ui_.actionPanel, "radioActionLogOff", {0, 48, 100, 25}, QStringLiteral("Log Off"));
+    ui_.actionPanel->setAccessibleName(QTr("Action to take"));
+    ui_.shutdownRadio = MakeRadio(ui_.actionPanel, "radioActionShutdown", {0, -4, 100, 33}, QTr("Shutdown"));
+    ui_.rebootRadio = MakeRadio(ui_.actionPanel, "radioActionReboot", {0, 24, 100, 25}, QTr("Reboot"));
+    ui_.logOffRadio = MakeRadio(ui_.actionPanel, "radioActionLogOff", {0, 48, 100, 25}, QTr("Log Off"));
     ui_.suspendRadio =
-        MakeRadio(ui_.actionPanel, "radioActionSuspend", {0, 48 + kActionRowStep, 100, 25}, QStringLiteral("Suspend"));
-    ui_.hibernateRadio = MakeRadio(ui_.actionPanel, "radioActionHibernate", {0, 48 + 2 * kActionRowStep, 100, 25},
-                                   QStringLiteral("Hibernate"));
-    ui_.lockRadio = MakeRadio(ui_.actionPanel, "radioActionLock", {0, 48 + 3 * kActionRowStep, 100, 25},
-                              QStringLiteral("Lock Screen"));
+        MakeRadio(ui_.actionPanel, "radioActionSuspend", {0, 48 + kActionRowStep, 100, 25}, QTr("Suspend"));
+    ui_.hibernateRadio =
+        MakeRadio(ui_.actionPanel, "radioActionHibernate", {0, 48 + 2 * kActionRowStep, 100, 25}, QTr("Hibernate"));
+    ui_.lockRadio =
+        MakeRadio(ui_.actionPanel, "radioActionLock", {0, 48 + 3 * kActionRowStep, 100, 25}, QTr("Lock Screen"));
     ui_.flagsFrame = MakeFrame(ui_.body, "Shape5", Lower({144, 168, 145, 57}));
     ui_.powerOffBox = MakeControl<QCheckBox>(ui_.body, "chkPowerOff", Lower({160, 176, 97, 17}));
-    ui_.powerOffBox->setText(QStringLiteral("Turn power off"));
+    ui_.powerOffBox->setText(QTr("Turn power off"));
     WhiteText(ui_.powerOffBox);
     ui_.forceBox = MakeControl<QCheckBox>(ui_.body, "chkForce", Lower({160, 200, 115, 17}));
-    ui_.forceBox->setText(QStringLiteral("Force shutdown"));
+    ui_.forceBox->setText(QTr("Force shutdown"));
     WhiteText(ui_.forceBox);
 
     ui_.okPlate = MakeControl<ClickLabel>(ui_.body, "imgOk", Lower({168, 238, 57, 25}));
     ui_.okLink = MakeControl<ClickLabel>(ui_.body, "lblOk", Lower({192, 242, 0, 0}));
-    ui_.okLink->setText(QStringLiteral("ok"));
+    ui_.okLink->setText(QTr("ok"));
     ui_.cancelPlate = MakeControl<ClickLabel>(ui_.body, "imgCancel", Lower({232, 238, 57, 25}));
     ui_.cancelLink = MakeControl<ClickLabel>(ui_.body, "lblCancel", Lower({242, 242, 0, 0}));
-    ui_.cancelLink->setText(QStringLiteral("cancel"));
+    ui_.cancelLink->setText(QTr("cancel"));
     links_ = new LinkGroup(this);
     links_->Add(ui_.okPlate, ui_.okLink, [this] { Accept(); });
     links_->Add(ui_.cancelPlate, ui_.cancelLink, [this] { Dismiss(); });
@@ -253,7 +262,7 @@ void ScheduleDialog::CreateProgramColumn() {
     const QFont sans = LookFont(Face::SansSerif, 8);
     ui_.programFrame = MakeFrame(ui_.body, "Shape6", kProgramFrame);
     ui_.programCaption =
-        MakeCaption(ui_.body, "Label8", {kProgramFrame.x() + 16, 13}, QStringLiteral("When a program ends"), sans);
+        MakeCaption(ui_.body, "Label8", {kProgramFrame.x() + 16, 13}, QTr("When a program ends"), sans);
     // The tab fits its caption with the margins the other tabs give theirs.
     ui_.programTab = MakeTab(ui_.body, "Shape7", {kProgramFrame.x() + 8, 12, ui_.programCaption->width() + 16, 17});
     ui_.programGroup = MakeControl<Panel>(ui_.body, "programGroup", kProgramGroup);
@@ -311,19 +320,19 @@ void ScheduleDialog::SetUpKeyboard() {
 // The inputs are named for what they are; the drawn captions say it only to the eye, and the mode
 // radios have none.
 void ScheduleDialog::SetUpScreenReading() {
-    const std::pair<QWidget*, const char*> names[] = {{ui_.atClockTimeRadio, "At a time"},
-                                                      {ui_.programEndsRadio, "When a program ends"},
-                                                      {ui_.hourEdit, "Hour"},
-                                                      {ui_.minuteEdit, "Minute"},
-                                                      {ui_.designatorCombo, "AM or PM"},
-                                                      {ui_.dayCombo, "Day"},
-                                                      {ui_.afterDelayRadio, "After a delay"},
-                                                      {ui_.delayCountEdit, "Delay count"},
-                                                      {ui_.delayUnitCombo, "Delay unit"},
-                                                      {ui_.whenIdleRadio, "When idle for"},
-                                                      {ui_.idleCountEdit, "Idle count"},
-                                                      {ui_.idleUnitCombo, "Idle unit"}};
-    for (const auto& [input, name] : names) input->setAccessibleName(QString::fromLatin1(name));
+    const std::pair<QWidget*, const char*> names[] = {{ui_.atClockTimeRadio, N_("At a time")},
+                                                      {ui_.programEndsRadio, N_("When a program ends")},
+                                                      {ui_.hourEdit, N_("Hour")},
+                                                      {ui_.minuteEdit, N_("Minute")},
+                                                      {ui_.designatorCombo, N_("AM or PM")},
+                                                      {ui_.dayCombo, N_("Day")},
+                                                      {ui_.afterDelayRadio, N_("After a delay")},
+                                                      {ui_.delayCountEdit, N_("Delay count")},
+                                                      {ui_.delayUnitCombo, N_("Delay unit")},
+                                                      {ui_.whenIdleRadio, N_("When idle for")},
+                                                      {ui_.idleCountEdit, N_("Idle count")},
+                                                      {ui_.idleUnitCombo, N_("Idle unit")}};
+    for (const auto& [input, name] : names) input->setAccessibleName(QTr(name));
     ui_.okLink->SetControl(QAccessible::PushButton);
     ui_.cancelLink->SetControl(QAccessible::PushButton);
     ui_.closeButton->setFocusPolicy(Qt::TabFocus);
@@ -440,7 +449,7 @@ std::array<QRadioButton*, 6> ScheduleDialog::ActionRadios() const {
 }
 
 void ScheduleDialog::ShowClock() {
-    ui_.clockLabel->setText(QString::fromStdString(FormatDateTime(kClockPicture, ctx_.clock.Now(), ctx_.locale)));
+    ui_.clockLabel->setText(QString::fromStdString(FormatDateTime(ClockPicture(), ctx_.clock.Now(), ctx_.locale)));
     ui_.clockLabel->adjustSize();
     ui_.clockLabel->move(kClockRightEdge - ui_.clockLabel->width(), ui_.clockLabel->y());
 }

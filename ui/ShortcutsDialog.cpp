@@ -15,6 +15,7 @@
 #include "ui/widgets/Placement.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
+#include "ui/widgets/Translate.h"
 
 namespace vesperon::ui {
 namespace {
@@ -40,13 +41,13 @@ ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frmShortcuts"));
     ctx.windows.shortcuts = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
-    setAccessibleName(QStringLiteral("Shortcuts"));
+    // TRANSLATORS: the shortcuts dialog's name for screen readers.
+    setAccessibleName(QTr("Shortcuts"));
     move(448, 202);
 
     ui_.titleBar = MakeTitleBar(this, {-51, 0, 290, 24});
     ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
-    ui_.titleLabel =
-        MakeLabel(this, "Label2", {7, 5}, QStringLiteral("Create shortcuts"), LookFont(Face::SansSerif, 8, true));
+    ui_.titleLabel = MakeLabel(this, "Label2", {7, 5}, QTr("Create shortcuts"), LookFont(Face::SansSerif, 8, true));
     ui_.closeButton = MakeExitButton(this, {218, 3, 17, 15});
 
     ui_.body = MakeDialogPanel(this, kWidth, kHeight);
@@ -55,27 +56,27 @@ ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
     ui_.locationsFrame = MakeFrame(ui_.body, "Shape1", {8, 16, 225, 105});
     ui_.locationsTab = MakeTab(ui_.body, "Shape2", {16, 8, 105, 17});
     ui_.locationsCaption =
-        MakeLabel(ui_.body, "Label3", {24, 9}, QStringLiteral("Choose Locations"), LookFont(Face::SansSerif, 8));
-    ui_.desktopBox = MakeDialogCheckBox(ui_.body, "chkShortcut_1", QStringLiteral("Desktop"), {24, 48, 81, 17});
-    ui_.menuBox = MakeDialogCheckBox(ui_.body, "chkShortcut_2", QStringLiteral("Start Menu"), {24, 80, 81, 17});
-    ui_.favoritesBox = MakeDialogCheckBox(ui_.body, "chkShortcut_3", QStringLiteral("Favorites"), {120, 48, 105, 17});
-    ui_.documentsBox =
-        MakeDialogCheckBox(ui_.body, "chkShortcut_4", QStringLiteral("My Documents"), {120, 80, 105, 17});
+        MakeLabel(ui_.body, "Label3", {24, 9}, QTr("Choose Locations"), LookFont(Face::SansSerif, 8));
+    ui_.desktopBox = MakeDialogCheckBox(ui_.body, "chkShortcut_1", QTr("Desktop"), {24, 48, 81, 17});
+    ui_.menuBox = MakeDialogCheckBox(ui_.body, "chkShortcut_2", QTr("Start Menu"), {24, 80, 81, 17});
+    ui_.favoritesBox = MakeDialogCheckBox(ui_.body, "chkShortcut_3", QTr("Favorites"), {120, 48, 105, 17});
+    ui_.documentsBox = MakeDialogCheckBox(ui_.body, "chkShortcut_4", QTr("My Documents"), {120, 80, 105, 17});
     setTabOrder(ui_.desktopBox, ui_.menuBox);
     setTabOrder(ui_.menuBox, ui_.favoritesBox);
     setTabOrder(ui_.favoritesBox, ui_.documentsBox);
     locations_ = {{
-        {ui_.desktopBox, "Desktop", "Vesperon.desktop", "No Desktop folder on this system"},
-        {ui_.menuBox, "Start Menu", "Vesperon  2.1.desktop", "No applications menu folder on this system"},
-        {ui_.favoritesBox, "Favorites", "Vesperon 2.1.desktop", "No Favorites folder on this system"},
-        {ui_.documentsBox, "Personal", "Vesperon 2.1.desktop", "No documents folder on this system"},
+        {ui_.desktopBox, "Desktop", "Vesperon.desktop", N_("No Desktop folder on this system")},
+        {ui_.menuBox, "Start Menu", "Vesperon  2.1.desktop", N_("No applications menu folder on this system")},
+        {ui_.favoritesBox, "Favorites", "Vesperon 2.1.desktop", N_("No Favorites folder on this system")},
+        {ui_.documentsBox, "Personal", "Vesperon 2.1.desktop", N_("No documents folder on this system")},
     }};
 
     const QFont link = LookFont(Face::Arial, 8, true);
     ui_.createPlate = MakeControl<ClickLabel>(ui_.body, "imgOk", {111, 128, 60, 25});
-    ui_.createLink = MakeLabel(ui_.body, "lblOk", {124, 132}, QStringLiteral("create"), link);
+    // TRANSLATORS: a button drawn on a small plate (about 40 pixels): creates the shortcuts.
+    ui_.createLink = MakeLabel(ui_.body, "lblOk", {124, 132}, QTr("create"), link);
     ui_.cancelPlate = MakeControl<ClickLabel>(ui_.body, "imgCancel", {176, 128, 57, 25});
-    ui_.cancelLink = MakeLabel(ui_.body, "lblCancel", {186, 132}, QStringLiteral("cancel"), link);
+    ui_.cancelLink = MakeLabel(ui_.body, "lblCancel", {186, 132}, QTr("cancel"), link);
     ui_.locationsCaption->raise();
     ui_.createLink->raise();
     ui_.cancelLink->raise();
@@ -119,7 +120,7 @@ void ShortcutsDialog::PrepareToAppear() {
     for (const Location& location : locations_) {
         const bool available = !ctx_.launchers.ShellFolderPath(location.folderName).empty();
         location.box->setEnabled(available);
-        location.box->setToolTip(available ? QString() : QString::fromLatin1(location.missingText));
+        location.box->setToolTip(available ? QString() : QTr(location.missingText));
         if (!available) location.box->setChecked(false);
     }
     // The first box that can be ticked, else "create".
@@ -149,7 +150,7 @@ void ShortcutsDialog::CreateLaunchers() {
     if (!failures.isEmpty()) {
         // The dialog stays open, so the user can see what was not made and try again.
         ShowMessage(this, QMessageBox::Warning,
-                    QStringLiteral("These shortcuts could not be created:\n\n") + failures.join(QLatin1Char('\n')));
+                    QTr("These shortcuts could not be created:\n\n%1").arg(failures.join(QLatin1Char('\n'))));
         return;
     }
     done(kModalCancel);

@@ -6,6 +6,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QVariantMap>
 
+#include "engine/Translate.h"
+
 namespace vesperon {
 namespace {
 
@@ -59,7 +61,9 @@ void DesktopNotifier::Notify(const Notice& notice, const QStringList& capabiliti
     if (capabilities.contains(QStringLiteral("body-markup"))) body = body.toHtmlEscaped();
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(2))},  // critical
                             {QStringLiteral("desktop-entry"), QStringLiteral("vesperon")}};
-    const QStringList actionList = actions ? QStringList{kCancelKey, QStringLiteral("Cancel")} : QStringList{};
+    // TRANSLATORS: the notification's button that cancels the task.
+    const QString cancel = QString::fromStdString(TrC("notification", "Cancel"));
+    const QStringList actionList = actions ? QStringList{kCancelKey, cancel} : QStringList{};
     const QDBusMessage notify =
         Call(QStringLiteral("Notify"),
              {QStringLiteral("Vesperon"), id_, QStringLiteral("vesperon"), QString::fromStdString(notice.summary), body,

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "engine/DesktopEntry.h"
+#include "engine/Translate.h"
 #include "platform/linux/AtomicFile.h"
 #include "platform/linux/ShellFolders.h"
 #include "platform/linux/SmallFile.h"
@@ -74,12 +75,12 @@ LauncherResult CreateShellLink(const std::string& target, const std::string& wor
     LauncherResult result;
     // Never relative to the root or the working directory: a location without a folder gets nothing.
     if (folder.empty() || folder.front() != '/') {
-        result.error = "the location has no folder";
+        result.error = Tr("the location has no folder");
         return result;
     }
     result.path = folder + "/" + fileName;
     if (fileName.empty() || fileName.find('/') != std::string::npos) {
-        result.error = "the file name is not usable";
+        result.error = Tr("the file name is not usable");
         return result;
     }
     if (std::string problem = ExecPathProblem(target); !problem.empty()) {
@@ -87,11 +88,12 @@ LauncherResult CreateShellLink(const std::string& target, const std::string& wor
         return result;
     }
     if (createFolder && !MakeFolders(folder, 0700)) {
-        result.error = std::string("the folder could not be created (") + std::strerror(errno) + ")";
+        // TRANSLATORS: %1 is the system's reason.
+        result.error = Fill(Tr("the folder could not be created (%1)"), {std::strerror(errno)});
         return result;
     }
     if (!IsFolder(folder)) {
-        result.error = "the folder does not exist";
+        result.error = Tr("the folder does not exist");
         return result;
     }
     LauncherSpec spec;
@@ -103,7 +105,7 @@ LauncherResult CreateShellLink(const std::string& target, const std::string& wor
     errno = 0;
     if (!WriteFileAtomically(result.path, DesktopEntryText(spec), 0755)) {
         const int error = errno;
-        result.error = error ? std::strerror(error) : "the file could not be written";
+        result.error = error ? std::string(std::strerror(error)) : Tr("the file could not be written");
         return result;
     }
     result.ok = true;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/Translate.h"
 #include "fakes/Fakes.h"
 #include "platform/linux/LauncherFile.h"
 #include "ui/AboutWindow.h"
@@ -43,7 +44,11 @@ struct TestApp {
     std::unique_ptr<ui::ReadMeWindow> readMe;
     std::unique_ptr<ui::ShortcutsDialog> shortcuts;
 
-    TestApp() { clock.Set(2026, 12, 16, 14, 5, 33, 250); }
+    TestApp() {
+        // The build tree's catalogues, as the program finds them beside itself.
+        BindCatalogue(VESPERON_BUILD_DIR);
+        clock.Set(2026, 12, 16, 14, 5, 33, 250);
+    }
 
     void Create(LocaleInfo locale = LocaleInfo::English(), ui::EmbeddedFileNames files = FakeFileNames()) {
         ctx = std::make_unique<ui::AppContext>(

@@ -7,6 +7,7 @@
 
 #include "ui/widgets/Accessible.h"
 #include "ui/widgets/Style.h"
+#include "ui/widgets/Translate.h"
 
 namespace vesperon::ui {
 
@@ -71,7 +72,8 @@ void FlatButton::keyReleaseEvent(QKeyEvent* event) {
 }
 
 FlatButton* MakeExitButton(QWidget* window, QRect geometry) {
-    auto* button = new FlatButton(QStringLiteral("x"), QStringLiteral("Close"), window);
+    // TRANSLATORS: the dialogs' close button in the title strip, for screen readers.
+    auto* button = new FlatButton(QStringLiteral("x"), QTrC("window button", "Close"), window);
     button->setObjectName(QStringLiteral("sbtnExit"));
     button->setGeometry(geometry);
     return button;

@@ -22,7 +22,7 @@ shells_gnome() { hosts_cmd "$desktop_python" "$shells_gnome_py" "$@"; }
 shells_install_entry() {
     local top=$hosts_lib/../../.. size
     mkdir -p "$XDG_DATA_HOME/applications"
-    cp "$top/assets/vesperon.desktop" "$XDG_DATA_HOME/applications/"
+    cp "$top/assets/vesperon.desktop.in" "$XDG_DATA_HOME/applications/vesperon.desktop"
     for size in "$top"/assets/icons/hicolor/*x*; do
         mkdir -p "$XDG_DATA_HOME/icons/hicolor/${size##*/}/apps"
         cp "$size/apps/vesperon.png" "$XDG_DATA_HOME/icons/hicolor/${size##*/}/apps/"
