@@ -104,8 +104,7 @@ MainWindow::MainWindow(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::Fram
 // down. (A program's name or an idle rule's count has no widest; those rows take what room is left.)
 void MainWindow::ReserveRunningTexts() {
     QStringList captions;
-    QStringList statuses{QStringLiteral("< not set >"), QStringLiteral("< cancelled >"),
-                         QStringLiteral("< cancelled... >"), QStringLiteral("< error >")};
+    QStringList statuses{QTr("< not set >"), QTr("< cancelled >"), QTr("< cancelled... >"), QTr("< error >")};
     QStringList warnings;
     for (TaskAction action = kActionShutdown; action <= kActionLock; ++action) {
         if (const auto caption = ActionCaption(action)) captions << QString::fromStdString(*caption);

@@ -203,8 +203,6 @@ private slots:
         const QByteArray lang = qgetenv("LANG");
         if (lang.isEmpty() || lang == "C" || lang == "POSIX") qputenv("LANG", "C.UTF-8");
         qunsetenv("LC_ALL");
-        bindtextdomain("vesperon", VESPERON_LOCALE_DIR);
-        bind_textdomain_codeset("vesperon", "UTF-8");
     }
 
     void windowsFit_data() {
