@@ -126,21 +126,24 @@ bool HasText(const QWidget* widget) {
     return !AllTexts(widget).isEmpty();
 }
 
-// What the widest text lacks across; for a wrapped label, its longest word.
-int WidthLack(const QWidget* control, const QStringList& texts) {
+// How much wider than the control's room its widest text is (for a wrapped label, its longest
+// word); below zero while there is room to spare.
+int Overhang(const QWidget* control, const QStringList& texts) {
     const int room = TextRoom(control);
-    int lack = 0;
+    int most = -kUnbounded;
     for (const QString& text : texts) {
         if (Wraps(control)) {
             for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")))) {
-                lack = std::max(lack, TextWidth(control, word) - room);
+                most = std::max(most, TextWidth(control, word) - room);
             }
         } else {
-            lack = std::max(lack, TextWidth(control, text) - room);
+            most = std::max(most, TextWidth(control, text) - room);
         }
     }
-    return lack;
+    return most;
 }
+
+int WidthLack(const QWidget* control, const QStringList& texts) { return std::max(0, Overhang(control, texts)); }
 
 int WidthLack(const QWidget* control) { return WidthLack(control, AllTexts(control)); }
 
@@ -247,8 +250,9 @@ bool SharesSpace(const QWidget* other, const QWidget* control, const QWidget* wi
     return !mine || IsAncestor(mine, other) || !InWindow(mine, window).intersects(InWindow(other, window));
 }
 
-// How far the control may grow past its right (or bottom) edge without moving anything; onto the
-// plates beside it too where `ontoPlates`.
+// How far the control may grow past its right (or bottom) edge without moving anything (below zero
+// where it already reaches too far); onto the plates beside it too where `ontoPlates`. Controls
+// lying inside its box are left to LineLack.
 // A tab, frame or plate the control sits on: it grows along with the control where it has room.
 bool IsBacking(const QWidget* widget) { return qobject_cast<const Shape*>(widget) || IsBackdrop(widget); }
 
@@ -287,13 +291,14 @@ int Room(QWidget* window, QWidget* control, Qt::Orientation orientation, bool on
         const QRect r = InWindow(other, window);
         if (IsAncestor(other, control) || r.contains(box)) {
             const bool grows = withBackings && IsBacking(other) && !IsAncestor(other, control);
-            limit = std::min(
-                limit, keepMargin(end(r), kEdge) + (grows ? Room(window, other, orientation, ontoPlates, true) : 0));
-        } else if (besides(r) && start(r) >= edge - 1 && !(ontoPlates && IsBackdrop(other))) {
-            limit = std::min(limit, start(r) - std::min(kGap, std::max(0, start(r) - edge)));
+            limit = std::min(limit, keepMargin(end(r), kEdge) +
+                                        (grows ? std::max(0, Room(window, other, orientation, ontoPlates, true)) : 0));
+        } else if (besides(r) && start(r) > start(box) && !box.contains(r) && !(ontoPlates && IsBackdrop(other))) {
+            // The gap there was, at most kGap; kGap from one the control already reaches.
+            limit = std::min(limit, start(r) - (start(r) >= edge ? std::min(kGap, start(r) - edge) : kGap));
         }
     }
-    return std::max(0, limit - edge);
+    return limit - edge;
 }
 
 // Grows the control by `amount` across (or down), and the backings it sits on with it, each keeping
@@ -355,37 +360,40 @@ std::pair<int, int> LineLack(QWidget* window, QWidget* control) {
 
 // One step towards fitting the control; false when it fits.
 bool FitStep(QWidget* window, QWidget* control) {
-    if (const int lack = WidthLack(control); lack > 0) {
+    if (HasText(control)) {
         // The shown text stays clear of the plates beside it; texts kept for later may reach onto them.
         const bool sizedWhenSet = SizedWhenSet(control);
         const int room = Room(window, control, Qt::Horizontal, false, !sizedWhenSet);
         const int plateRoom = Room(window, control, Qt::Horizontal, true, !sizedWhenSet);
-        const int shownLack = WidthLack(control, ShownTexts(control));
-        if (shownLack <= room && lack <= plateRoom) {
-            if (sizedWhenSet) return false;
+        const int shownShort = Overhang(control, ShownTexts(control)) - room;
+        const int keptShort = Overhang(control, AllTexts(control)) - plateRoom;
+        if (shownShort > 0 || keptShort > 0) {
+            const int rest = shownShort > 0 ? shownShort : keptShort;
+            // Where the room ends: what lies from there on moves, what spans it widens.
+            const int cut = InWindow(control, window).left() + control->width() + (shownShort > 0 ? room : plateRoom);
+            auto* label = qobject_cast<QLabel*>(control);
+            if (label && !sizedWhenSet && !label->wordWrap() && !IsRich(label) &&
+                !label->text().contains(QLatin1Char('\n')) && window->width() + rest > MostWidth(window)) {
+                // Widening would make the window too wide: the label takes what room is left and wraps.
+                const int spare = MostWidth(window) - window->width();
+                if (spare > 0) InsertStrip(window, Qt::Horizontal, cut, spare);
+                label->setWordWrap(true);
+                return true;
+            }
+            InsertStrip(window, Qt::Horizontal, cut, rest);
+            return true;
+        }
+        if (const int lack = WidthLack(control); lack > 0 && !sizedWhenSet) {
             Grow(window, control, Qt::Horizontal, lack);
             return true;
         }
-        if (!sizedWhenSet) Grow(window, control, Qt::Horizontal, std::min(lack, room));
-        const int rest = shownLack > room ? shownLack - room : lack - plateRoom;
-        auto* label = qobject_cast<QLabel*>(control);
-        if (label && !sizedWhenSet && !label->wordWrap() && !IsRich(label) &&
-            !label->text().contains(QLatin1Char('\n')) && window->width() + rest > MostWidth(window)) {
-            // Widening would make the window too wide: the label takes what room is left and wraps.
-            const int spare = MostWidth(window) - window->width();
-            if (spare > 0) InsertStrip(window, Qt::Horizontal, InWindow(control, window).right(), spare);
-            label->setWordWrap(true);
-            return true;
-        }
-        InsertStrip(window, Qt::Horizontal, InWindow(control, window).right(), rest);
-        return true;
     }
     if (const auto [cut, lack] = LineLack(window, control); lack > 0) {
         InsertStrip(window, Qt::Horizontal, cut, lack);
         return true;
     }
     if (const int lack = HeightLack(control); lack > 0) {
-        const int grow = std::min(lack, Room(window, control, Qt::Vertical, false, true));
+        const int grow = std::clamp(Room(window, control, Qt::Vertical, false, true), 0, lack);
         Grow(window, control, Qt::Vertical, grow);
         if (lack > grow) InsertStrip(window, Qt::Vertical, InWindow(control, window).bottom(), lack - grow);
         return true;
