@@ -133,6 +133,9 @@ inline bool IsSeenControl(QWidget* widget, QWidget* window) {
            qobject_cast<const QAbstractScrollArea*>(widget);
 }
 
+// How wide a line is drawn, by the font's advance.
+inline int Ink(const QFontMetrics& metrics, const QString& line) { return metrics.horizontalAdvance(line); }
+
 // (a) How many pixels the control's widest text lacks, measured with its own font and style.
 inline int Lack(const QWidget* control) {
     const QFontMetrics metrics(control->font());
@@ -149,13 +152,13 @@ inline int Lack(const QWidget* control) {
         }
         if (label->wordWrap()) {
             for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")))) {
-                lack = std::max(lack, metrics.horizontalAdvance(word) - room.width());
+                lack = std::max(lack, Ink(metrics, word) - room.width());
             }
             const QRect needed = metrics.boundingRect(room, Qt::TextWordWrap, label->text());
             return std::max(lack, needed.height() - room.height());
         }
         for (const QString& line : label->text().split(QLatin1Char('\n'))) {
-            lack = std::max(lack, metrics.horizontalAdvance(line) - room.width());
+            lack = std::max(lack, Ink(metrics, line) - room.width());
         }
         return lack;
     }
@@ -166,12 +169,11 @@ inline int Lack(const QWidget* control) {
         const int room =
             combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() -
             2;
-        for (int i = 0; i < combo->count(); ++i)
-            lack = std::max(lack, metrics.horizontalAdvance(combo->itemText(i)) - room);
+        for (int i = 0; i < combo->count(); ++i) lack = std::max(lack, Ink(metrics, combo->itemText(i)) - room);
         return lack;
     }
     if (qobject_cast<const QToolButton*>(control)) {
-        return metrics.horizontalAdvance(static_cast<const QToolButton*>(control)->text()) - control->width();
+        return Ink(metrics, static_cast<const QToolButton*>(control)->text()) - control->width();
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(control); button && !button->text().isEmpty()) {
         QStyleOptionButton option;
@@ -179,7 +181,7 @@ inline int Lack(const QWidget* control) {
         const bool radio = qobject_cast<const QRadioButton*>(button);
         const QRect room = button->style()->subElementRect(
             radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
-        return metrics.horizontalAdvance(ui::ShownTexts(button).front()) - room.width();
+        return Ink(metrics, ui::ShownTexts(button).front()) - room.width();
     }
     return 0;
 }

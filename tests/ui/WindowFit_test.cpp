@@ -144,6 +144,19 @@ void Check(QWidget* window, const QString& language, const vesperon::LocaleInfo&
                                   .arg(lack)
                                   .arg(ui::ShownTexts(control).join(QStringLiteral(" | ")));
         }
+        // What the panels round it and the window let show of it.
+        QRect shown = window->rect();
+        for (const QWidget* up = control->parentWidget(); up != window; up = up->parentWidget()) {
+            shown &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());
+        }
+        for (const QRect& part : testing::DrawnParts(control, window)) {
+            if (!shown.contains(part)) {
+                found.problems << QStringLiteral("(a) %1 is cut off by its panel or the window: \"%2\"")
+                                      .arg(testing::Describe(control),
+                                           ui::ShownTexts(control).join(QStringLiteral(" | ")));
+                break;
+            }
+        }
         for (const QString& text : ui::ShownTexts(control)) {
             if (LeftInEnglish(text, language, locale)) {
                 found.problems

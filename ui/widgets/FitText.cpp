@@ -27,9 +27,11 @@ namespace {
 constexpr char kReserved[] = "fitReservedTexts";
 constexpr char kDrawnWidth[] = "fitDrawnWidth";
 constexpr double kMostGrowth = 1.6;  // wider than this, a label wraps rather than widen the window
-constexpr int kEdge = 8;             // least room left to the edge of a frame, a plate or the window
+constexpr int kEdge = 3;             // least room left to the edge of a frame, a plate or the window
 constexpr int kGap = 6;              // least room left before the next control
-constexpr int kCentred = 3;          // a caption this close to its plate's centre is centred on it
+constexpr int kCentred = 3;
+constexpr int kOverhang = 2;  // the schedule's clock line starts this far left of its frame in English          // a
+                              // caption this close to its plate's centre is centred on it
 constexpr int kUnbounded = std::numeric_limits<int>::max() / 4;
 
 // Controls whose insides are their own business: the fit places them but does not look inside.
@@ -287,10 +289,19 @@ int Room(QWidget* window, QWidget* control, Qt::Orientation orientation, bool on
     std::vector<QWidget*> widgets;
     Collect(window, widgets);
     for (QWidget* other : widgets) {
-        if (other == control || IsAncestor(control, other) || !SharesSpace(other, control, window)) continue;
+        if (other == control || IsAncestor(control, other)) continue;
         const QRect r = InWindow(other, window);
-        if (IsAncestor(other, control) || r.contains(box)) {
-            const bool grows = withBackings && IsBacking(other) && !IsAncestor(other, control);
+        if (IsAncestor(other, control)) {
+            limit = std::min(limit, keepMargin(end(r), kEdge));
+            continue;
+        }
+        if (!SharesSpace(other, control, window)) continue;
+        // A frame or plate holding the control's end holds it, though a caption anchored at its
+        // right may stick out on the left (FitStep's LeftLack deals with that).
+        const bool holds = IsBacking(other) && r.top() <= box.top() && r.bottom() >= box.bottom() &&
+                           start(r) <= end(box) - 1 && end(r) >= end(box);
+        if (r.contains(box) || (across && holds)) {
+            const bool grows = withBackings && IsBacking(other);
             limit = std::min(limit, keepMargin(end(r), kEdge) +
                                         (grows ? std::max(0, Room(window, other, orientation, ontoPlates, true)) : 0));
         } else if (besides(r) && start(r) > start(box) && !box.contains(r) && !(ontoPlates && IsBackdrop(other))) {
@@ -358,6 +369,25 @@ std::pair<int, int> LineLack(QWidget* window, QWidget* control) {
     return worst;
 }
 
+// A caption the program anchors at its right end (the schedule's clock line) grows to the left: how
+// far it sticks out past the left of what holds it (its panel, or a frame or plate round its end).
+int LeftLack(QWidget* window, QWidget* control) {
+    const auto* label = qobject_cast<const QLabel*>(control);
+    if (!label || !(label->alignment() & Qt::AlignRight) || !SizedWhenSet(control)) return 0;
+    const QRect box = InWindow(control, window);
+    int left = InWindow(control->parentWidget(), window).left();
+    std::vector<QWidget*> widgets;
+    Collect(window, widgets);
+    for (QWidget* other : widgets) {
+        const QRect r = InWindow(other, window);
+        if (other != control && IsBacking(other) && r.top() <= box.top() && r.bottom() >= box.bottom() &&
+            r.left() <= box.right() && r.right() >= box.right()) {
+            left = std::max(left, r.left());
+        }
+    }
+    return left - kOverhang - box.left();
+}
+
 // One step towards fitting the control; false when it fits.
 bool FitStep(QWidget* window, QWidget* control) {
     if (HasText(control)) {
@@ -370,7 +400,9 @@ bool FitStep(QWidget* window, QWidget* control) {
         if (shownShort > 0 || keptShort > 0) {
             const int rest = shownShort > 0 ? shownShort : keptShort;
             // Where the room ends: what lies from there on moves, what spans it widens.
-            const int cut = InWindow(control, window).left() + control->width() + (shownShort > 0 ? room : plateRoom);
+            // (A pixel before it, so that a frame or panel ending there widens.)
+            const int cut =
+                InWindow(control, window).left() + control->width() + (shownShort > 0 ? room : plateRoom) - 1;
             auto* label = qobject_cast<QLabel*>(control);
             if (label && !sizedWhenSet && !label->wordWrap() && !IsRich(label) &&
                 !label->text().contains(QLatin1Char('\n')) && window->width() + rest > MostWidth(window)) {
@@ -387,6 +419,13 @@ bool FitStep(QWidget* window, QWidget* control) {
             Grow(window, control, Qt::Horizontal, lack);
             return true;
         }
+    }
+    if (const int lack = LeftLack(window, control); lack > 0) {
+        // Room made at its right end, and the caption moved along as the program anchors it there.
+        const QRect before = control->geometry();
+        InsertStrip(window, Qt::Horizontal, InWindow(control, window).right(), lack);
+        control->setGeometry(before.translated(lack, 0));
+        return true;
     }
     if (const auto [cut, lack] = LineLack(window, control); lack > 0) {
         InsertStrip(window, Qt::Horizontal, cut, lack);
