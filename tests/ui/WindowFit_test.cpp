@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScreen>
 #include <QtTest>
 
 #include "engine/Task.h"
@@ -132,6 +133,10 @@ struct Findings {
 };
 
 void Check(QWidget* window, const QString& language, const vesperon::LocaleInfo& locale, Findings& found) {
+    // A window that grew past the screen cannot be seen whole.
+    if (const QScreen* screen = window->screen(); screen && window->width() > screen->availableGeometry().width()) {
+        found.problems << QStringLiteral("the window is %1 px wide, wider than the screen").arg(window->width());
+    }
     std::vector<QWidget*> seen;
     testing::EachWidget(window, [&seen, window](QWidget* widget) {
         if (testing::IsSeenControl(widget, window)) seen.push_back(widget);

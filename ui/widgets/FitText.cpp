@@ -296,6 +296,8 @@ int Room(QWidget* window, QWidget* control, Qt::Orientation orientation, bool on
             continue;
         }
         if (!SharesSpace(other, control, window)) continue;
+        // A plate the control already lies on, in part: it neither holds nor blocks it.
+        if (IsBackdrop(other) && r.intersects(box) && !r.contains(box)) continue;
         // A frame or plate holding the control's end holds it, though a caption anchored at its
         // right may stick out on the left (FitStep's LeftLack deals with that).
         const bool holds = IsBacking(other) && r.top() <= box.top() && r.bottom() >= box.bottom() &&
