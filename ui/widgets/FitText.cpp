@@ -390,6 +390,26 @@ int LeftLack(QWidget* window, QWidget* control) {
     return left - kOverhang - box.left();
 }
 
+// A tab, frame or plate a caption starts on must reach past its end (a tab drawn for the English
+// caption): the shape that lacks most, and by how much.
+std::pair<QWidget*, int> HolderLack(QWidget* window, QWidget* control) {
+    const QRect box = InWindow(control, window);
+    // Where its widest text ends (not its box, which a strip through it may have widened).
+    const int drawnEnd = box.left() + control->width() + Overhang(control, AllTexts(control));
+    std::vector<QWidget*> widgets;
+    Collect(window, widgets);
+    std::pair<QWidget*, int> worst{nullptr, 0};
+    for (QWidget* other : widgets) {
+        const QRect r = InWindow(other, window);
+        if (other == control || !IsBacking(other) || !SharesSpace(other, control, window) || r.left() > box.left() ||
+            r.top() > box.top() || r.bottom() < box.bottom() || r.right() < box.left()) {
+            continue;
+        }
+        if (const int lack = drawnEnd + kEdge - (r.right() + 1); lack > worst.second) worst = {other, lack};
+    }
+    return worst;
+}
+
 // One step towards fitting the control; false when it fits.
 bool FitStep(QWidget* window, QWidget* control) {
     if (HasText(control)) {
@@ -421,6 +441,12 @@ bool FitStep(QWidget* window, QWidget* control) {
             Grow(window, control, Qt::Horizontal, lack);
             return true;
         }
+    }
+    if (const auto [holder, lack] = HolderLack(window, control); holder) {
+        const int grow = std::clamp(Room(window, holder, Qt::Horizontal, false, true), 0, lack);
+        Grow(window, holder, Qt::Horizontal, grow);
+        if (lack > grow) InsertStrip(window, Qt::Horizontal, InWindow(holder, window).right(), lack - grow);
+        return true;
     }
     if (const int lack = LeftLack(window, control); lack > 0) {
         // Room made at its right end, and the caption moved along as the program anchors it there.
