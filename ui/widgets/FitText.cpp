@@ -20,19 +20,19 @@
 #include <QToolButton>
 
 #include "ui/widgets/Shape.h"
+#include "ui/widgets/TextExtent.h"
 
 namespace vesperon::ui {
 namespace {
 
-constexpr char kReserved[] = "fitReservedTexts";
+using namespace fit;
+
 constexpr char kDrawnWidth[] = "fitDrawnWidth";
 constexpr double kMostGrowth = 1.6;  // wider than this, a label wraps rather than widen the window
 constexpr int kEdge = 3;             // least room left to the edge of a frame, a plate or the window
 constexpr int kGap = 6;              // least room left before the next control
-constexpr int kCentred = 3;
-constexpr int kOverhang = 2;  // the schedule's clock line starts this far left of its frame in English          // a
-                              // caption this close to its plate's centre is centred on it
-constexpr int kUnbounded = std::numeric_limits<int>::max() / 4;
+constexpr int kCentred = 3;          // a caption this close to its plate's centre is centred on it
+constexpr int kOverhang = 2;         // the schedule's clock line starts this far left of its frame in English
 
 // Controls whose insides are their own business: the fit places them but does not look inside.
 bool IsLeaf(const QWidget* widget) {
@@ -54,120 +54,6 @@ void Collect(QWidget* parent, std::vector<QWidget*>& out) {
 
 QRect InWindow(const QWidget* widget, const QWidget* window) {
     return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-}
-
-bool IsRich(const QLabel* label) {
-    return label->textFormat() == Qt::RichText ||
-           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-}
-
-// A caption as a button draws it: "&&" is one '&', a lone '&' marks the access key and is not drawn.
-QString WithoutAccessMark(const QString& text) {
-    QString drawn;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
-        drawn += text[i];
-    }
-    return drawn;
-}
-
-bool ShowsPicture(const QLabel* label) { return !label->pixmap().isNull(); }
-
-// The room a control gives its text, in pixels across.
-int TextRoom(const QWidget* control) {
-    if (const auto* label = qobject_cast<const QLabel*>(control)) {
-        return label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
-    }
-    if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        option.editable = combo->isEditable();
-        option.frame = combo->hasFrame();
-        // The style draws the item a pixel in from either side of its field.
-        return combo->style()
-                   ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
-                   .width() -
-               2;
-    }
-    if (qobject_cast<const QToolButton*>(control)) return control->width();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        const auto part =
-            qobject_cast<const QRadioButton*>(button) ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
-        return button->style()->subElementRect(part, &option, button).width();
-    }
-    return kUnbounded;
-}
-
-int TextWidth(const QWidget* control, const QString& text) {
-    if (const auto* label = qobject_cast<const QLabel*>(control); label && IsRich(label)) {
-        QTextDocument document;
-        document.setDefaultFont(label->font());
-        document.setDocumentMargin(0);
-        document.setHtml(text);
-        return static_cast<int>(std::ceil(document.idealWidth()));
-    }
-    const QFontMetrics metrics(control->font());
-    int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
-}
-
-bool Wraps(const QWidget* control) {
-    const auto* label = qobject_cast<const QLabel*>(control);
-    return label && label->wordWrap() && !IsRich(label);
-}
-
-QStringList AllTexts(const QWidget* control) { return ShownTexts(control) + ReservedTexts(control); }
-
-bool HasText(const QWidget* widget) {
-    if (const auto* label = qobject_cast<const QLabel*>(widget); label && ShowsPicture(label)) return false;
-    return !AllTexts(widget).isEmpty();
-}
-
-// How much wider than the control's room its widest text is (for a wrapped label, its longest
-// word); below zero while there is room to spare.
-int Overhang(const QWidget* control, const QStringList& texts) {
-    const int room = TextRoom(control);
-    int most = -kUnbounded;
-    for (const QString& text : texts) {
-        if (Wraps(control)) {
-            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")))) {
-                most = std::max(most, TextWidth(control, word) - room);
-            }
-        } else {
-            most = std::max(most, TextWidth(control, text) - room);
-        }
-    }
-    return most;
-}
-
-int WidthLack(const QWidget* control, const QStringList& texts) { return std::max(0, Overhang(control, texts)); }
-
-int WidthLack(const QWidget* control) { return WidthLack(control, AllTexts(control)); }
-
-// A label the program sizes to each text it sets (the task's caption): a longer text it keeps for
-// later needs room beside it, not a wider box now.
-bool SizedWhenSet(const QWidget* control) {
-    return qobject_cast<const QLabel*>(control) && control->minimumWidth() != control->maximumWidth() &&
-           WidthLack(control, ShownTexts(control)) <= 0;
-}
-
-// What a wrapped label's tallest text lacks down.
-int HeightLack(const QWidget* control) {
-    if (!Wraps(control)) return 0;
-    const auto* label = static_cast<const QLabel*>(control);
-    const int room = label->contentsRect().width() - 2 * label->margin();
-    const QFontMetrics metrics(label->font());
-    int lack = 0;
-    for (const QString& text : AllTexts(control)) {
-        const QRect needed = metrics.boundingRect(QRect(0, 0, room, kUnbounded), Qt::TextWordWrap, text);
-        lack = std::max(lack, needed.height() - (label->contentsRect().height() - 2 * label->margin()));
-    }
-    return lack;
 }
 
 // A size a widget may take, its fixed or largest size following.
@@ -252,9 +138,6 @@ bool SharesSpace(const QWidget* other, const QWidget* control, const QWidget* wi
     return !mine || IsAncestor(mine, other) || !InWindow(mine, window).intersects(InWindow(other, window));
 }
 
-// How far the control may grow past its right (or bottom) edge without moving anything (below zero
-// where it already reaches too far); onto the plates beside it too where `ontoPlates`. Controls
-// lying inside its box are left to LineLack.
 // A tab, frame or plate the control sits on: it grows along with the control where it has room.
 bool IsBacking(const QWidget* widget) { return qobject_cast<const Shape*>(widget) || IsBackdrop(widget); }
 
@@ -273,6 +156,9 @@ std::vector<QWidget*> Backings(QWidget* window, QWidget* control) {
     return found;
 }
 
+// How far the control may grow past its right (or bottom) edge without moving anything (below zero
+// where it already reaches too far); onto the plates beside it too where `ontoPlates`. Controls
+// lying inside its box are left to LineLack.
 int Room(QWidget* window, QWidget* control, Qt::Orientation orientation, bool ontoPlates, bool withBackings) {
     const bool across = orientation == Qt::Horizontal;
     const QRect box = InWindow(control, window);
@@ -494,24 +380,6 @@ std::vector<Centred> CentredCaptions(QWidget* window, const std::vector<QWidget*
 }
 
 }  // namespace
-
-void ReserveTexts(QWidget* control, const QStringList& texts) { control->setProperty(kReserved, texts); }
-
-QStringList ReservedTexts(const QWidget* control) { return control->property(kReserved).toStringList(); }
-
-QStringList ShownTexts(const QWidget* control) {
-    QStringList texts;
-    if (const auto* label = qobject_cast<const QLabel*>(control)) {
-        if (!ShowsPicture(label) && !label->text().isEmpty()) texts << label->text();
-    } else if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
-        for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
-    } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
-        if (!button->text().isEmpty()) {
-            texts << (qobject_cast<const QToolButton*>(button) ? button->text() : WithoutAccessMark(button->text()));
-        }
-    }
-    return texts;
-}
 
 int TextOverflow(const QWidget* control) { return std::max({0, WidthLack(control), HeightLack(control)}); }
 
