@@ -14,7 +14,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include "app/ControlService.h"
 #include "app/QuitOnSignal.h"
@@ -195,6 +198,13 @@ int main(int argc, char* argv[]) {
     if (ownShmChoice) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     if (ownShmChoice) qunsetenv("QT_XCB_NO_MITSHM");
+    // Qt's own words (a text box's context menu) in the user's language, when the system has Qt's
+    // catalogues (qt6-translations-l10n); QLocale's languages follow LANGUAGE as gettext does.
+    QTranslator qtWords;
+    if (qtWords.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtWords);
+    }
     if (!single.IsFirstInstance()) {
         // Started again (a launcher, the menu entry): the running window comes forward; the box
         // is for an instance that cannot be reached.

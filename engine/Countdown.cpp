@@ -141,7 +141,10 @@ Notice WarningNotice(TaskAction action, const std::string& dueText) {
 
 std::string WarningText(TaskAction action, int beat) {
     if (beat % 4 == 0) return {};
-    return WarningPhrase(action) + "\n\r" + Tr("Click Cancel to abort.");
+    std::string phrase = WarningPhrase(action);
+    // A value that is no action (never stored by the program) keeps the sentence's bare start.
+    if (phrase.empty()) phrase = "This computer is ";
+    return phrase + "\n\r" + Tr("Click Cancel to abort.");
 }
 
 namespace {

@@ -3,10 +3,13 @@ their roles, names and actions, no focusable control without a name, the warning
 takes the focus, a task's start and end told as notifications, and no name change every second.
 
 Run by atspi.sh on a private desktop with an accessibility bus; drives the program through the same
-actions a screen reader offers. Usage: atspi.py <program> <dump file>
+actions a screen reader offers. Usage: atspi.py <program> <dump file> [language catalogue folder]
+With a language (and the folder of the build's catalogues), only the main window is read: its
+buttons must carry the catalogue's names in that language, not the English ones.
 '''
 
 import datetime
+import gettext
 import re
 import subprocess
 import sys
@@ -16,6 +19,7 @@ import pyatspi
 from gi.repository import GLib
 
 PROGRAM, DUMP = sys.argv[1], sys.argv[2]
+LANGUAGE, LOCALEDIR = (sys.argv[3], sys.argv[4]) if len(sys.argv) > 4 else (None, None)
 failures = []
 events = []  # (kind, role, name, detail) of what the program told the accessibility bus
 
@@ -234,6 +238,26 @@ def close_dialog(dialog, button, title):
     wait_for('the %s dialog to close' % title, lambda: not window('dialog', title), 10)
 
 
+# The main window's buttons, by their English name and context.
+MAIN_BUTTONS = [(None, 'Schedule'), (None, 'Options'), (None, 'About'), ('main menu', 'Close'), (None, 'Help'),
+                (None, 'Minimize'), (None, 'Exit'), ('warning', 'Cancel')]
+
+
+def check_translated(frame):
+    '''Each button of the main window is named in the language, as its catalogue says.'''
+    catalogue = gettext.translation('vesperon', LOCALEDIR, languages=[LANGUAGE])
+    for context, english in MAIN_BUTTONS:
+        wanted = catalogue.pgettext(context, english) if context else catalogue.gettext(english)
+        if wanted == english:
+            fail('the %s catalogue does not translate %r' % (LANGUAGE, english))
+            continue
+        if control(frame, 'push button', wanted):
+            print('%s: the button %r is named %r' % (LANGUAGE, english, wanted), flush=True)
+        for node, _ in walk(frame):
+            if role(node) == 'push button' and name(node) == english:
+                fail('a button is named %r in English' % english)
+
+
 def main():
     for kind in ('object:state-changed:showing', 'object:state-changed:focused', 'object:property-change:accessible-name',
                  'focus:'):
@@ -244,6 +268,10 @@ def main():
     if not frame:
         return
     with open(DUMP, 'w') as out:
+        if LANGUAGE:
+            dump(frame, 'main window in %s' % LANGUAGE, out)
+            check_translated(frame)
+            return
         check_window(frame, 'main window', MAIN)
         dump(frame, 'main window', out)
 

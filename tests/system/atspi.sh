@@ -3,10 +3,19 @@
 # read over AT-SPI with python3-pyatspi on a private session bus whose accessibility bus comes from
 # at-spi-bus-launcher. Xvfb with trayer, a mock logind on a private system bus. atspi.py holds the
 # checks; the trees it reads are kept in $VESPERON_ATSPI_DUMP when that is set.
-# Usage: atspi.sh <program> <logind template>. Runs inside tests/isolated.sh; ends what it started.
+# With a language, the program runs in it and only the main window's button names are checked
+# against the build's catalogue (exit 77, skipped, while po/<language>.po does not exist).
+# Usage: atspi.sh <program> <logind template> [language source folder]. Runs inside
+# tests/isolated.sh; ends what it started.
 set -u
 program=$1
 template=$2
+language=${3:-}
+localedir=$(dirname "$program")/locale
+if [ -n "$language" ] && [ ! -f "${4:?the source folder}/po/$language.po" ]; then
+    echo "SKIP: po/$language.po does not exist yet"
+    exit 77
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib/desktop.sh
 . "$here/lib/desktop.sh"
@@ -45,17 +54,27 @@ echo "accessibility bus at $address, registry up"
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 desktop_mark_calls
+if [ -n "$language" ]; then
+    [ -f "$localedir/$language/LC_MESSAGES/vesperon.mo" ] || desktop_fail "no $language catalogue in $localedir"
+    export LC_ALL=${language}_${language^^}.UTF-8
+    unset LANGUAGE
+fi
 program_start "$program"
 program_await_startup
 program_icon_click 1 2
 desktop_wait 10 program_main_shown || program_fail "the main window did not open from the tray"
 
 dump=${VESPERON_ATSPI_DUMP:-$desktop_work/trees.txt}
-"$desktop_python" "$here/atspi.py" "$program" "$dump" | tee "$desktop_work/atspi.out"
+"$desktop_python" "$here/atspi.py" "$program" "$dump" ${language:+"$language" "$localedir"} |
+    tee "$desktop_work/atspi.out"
 [ "${PIPESTATUS[0]}" -eq 0 ] || {
     cat "$dump" 2>/dev/null
     program_fail "the accessibility checks failed"
 }
+if [ -n "$language" ]; then
+    echo PASS
+    exit 0
+fi
 # The task cancelled over AT-SPI: nothing is asked of logind once its moment has passed.
 due=$(sed -n 's/^task due at //p' "$desktop_work/atspi.out")
 [ -n "$due" ] || program_fail "atspi.py did not tell when the cancelled task was due"

@@ -77,6 +77,22 @@ if [[ -f $entry ]]; then
 else
     fail "usr/share/applications/vesperon.desktop missing"
 fi
+# A catalogue, desktop entry texts and (where written) a help page for every translation there is;
+# never the pseudo-language, which is for developers.
+for po in "$source"/po/*.po; do
+    [[ -e $po ]] || continue
+    code=$(basename "$po" .po)
+    [[ -f $root/usr/share/locale/$code/LC_MESSAGES/vesperon.mo ]] || fail "no catalogue for $code in the package"
+    for key in Name GenericName Comment Keywords; do
+        grep -q "^$key\[$code\]=" "$entry" || fail "the desktop entry has no $key[$code]"
+    done
+done
+for page in "$source"/assets/help/*/Vesperon2.html; do
+    [[ -e $page ]] || continue
+    code=$(basename "$(dirname "$page")")
+    cmp -s "$page" "$root/usr/share/vesperon/help/$code/Vesperon2.html" || fail "the $code help page is not installed"
+done
+[[ ! -e $root/usr/share/locale/en@pseudo ]] || fail "the pseudo-language is in the package"
 for icon in "$source"/assets/icons/hicolor/*/apps/vesperon.png; do
     size=$(basename "$(dirname "$(dirname "$icon")")")
     cmp -s "$icon" "$root/usr/share/icons/hicolor/$size/apps/vesperon.png" || fail "icon $size not installed"
