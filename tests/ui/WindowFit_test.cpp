@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QScreen>
 #include <QtTest>
 
 #include "engine/Task.h"
@@ -133,9 +132,12 @@ struct Findings {
 };
 
 void Check(QWidget* window, const QString& language, const vesperon::LocaleInfo& locale, Findings& found) {
-    // A window that grew past the screen cannot be seen whole.
-    if (const QScreen* screen = window->screen(); screen && window->width() > screen->availableGeometry().width()) {
-        found.problems << QStringLiteral("the window is %1 px wide, wider than the screen").arg(window->width());
+    // Labels wrap rather than make a window wider than 1.6 times its drawn width; only a check box or
+    // a radio (which cannot wrap) may take it a little further. Far past that, the fit ran away.
+    if (window->width() > 2 * ui::DrawnWidth(window)) {
+        found.problems << QStringLiteral("the window grew to %1 px, more than twice its drawn %2 px")
+                              .arg(window->width())
+                              .arg(ui::DrawnWidth(window));
     }
     std::vector<QWidget*> seen;
     testing::EachWidget(window, [&seen, window](QWidget* widget) {

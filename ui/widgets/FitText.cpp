@@ -217,7 +217,7 @@ void Grow(QWidget* window, QWidget* control, Qt::Orientation orientation, int am
 }
 
 int MostWidth(const QWidget* window) {
-    const int drawn = window->property(kDrawnWidth).toInt();
+    const int drawn = DrawnWidth(window);
     int most = static_cast<int>(drawn * kMostGrowth);
     if (const QScreen* screen = window->screen())
         most = std::min(most, std::max(drawn, screen->availableGeometry().width()));
@@ -382,6 +382,11 @@ std::vector<Centred> CentredCaptions(QWidget* window, const std::vector<QWidget*
 }  // namespace
 
 int TextOverflow(const QWidget* control) { return std::max({0, WidthLack(control), HeightLack(control)}); }
+
+int DrawnWidth(const QWidget* window) {
+    const QVariant drawn = window->property(kDrawnWidth);
+    return drawn.isValid() ? drawn.toInt() : window->width();
+}
 
 void FitWindow(QWidget* window) {
     if (!window->property(kDrawnWidth).isValid()) window->setProperty(kDrawnWidth, window->width());

@@ -17,6 +17,9 @@ namespace vesperon::ui {
 // Run it whenever texts were set (the windows do it before each showing); it only ever grows.
 void FitWindow(QWidget* window);
 
+// The width the window was drawn at, before any fit grew it.
+int DrawnWidth(const QWidget* window);
+
 // Other texts a control shows while the program runs (the task's caption, its status, the warning):
 // the window is fitted for the widest of them too, so it keeps its size while a task counts down.
 void ReserveTexts(QWidget* control, const QStringList& texts);
