@@ -182,8 +182,12 @@ int Room(QWidget* window, QWidget* control, Qt::Orientation orientation, bool on
             continue;
         }
         if (!SharesSpace(other, control, window)) continue;
-        // A plate the control already lies on, in part: it neither holds nor blocks it.
-        if (IsBackdrop(other) && r.intersects(box) && !r.contains(box)) continue;
+        // The plate a caption sits on (under its middle), though the caption is wider: it neither holds
+        // nor blocks it. A plate beside it, which it merely reaches, blocks it.
+        if (IsBackdrop(other) && !r.contains(box) && r.contains(QPoint(box.center().x(), r.center().y())) &&
+            r.top() <= box.bottom() && box.top() <= r.bottom()) {
+            continue;
+        }
         // A frame or plate holding the control's end holds it, though a caption anchored at its
         // right may stick out on the left (FitStep's LeftLack deals with that).
         const bool holds = IsBacking(other) && r.top() <= box.top() && r.bottom() >= box.bottom() &&
