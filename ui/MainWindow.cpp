@@ -535,6 +535,8 @@ bool MainWindow::NoDialogOpen() const {
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
+    // Again for what was set after it was made (the stored task's caption); nothing moves when it fits.
+    FitWindow(this);
     if (!centredOnce_) {
         centredOnce_ = true;
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
