@@ -66,6 +66,7 @@ else()
     "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6dbus6 (>= 6.4), libqt6core6 (>= 6.4), qt6-qpa-plugins, libjpeg62-turbo, libcanberra0")
 endif()
 # Wayland sessions run the program natively with Qt's Wayland plugin (else through Xwayland).
-# Qt's own words (a text box's context menu) in the user's language come from qt6-translations-l10n.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse, qt6-wayland, qt6-translations-l10n")
+# Qt's own words (a text box's context menu) in the user's language come from qt6-translations-l10n;
+# the Chinese, Japanese and Korean translations need a font with their glyphs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse, qt6-wayland, qt6-translations-l10n, fonts-noto-cjk")
 include(CPack)

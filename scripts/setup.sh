@@ -19,13 +19,14 @@ say() { printf '\n==> %s\n' "$*"; }
 
 # What building and running the program needs (qt6-wayland: Wayland sessions run it natively; the X11 screen
 # saver and Wayland client headers: the idle sources load those libraries when an idle rule is set; gettext and
-# python3: the catalogues, their checks and the pseudo-language are made while building).
+# python3: the catalogues, their checks and the pseudo-language are made while building; fonts-noto-cjk: the
+# Chinese, Japanese and Korean translations' glyphs, drawn and measured by the window tests).
 run_packages=(
     build-essential cmake ninja-build pkg-config gettext python3
     qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev qt6-wayland
     libxcb-screensaver0-dev libwayland-dev
     libjpeg-dev libcanberra-dev libcanberra-pulse
-    fonts-dejavu-core fonts-liberation2
+    fonts-dejavu-core fonts-liberation2 fonts-noto-cjk
 )
 # What the tests need on top: GoogleTest, a headless X server with a tray host and a driver (twm will not start
 # without the X bitmap fonts), a private D-Bus with a mock logind, the Desktop Entry validator, sound tools, and the

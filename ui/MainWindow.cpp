@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QWindowStateChangeEvent>
 
+#include "engine/Countdown.h"
 #include "engine/DateTimeText.h"
 #include "ui/AboutWindow.h"
 #include "ui/MessageBox.h"
@@ -24,6 +25,7 @@
 #include "ui/SplashWindow.h"
 #include "ui/widgets/Accessible.h"
 #include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FitText.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FramelessDialog.h"
 #include "ui/widgets/Links.h"
@@ -95,7 +97,28 @@ MainWindow::MainWindow(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::Fram
     SetUpAtCreation();
     SetUpTaskControls();
     SetUpKeyboard();
+    ReserveRunningTexts();
+    FitWindow(this);
     LoadStoredTask();
+}
+
+// The texts the task row and the warning show in turn while the program runs: the window is fitted
+// once for the widest, so it never changes its size under the user's pointer while a task counts
+// down. (A program's name or an idle rule's count has no widest; those rows take what room is left.)
+void MainWindow::ReserveRunningTexts() {
+    QStringList captions;
+    QStringList statuses{QTr("< not set >"), QTr("< cancelled >"), QTr("< cancelled... >"), QTr("< error >")};
+    QStringList warnings;
+    for (TaskAction action = kActionShutdown; action <= kActionLock; ++action) {
+        if (const auto caption = ActionCaption(action)) captions << QString::fromStdString(*caption);
+        if (const std::string status = CarriedOutStatus(action); !status.empty()) {
+            statuses << QString::fromStdString(status);
+        }
+        warnings << QString::fromStdString(WarningText(action, 1)).remove(QLatin1Char('\r'));
+    }
+    ReserveTexts(ui_.taskCaption, captions);
+    ReserveTexts(ui_.dueTimeLabel, statuses);
+    ReserveTexts(ui_.warningLabel, warnings);
 }
 
 MainWindow::~MainWindow() = default;
@@ -515,6 +538,8 @@ bool MainWindow::NoDialogOpen() const {
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
+    // Again for what was set after it was made (the stored task's caption); nothing moves when it fits.
+    FitWindow(this);
     if (!centredOnce_) {
         centredOnce_ = true;
         if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -175,6 +175,7 @@ private:
     QString TaskLineText() const;
     QString ClockLineText() const;
     QString RemainingLineText() const;
+    void ReserveRunningTexts();
 
     // MainWindowCountdown.cpp
     void SetUpTaskControls();

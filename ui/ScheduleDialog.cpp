@@ -52,7 +52,8 @@ constexpr int kTitleHeight = 21;
 constexpr int kExitLeft = kWidth - (kClassicWidth - 278);  // as far from the right edge as ever
 constexpr QPoint kDesignPosition{370, 196};
 constexpr int kBelowMain = 80;
-constexpr int kClockRightEdge = 284;
+// The clock line ends this far inside the right edge of the frame round it, however wide that grew.
+constexpr int kClockInset = 5;
 // The band of the body that holds the first frame and what it frames; it starts at the body's top
 // left, so the controls keep their places.
 constexpr int kWhenGroupHeight = 150 + kIdleRows;
@@ -451,7 +452,8 @@ std::array<QRadioButton*, 6> ScheduleDialog::ActionRadios() const {
 void ScheduleDialog::ShowClock() {
     ui_.clockLabel->setText(QString::fromStdString(FormatDateTime(ClockPicture(), ctx_.clock.Now(), ctx_.locale)));
     ui_.clockLabel->adjustSize();
-    ui_.clockLabel->move(kClockRightEdge - ui_.clockLabel->width(), ui_.clockLabel->y());
+    const int rightEdge = ui_.whenFrame->geometry().right() + 1 - kClockInset;
+    ui_.clockLabel->move(rightEdge - ui_.clockLabel->width(), ui_.clockLabel->y());
 }
 
 ScheduleInputs ScheduleDialog::Inputs() const {

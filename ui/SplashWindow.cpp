@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "ui/Pictures.h"
+#include "ui/widgets/FitText.h"
 #include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
 
@@ -64,6 +65,7 @@ void SplashWindow::CreateControls() {
 }
 
 void SplashWindow::showEvent(QShowEvent* event) {
+    FitWindow(this);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->geometry().center() - rect().center());
     }

@@ -59,6 +59,7 @@ for soname in $needed $loaded_later; do
 done
 [[ $(field Recommends) =~ libcanberra-pulse ]] || fail "Recommends lacks libcanberra-pulse"
 [[ $(field Recommends) =~ qt6-wayland ]] || fail "Recommends lacks qt6-wayland"
+[[ $(field Recommends) =~ fonts-noto-cjk ]] || fail "Recommends lacks fonts-noto-cjk"
 
 # Only /usr, nothing in the user's folders or /etc.
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)

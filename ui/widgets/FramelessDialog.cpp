@@ -6,6 +6,7 @@
 
 #include "ui/widgets/Accessible.h"
 #include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/FitText.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FocusRing.h"
 #include "ui/widgets/Placement.h"
@@ -71,7 +72,11 @@ void FramelessDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void FramelessDialog::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) PrepareToAppear();
+    if (!event->spontaneous()) {
+        PrepareToAppear();
+        // After PrepareToAppear, which may set texts; a no-op while every text fits.
+        FitWindow(this);
+    }
     QDialog::showEvent(event);
 }
 
