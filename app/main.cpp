@@ -14,11 +14,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/ControlService.h"
 #include "app/QuitOnSignal.h"
 #include "app/RemoteCommand.h"
 #include "app/SingleInstanceLock.h"
+#include "app/StartupProfile.h"
 #include "engine/CommandLine.h"
 #include "platform/linux/AutostartFile.h"
 #include "platform/linux/BusProbe.h"
@@ -117,7 +119,9 @@ std::variant<PendingTask, vesperon::CommandRefusal> PlanCommand(const vesperon::
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    vesperon::StartupMark("main");
     SetUpSessionBus();
+    vesperon::StartupMark("session bus probed");
     const vesperon::LocaleInfo locale = vesperon::LocaleFromSystem();
     const auto parsed =
         vesperon::ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), locale);
@@ -165,7 +169,9 @@ int main(int argc, char* argv[]) {
     // Read once, when the display connection opens; what we start later keeps its own default.
     const bool ownShmChoice = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
     if (ownShmChoice) qputenv("QT_XCB_NO_MITSHM", "1");
+    vesperon::StartupMark("command line read, instance lock taken");
     QApplication app(argc, argv);
+    vesperon::StartupMark("QApplication (display connection, platform plugin)");
     if (ownShmChoice) qunsetenv("QT_XCB_NO_MITSHM");
     if (!single.IsFirstInstance()) {
         // Started again (a launcher, the menu entry): the running window comes forward; the box
@@ -189,15 +195,21 @@ int main(int argc, char* argv[]) {
 
     const std::string executable = QCoreApplication::applicationFilePath().toStdString();
     vesperon::SystemClock clock;
+    vesperon::StartupMark("application set up");
     vesperon::SettingsFile settings;
     vesperon::AutostartFile autostart(executable);
     vesperon::LogindPowerService power;
     vesperon::CanberraPlayer sound;
+    vesperon::StartupMark("settings, autostart, logind, sound player");
     vesperon::TrayHostWatch trayHosts;
+    vesperon::StartupMark("tray-host watch");
     vesperon::DesktopNotifier notifier;
+    vesperon::StartupMark("notification client");
     vesperon::LauncherFiles launchers;
     vesperon::LinuxIdleDesktop idle(clock);
+    vesperon::StartupMark("launchers, idle sources");
     const vesperon::ui::EmbeddedFiles embedded;
+    vesperon::StartupMark("embedded files written out");
 
     vesperon::ui::AppContext ctx(
         {clock, settings, autostart, power, sound, trayHosts, notifier, launchers, processes, idle}, locale,
@@ -205,20 +217,30 @@ int main(int argc, char* argv[]) {
     ctx.returnFreedMemory = vesperon::ReturnFreedMemory;
 
     // Created once, in this order: each dialog belongs to the window it is opened from.
+    vesperon::StartupMark("context");
     vesperon::ui::MainWindow main(ctx);
+    vesperon::StartupMark("main window (pictures, fonts, tray icon shown)");
     vesperon::ui::OptionsDialog options(ctx, &main);
+    vesperon::StartupMark("options dialog");
     vesperon::ui::ScheduleDialog schedule(ctx, &main);
+    vesperon::StartupMark("schedule dialog");
     vesperon::ui::SplashWindow splash(ctx);
+    vesperon::StartupMark("splash window");
     vesperon::ui::AboutWindow about(ctx, &main);
+    vesperon::StartupMark("about window");
     vesperon::ui::ReadMeWindow readMe(ctx, &about);
+    vesperon::StartupMark("read-me window");
     vesperon::ui::ShortcutsDialog shortcuts(ctx, &options);  // opened from the options dialog, above it
+    vesperon::StartupMark("shortcuts dialog");
     main.WatchDialogs();
     mainWindow = &main;
 
     // Scripts and a second "vesperon --..." reach this instance on the session bus.
     QObject control;
     vesperon::ControlService service(&control, main, clock, ctx.locale, processes);
-    if (!service.Register() && command.kind != vesperon::CommandKind::None) {
+    const bool registered = service.Register();
+    vesperon::StartupMark("control interface on the bus");
+    if (!registered && command.kind != vesperon::CommandKind::None) {
         std::fputs("vesperon: no session bus: later commands cannot reach this instance\n", stderr);
     }
     // The command's task, set as the schedule dialog's ok sets one.
@@ -243,6 +265,7 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     }
 
+    QTimer::singleShot(0, [] { vesperon::StartupMark("event loop running"); });
     QApplication::exec();
     return 0;
 }
