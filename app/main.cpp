@@ -36,15 +36,9 @@
 #include "platform/linux/SystemLocale.h"
 #include "platform/linux/TrayHostWatch.h"
 #include "sound/CanberraPlayer.h"
-#include "ui/AboutWindow.h"
 #include "ui/EmbeddedFiles.h"
 #include "ui/HelpFile.h"
 #include "ui/MainWindow.h"
-#include "ui/OptionsDialog.h"
-#include "ui/ReadMeWindow.h"
-#include "ui/ScheduleDialog.h"
-#include "ui/ShortcutsDialog.h"
-#include "ui/SplashWindow.h"
 
 namespace {
 
@@ -216,33 +210,23 @@ int main(int argc, char* argv[]) {
         embedded.Names(), executable, vesperon::ui::FindHelpFile());
     ctx.returnFreedMemory = vesperon::ReturnFreedMemory;
 
-    // Created once, in this order: each dialog belongs to the window it is opened from.
     vesperon::StartupMark("context");
     vesperon::ui::MainWindow main(ctx);
     vesperon::StartupMark("main window (pictures, fonts, tray icon shown)");
-    vesperon::ui::OptionsDialog options(ctx, &main);
-    vesperon::StartupMark("options dialog");
-    vesperon::ui::ScheduleDialog schedule(ctx, &main);
-    vesperon::StartupMark("schedule dialog");
-    vesperon::ui::SplashWindow splash(ctx);
-    vesperon::StartupMark("splash window");
-    vesperon::ui::AboutWindow about(ctx, &main);
-    vesperon::StartupMark("about window");
-    vesperon::ui::ReadMeWindow readMe(ctx, &about);
-    vesperon::StartupMark("read-me window");
-    vesperon::ui::ShortcutsDialog shortcuts(ctx, &options);  // opened from the options dialog, above it
-    vesperon::StartupMark("shortcuts dialog");
-    main.WatchDialogs();
+    main.MakeWindowsOnDemand();
     mainWindow = &main;
 
-    // Scripts and a second "vesperon --..." reach this instance on the session bus.
+    // Scripts and a second "vesperon --..." reach this instance on the session bus. Nothing at start
+    // waits for that: the name is taken once the event loop runs, and a command sent before then
+    // waits for it (RemoteCommand.cpp), kept from starting a second program by the instance lock.
     QObject control;
     vesperon::ControlService service(&control, main, clock, ctx.locale, processes);
-    const bool registered = service.Register();
-    vesperon::StartupMark("control interface on the bus");
-    if (!registered && command.kind != vesperon::CommandKind::None) {
-        std::fputs("vesperon: no session bus: later commands cannot reach this instance\n", stderr);
-    }
+    QTimer::singleShot(0, &control, [&service, commanded = command.kind != vesperon::CommandKind::None] {
+        const bool registered = service.Register();
+        vesperon::StartupMark("control interface on the bus");
+        if (!registered && commanded)
+            std::fputs("vesperon: no session bus: later commands cannot reach this instance\n", stderr);
+    });
     // The command's task, set as the schedule dialog's ok sets one.
     if (pending.schedule) {
         const vesperon::ui::MainWindow::Adopted adopted = main.ScheduleTask(*pending.schedule);
@@ -265,7 +249,6 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     }
 
-    QTimer::singleShot(0, [] { vesperon::StartupMark("event loop running"); });
     QApplication::exec();
     return 0;
 }

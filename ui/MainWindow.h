@@ -52,8 +52,9 @@ public:
     bool NoDialogOpen() const;
     void CloseSecondaryWindows();
     void BringMainToFront();
-    // Once every window exists: the menu comes to rest whenever a dialog goes.
-    void WatchDialogs();
+    // Every other window is made the first time it is needed, each belonging to the window it is
+    // opened from; the menu comes to rest whenever a dialog goes.
+    void MakeWindowsOnDemand();
 
     // The task's countdown.
     void StartCountdown();
@@ -165,6 +166,7 @@ private:
     void SetUpAtCreation();
     void ConnectMenu();
     void HoverMenuEntry(int entry);  // the pointer over entry 1 to 4
+    void ReleaseUnshownWindows();    // the closed windows go, and the heap's free pages with them
     void RestMenu();                 // no entry lit, the live spot hidden
     void PointerOverBackground();
     void RunMenuEntry(int entry);

@@ -38,7 +38,6 @@ QByteArray IconPng() {
 ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
     : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmShortcuts"));
-    ctx.windows.shortcuts = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     setAccessibleName(QStringLiteral("Shortcuts"));
     move(448, 202);
@@ -114,7 +113,8 @@ void ShortcutsDialog::SetDefaults() {
 }
 
 void ShortcutsDialog::PrepareToAppear() {
-    if (const QWidget* options = ctx_.windows.options) MoveOnScreen(this, {options->x() + 45, options->y() + 50});
+    if (const QWidget* options = ctx_.windows.options.Made())
+        MoveOnScreen(this, {options->x() + 45, options->y() + 50});
     // A location with no folder here can take no launcher; its box says why.
     for (const Location& location : locations_) {
         const bool available = !ctx_.launchers.ShellFolderPath(location.folderName).empty();

@@ -272,8 +272,8 @@ private slots:
         Activate(&decoy);
         Open(Dialog::Options);
         c.restoreAction->trigger();
-        QTRY_COMPARE(QApplication::activeWindow(), app->ctx->windows.options);
-        app->ctx->windows.options->hide();
+        QTRY_COMPARE(QApplication::activeWindow(), app->ctx->windows.options.Made());
+        app->ctx->windows.options.Made()->hide();
         main->CancelTask();
         QVERIFY(!c.timeLeftAction->isVisible());
     }
