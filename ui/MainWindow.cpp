@@ -455,7 +455,10 @@ void MainWindow::OnSplashTick() {
     } else if (splashTicks_ == 3) {
         splashTimer_.stop();
         ctx_.windows.splash.Release();  // shown once a session
-        SendToTray();                   // and the heap's free pages go back (ReleaseUnshownWindows)
+        SendToTray();
+        // Start-up leaves much of the heap free but kept (font set-up, picture decoding, the
+        // splash); the program then sits in the tray for hours, so those pages go back once.
+        if (ctx_.returnFreedMemory) ctx_.returnFreedMemory();
     }
 }
 

@@ -166,7 +166,6 @@ private:
     void SetUpAtCreation();
     void ConnectMenu();
     void HoverMenuEntry(int entry);  // the pointer over entry 1 to 4
-    void ReleaseUnshownWindows();    // the closed windows go, and the heap's free pages with them
     void RestMenu();                 // no entry lit, the live spot hidden
     void PointerOverBackground();
     void RunMenuEntry(int entry);

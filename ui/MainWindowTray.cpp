@@ -187,8 +187,6 @@ void MainWindow::SendToTray() {
         setWindowState(windowState() | Qt::WindowMinimized);
     }
     sentAway_ = true;  // last: showing it minimised passes through the normal state
-    // Once this call has returned: a dialog hidden just now may still be ending its exec().
-    QTimer::singleShot(0, this, &MainWindow::ReleaseUnshownWindows);
 }
 
 void MainWindow::OnTrayClick() {
