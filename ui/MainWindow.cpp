@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -32,6 +33,8 @@
 #include "ui/widgets/Style.h"
 
 namespace vesperon::ui {
+
+Q_DECLARE_LOGGING_CATEGORY(lcTray)  // MainWindowTray.cpp
 namespace {
 
 constexpr int kDesignWidth = 360;
@@ -518,6 +521,7 @@ void MainWindow::changeEvent(QEvent* event) {
     // Restored from the task bar by the user: no longer away.
     if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized) &&
         (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)) {
+        qCDebug(lcTray) << "restored from minimised by the window system: no longer away";
         sentAway_ = false;
     }
     QWidget::changeEvent(event);

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include <QCursor>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -18,6 +19,11 @@
 
 // Tray presence, the visibility of the main window, and the Options command.
 namespace vesperon::ui {
+// What the program saw of the trays and did with its window; off unless asked for
+// (QT_LOGGING_RULES="vesperon.tray.debug=true"): a window that stays out of a late tray is
+// otherwise hard to explain after the fact.
+Q_LOGGING_CATEGORY(lcTray, "vesperon.tray", QtInfoMsg)
+
 namespace {
 
 // A panel that offers both kinds of tray (Xfce's) may announce its XEmbed tray before its
@@ -106,6 +112,10 @@ void MainWindow::TrayHostsChanged() {
     if (ui_.trayIcon && hosts.ownStatusNotifierItem) trayKind_ = TrayKind::StatusNotifier;
     const bool held = (trayKind_ == TrayKind::StatusNotifier && hosts.statusNotifierHost) ||
                       (trayKind_ == TrayKind::XEmbed && hosts.xembedTray);
+    qCDebug(lcTray) << "hosts: known" << hosts.statusNotifierKnown << "watcher" << hosts.statusNotifierWatcher << "host"
+                    << hosts.statusNotifierHost << "xembed" << hosts.xembedTray << "own item"
+                    << hosts.ownStatusNotifierItem << "- icon" << (ui_.trayIcon != nullptr) << "kind"
+                    << static_cast<int>(trayKind_) << "held" << held;
     SetTrayPresent(held);
     UpdateTrayMenu();  // a host that opens the menu on a click is served by its entries
 }
@@ -164,6 +174,8 @@ void MainWindow::SetTrayPresent(bool present) {
     const bool shown = isVisible();
     // Sent away counts as minimised: a compositor that cannot minimise (sway) leaves it shown.
     const bool minimized = (windowState() & Qt::WindowMinimized) || sentAway_;
+    qCDebug(lcTray) << "tray present" << present << "- window shown" << shown << "state" << windowState() << "sent away"
+                    << sentAway_;
     // With a tray the window has no task-bar button; without one that button is the way back.
     const Qt::WindowType type = present ? Qt::Tool : Qt::Window;
     if (windowType() != type) setWindowFlags(type | Qt::FramelessWindowHint);  // this hides the window
@@ -178,6 +190,7 @@ void MainWindow::SetTrayPresent(bool present) {
 }
 
 void MainWindow::SendToTray() {
+    qCDebug(lcTray) << "sent away; tray present" << trayPresent_ << "state" << windowState();
     if (trayPresent_) {
         setWindowState(windowState() | Qt::WindowMinimized);
         hide();

@@ -59,12 +59,13 @@ login_run() {
     gnome) echo "(GNOME's shell is its window manager too: with it stopped nothing can minimise a window)" ;;
     *)
         desktop_wait 10 main_iconic && echo "without a tray the window waits minimised in the task bar" ||
-            fail "without a tray the window is not minimised"
+            { fail "without a tray the window is not minimised"; tray_trace; }
         ;;
     esac
     hosts_panel_start
     registered 30 || stop "the program's item did not reach the panel started after it"
-    desktop_wait 10 eval '! main_shown' && echo "the window went into the tray" || fail "the window stayed out of the tray"
+    desktop_wait 10 eval '! main_shown' && echo "the window went into the tray" ||
+        { fail "the window stayed out of the tray"; tray_trace; }
     await_icon 30 || stop "the panel does not show the icon"
     echo "program first: the panel draws the icon at ${icon_w}x${icon_h} ($icon_kind)"
     shot icon-program-first

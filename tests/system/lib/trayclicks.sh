@@ -25,6 +25,12 @@ stop() {
 shot() {  # <name>: a screenshot kept in $shots
     hosts_screenshot "$shots/$kind-$1.png" || stop "no screenshot \"$1\" (the tool's reason above)"
 }
+
+tray_trace() {  # what the program saw of the trays and did with its window, for a failure's reader
+    echo "== the program's tray trace"
+    grep -h ' vesperon.tray: ' "$desktop_work"/program*.log 2>/dev/null | tail -n 30
+}
+
 keep_shots() {  # at exit: screenshots stay on failure (or with VESPERON_KEEP_SHOTS=1)
     if [ "$failures" -gt 0 ] || [ "${VESPERON_KEEP_SHOTS:-0}" = 1 ]; then
         [ -n "${VESPERON_SHOTS:-}" ] && echo "screenshots: $shots/$kind-*.png"
@@ -46,7 +52,9 @@ start_program() {  # <name> [VAR=value...]
     local name=$1
     shift
     [ "$kind" = sway ] && sway_events_mark
-    hosts_spawn "$name" env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM="$platform" "$@" "$program"
+    hosts_spawn "$name" env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM="$platform" \
+        QT_LOGGING_RULES="vesperon.tray.debug=true" QT_MESSAGE_PATTERN="%{time process} %{category}: %{message}" \
+        "$@" "$program"
     pid=$hosts_pid
 }
 
