@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Our program's resident memory, idle in the tray after its start (splash gone, 5 s settled), must
-# stay under 1.6 times that of the bare Qt tray program (the floor) measured the same way in the
+# stay under a limit times that of the bare Qt tray program (the floor) measured the same way in the
 # same run. Only a gross regression fails this: the figures themselves are bench/'s (noisy).
-#   memoryguard.sh <program> <bare tray program> <logind template>
+#   memoryguard.sh <program> <bare tray program> <logind template> <limit: the allowed ratio>
 set -u
 program=$1
 floor=$2
 template=$3
-limit=${VESPERON_RSS_LIMIT:-1.6}  # the allowed ratio; set lower only to see the check fail
+limit=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib/desktop.sh
 . "$here/lib/desktop.sh"
