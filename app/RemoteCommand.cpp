@@ -4,8 +4,12 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusServiceWatcher>
+#include <QEventLoop>
+#include <QTimer>
 #include <QVariantMap>
 
 #include "app/ControlService.h"
@@ -23,6 +27,20 @@ void Print(std::FILE* to, const std::string& text) {
 }
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// The instance holds the lock from its first moments but takes its name on the bus only once its
+// icon shows: a command sent in between waits for the name (bounded) rather than failing.
+void AwaitInstanceName() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString name = QLatin1String(ControlService::kService);
+    QDBusServiceWatcher watcher(name, bus, QDBusServiceWatcher::WatchForRegistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kCallMs, &loop, &QEventLoop::quit);
+    // Asked after the watch is set, so a name taken in between is not missed.
+    if (bus.interface() && bus.interface()->isServiceRegistered(name).value()) return;
+    loop.exec();
+}
 
 // The instance's answer; an error reply when it could not be reached.
 QDBusMessage Ask(const QString& method, const QVariantList& args) {
@@ -67,6 +85,7 @@ bool AskToShowWindow() {
     // A launcher hands the token to the program it starts; the running window is the one to use it.
     QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
     if (token.isEmpty()) token = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+    AwaitInstanceName();
     return Ask(QStringLiteral("ShowWindow"), {token}).type() == QDBusMessage::ReplyMessage;
 }
 
@@ -75,6 +94,7 @@ int RunRemoteCommand(const Command& command, const Clock& clock, const LocaleInf
         Print(stderr, Tr("Vesperon runs, but cannot be reached: there is no session bus (DBUS_SESSION_BUS_ADDRESS)."));
         return kExitNoInstance;
     }
+    AwaitInstanceName();
     QDBusMessage reply;
     switch (command.kind) {
     case CommandKind::Schedule: {

@@ -17,12 +17,14 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/ControlService.h"
 #include "app/QuitOnSignal.h"
 #include "app/RemoteCommand.h"
 #include "app/SingleInstanceLock.h"
+#include "app/StartupProfile.h"
 #include "engine/CommandLine.h"
 #include "engine/Translate.h"
 #include "platform/linux/AutostartFile.h"
@@ -39,15 +41,9 @@
 #include "platform/linux/SystemLocale.h"
 #include "platform/linux/TrayHostWatch.h"
 #include "sound/CanberraPlayer.h"
-#include "ui/AboutWindow.h"
 #include "ui/EmbeddedFiles.h"
 #include "ui/HelpFile.h"
 #include "ui/MainWindow.h"
-#include "ui/OptionsDialog.h"
-#include "ui/ReadMeWindow.h"
-#include "ui/ScheduleDialog.h"
-#include "ui/ShortcutsDialog.h"
-#include "ui/SplashWindow.h"
 #include "ui/widgets/Translate.h"
 
 namespace {
@@ -146,8 +142,10 @@ void SetUpLanguage(const char* argv0) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    vesperon::StartupMark("main");
     SetUpLanguage(argc > 0 ? argv[0] : nullptr);
     SetUpSessionBus();
+    vesperon::StartupMark("session bus probed");
     const vesperon::LocaleInfo locale = vesperon::LocaleFromSystem();
     const auto parsed =
         vesperon::ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), locale);
@@ -196,7 +194,9 @@ int main(int argc, char* argv[]) {
     // Read once, when the display connection opens; what we start later keeps its own default.
     const bool ownShmChoice = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
     if (ownShmChoice) qputenv("QT_XCB_NO_MITSHM", "1");
+    vesperon::StartupMark("command line read, instance lock taken");
     QApplication app(argc, argv);
+    vesperon::StartupMark("QApplication (display connection, platform plugin)");
     if (ownShmChoice) qunsetenv("QT_XCB_NO_MITSHM");
     // Qt's own words (a text box's context menu) in the user's language, when the system has Qt's
     // catalogues (qt6-translations-l10n); QLocale's languages follow LANGUAGE as gettext does.
@@ -227,39 +227,46 @@ int main(int argc, char* argv[]) {
 
     const std::string executable = QCoreApplication::applicationFilePath().toStdString();
     vesperon::SystemClock clock;
+    vesperon::StartupMark("application set up");
     vesperon::SettingsFile settings;
     vesperon::AutostartFile autostart(executable);
     vesperon::LogindPowerService power;
     vesperon::CanberraPlayer sound;
+    vesperon::StartupMark("settings, autostart, logind, sound player");
     vesperon::TrayHostWatch trayHosts;
+    vesperon::StartupMark("tray-host watch");
     vesperon::DesktopNotifier notifier;
+    vesperon::StartupMark("notification client");
     vesperon::LauncherFiles launchers;
     vesperon::LinuxIdleDesktop idle(clock);
+    vesperon::StartupMark("launchers, idle sources");
     const vesperon::ui::EmbeddedFiles embedded;
+    vesperon::StartupMark("embedded files written out");
 
     vesperon::ui::AppContext ctx(
         {clock, settings, autostart, power, sound, trayHosts, notifier, launchers, processes, idle}, locale,
         embedded.Names(), executable, vesperon::ui::FindHelpFile());
     ctx.returnFreedMemory = vesperon::ReturnFreedMemory;
 
-    // Created once, in this order: each dialog belongs to the window it is opened from.
+    vesperon::StartupMark("context");
     vesperon::ui::MainWindow main(ctx);
-    vesperon::ui::OptionsDialog options(ctx, &main);
-    vesperon::ui::ScheduleDialog schedule(ctx, &main);
-    vesperon::ui::SplashWindow splash(ctx);
-    vesperon::ui::AboutWindow about(ctx, &main);
-    vesperon::ui::ReadMeWindow readMe(ctx, &about);
-    vesperon::ui::ShortcutsDialog shortcuts(ctx, &options);  // opened from the options dialog, above it
-    main.WatchDialogs();
+    vesperon::StartupMark("main window (pictures, fonts, tray icon shown)");
+    main.MakeWindowsOnDemand();
     mainWindow = &main;
 
-    // Scripts and a second "vesperon --..." reach this instance on the session bus.
+    // Scripts and a second "vesperon --..." reach this instance on the session bus. Nothing at start
+    // waits for that: the name is taken once the event loop runs, and a command sent before then
+    // waits for it (RemoteCommand.cpp), kept from starting a second program by the instance lock.
     QObject control;
     vesperon::ControlService service(&control, main, clock, ctx.locale, processes);
-    if (!service.Register() && command.kind != vesperon::CommandKind::None) {
-        std::fprintf(stderr, "vesperon: %s\n",
-                     vesperon::Tr("no session bus: later commands cannot reach this instance").c_str());
-    }
+    QTimer::singleShot(0, &control, [&service, commanded = command.kind != vesperon::CommandKind::None] {
+        const bool registered = service.Register();
+        vesperon::StartupMark("control interface on the bus");
+        if (!registered && commanded) {
+            std::fprintf(stderr, "vesperon: %s\n",
+                         vesperon::Tr("no session bus: later commands cannot reach this instance").c_str());
+        }
+    });
     // The command's task, set as the schedule dialog's ok sets one.
     if (pending.schedule) {
         const vesperon::ui::MainWindow::Adopted adopted = main.ScheduleTask(*pending.schedule);

@@ -28,17 +28,15 @@ const Canberra* LoadCanberra() {
     static const Canberra api = [] {
         Canberra a;
         // Never unloaded, like its back ends (see KeepBackEndsLoaded).
-        void* library = dlopen("libcanberra.so.0", RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
-        if (!library) return a;
-        a.loaded = FindFunction(library, "ca_context_create", a.context_create) &&
-                   FindFunction(library, "ca_context_change_props_full", a.context_change_props_full) &&
-                   FindFunction(library, "ca_context_open", a.context_open) &&
-                   FindFunction(library, "ca_context_play_full", a.context_play_full) &&
-                   FindFunction(library, "ca_context_cancel", a.context_cancel) &&
-                   FindFunction(library, "ca_context_destroy", a.context_destroy) &&
-                   FindFunction(library, "ca_proplist_create", a.proplist_create) &&
-                   FindFunction(library, "ca_proplist_sets", a.proplist_sets) &&
-                   FindFunction(library, "ca_proplist_destroy", a.proplist_destroy);
+        a.loaded = OpenLibrary("libcanberra.so.0", {{"ca_context_create", a.context_create},
+                                                    {"ca_context_change_props_full", a.context_change_props_full},
+                                                    {"ca_context_open", a.context_open},
+                                                    {"ca_context_play_full", a.context_play_full},
+                                                    {"ca_context_cancel", a.context_cancel},
+                                                    {"ca_context_destroy", a.context_destroy},
+                                                    {"ca_proplist_create", a.proplist_create},
+                                                    {"ca_proplist_sets", a.proplist_sets},
+                                                    {"ca_proplist_destroy", a.proplist_destroy}});
         return a;
     }();
     return api.loaded ? &api : nullptr;

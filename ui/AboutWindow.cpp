@@ -46,7 +46,6 @@ QUrl FeedbackMailUrl(const QString& shownAddress, const QString& copyAddress) {
 
 AboutWindow::AboutWindow(AppContext& ctx, QWidget* parent) : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmAbout"));
-    ctx.windows.about = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     setAccessibleName(QTr("About Vesperon"));
     setMouseTracking(true);
@@ -181,7 +180,7 @@ void AboutWindow::CloseWindow() { done(kModalOk); }
 
 void AboutWindow::OpenReadMe() {
     ctx_.cues.Play(Cue::Click);
-    if (ctx_.windows.readMe) ctx_.windows.readMe->exec();
+    if (ReadMeWindow* readMe = ctx_.windows.readMe.Get()) readMe->exec();
 }
 
 void AboutWindow::WriteFeedback() {

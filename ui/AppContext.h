@@ -14,6 +14,7 @@
 #include "engine/Task.h"
 #include "engine/TrayHosts.h"
 #include "ui/Cues.h"
+#include "ui/WindowSlot.h"
 
 namespace vesperon {
 class PowerService;
@@ -38,15 +39,16 @@ struct EmbeddedFileNames {
     std::string readMe;        // FileSource4
 };
 
-// The one reference to each window, set as they are created, in this order.
+// The one reference to each window. The main window is made at start; every other one the first
+// time it is needed (MakeWindowsOnDemand), the splash when it shows.
 struct Windows {
     MainWindow* main = nullptr;
-    OptionsDialog* options = nullptr;
-    ScheduleDialog* schedule = nullptr;
-    SplashWindow* splash = nullptr;
-    AboutWindow* about = nullptr;
-    ReadMeWindow* readMe = nullptr;
-    ShortcutsDialog* shortcuts = nullptr;
+    Lazy<OptionsDialog> options;
+    Lazy<ScheduleDialog> schedule;
+    Lazy<SplashWindow> splash;
+    Lazy<AboutWindow> about;
+    Lazy<ReadMeWindow> readMe;
+    Lazy<ShortcutsDialog> shortcuts;
 };
 
 // Program-wide state and the services the windows reach the system through. The real program

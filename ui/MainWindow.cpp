@@ -307,14 +307,6 @@ void MainWindow::SetUpAtCreation() {
     for (ClickLabel* plate : c.menuPlates) plate->setPixmap(pictures::ButtonPlate());
 }
 
-void MainWindow::WatchDialogs() {
-    const Windows& w = ctx_.windows;
-    for (FramelessDialog* dialog :
-         std::initializer_list<FramelessDialog*>{w.options, w.schedule, w.about, w.readMe, w.shortcuts}) {
-        if (dialog) connect(dialog, &FramelessDialog::hidden, this, &MainWindow::RestMenu);
-    }
-}
-
 // The entry under the pointer: the live spot beside it and its caption lit, every other caption at rest.
 void MainWindow::HoverMenuEntry(int entry) {
     if (ui_.liveSpot->isHidden()) ui_.liveSpot->show();
@@ -351,7 +343,7 @@ void MainWindow::RunMenuEntry(int entry) {
 
 void MainWindow::OpenAbout() {
     ctx_.cues.Play(Cue::Open);
-    if (ctx_.windows.about) ctx_.windows.about->exec();
+    if (AboutWindow* about = ctx_.windows.about.Get()) about->exec();
 }
 
 void MainWindow::CloseFromMenu() {
@@ -500,10 +492,10 @@ void MainWindow::ShowClock() {
 void MainWindow::OnSplashTick() {
     ++splashTicks_;
     if (splashTicks_ == 1) {
-        if (ctx_.windows.splash) ctx_.windows.splash->show();
+        if (SplashWindow* splash = ctx_.windows.splash.Get()) splash->show();
     } else if (splashTicks_ == 3) {
         splashTimer_.stop();
-        if (ctx_.windows.splash) ctx_.windows.splash->hide();
+        ctx_.windows.splash.Release();  // shown once a session
         SendToTray();
         // Start-up leaves much of the heap free but kept (font set-up, picture decoding, the
         // splash); the program then sits in the tray for hours, so those pages go back once.
@@ -513,7 +505,8 @@ void MainWindow::OnSplashTick() {
 
 void MainWindow::CloseSecondaryWindows() {
     const Windows& w = ctx_.windows;
-    for (QDialog* dialog : std::initializer_list<QDialog*>{w.readMe, w.shortcuts, w.options, w.about}) {
+    for (QDialog* dialog :
+         std::initializer_list<QDialog*>{w.readMe.Made(), w.shortcuts.Made(), w.options.Made(), w.about.Made()}) {
         if (dialog && dialog->isVisible()) dialog->done(kModalCancel);
     }
 }
@@ -530,8 +523,8 @@ void MainWindow::BringMainToFront() {
 
 bool MainWindow::NoDialogOpen() const {
     const Windows& w = ctx_.windows;
-    for (const QDialog* dialog :
-         std::initializer_list<const QDialog*>{w.readMe, w.schedule, w.options, w.about, w.shortcuts}) {
+    for (const QDialog* dialog : std::initializer_list<const QDialog*>{
+             w.readMe.Made(), w.schedule.Made(), w.options.Made(), w.about.Made(), w.shortcuts.Made()}) {
         if (dialog && dialog->isVisible()) return false;
     }
     return true;

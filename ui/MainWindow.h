@@ -52,8 +52,9 @@ public:
     bool NoDialogOpen() const;
     void CloseSecondaryWindows();
     void BringMainToFront();
-    // Once every window exists: the menu comes to rest whenever a dialog goes.
-    void WatchDialogs();
+    // Every other window is made the first time it is needed, each belonging to the window it is
+    // opened from; the menu comes to rest whenever a dialog goes.
+    void MakeWindowsOnDemand();
 
     // The task's countdown.
     void StartCountdown();

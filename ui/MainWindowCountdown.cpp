@@ -132,7 +132,7 @@ void MainWindow::ShowAdoptedTask() {
 }
 
 void MainWindow::OpenSchedule() {
-    ScheduleDialog* dialog = ctx_.windows.schedule;
+    ScheduleDialog* dialog = ctx_.windows.schedule.Get();
     if (!dialog || dialog->isVisible()) return;  // already open: nothing to start twice
     ctx_.cues.Play(Cue::Open);
     if (dialog->exec() != kModalOk) return;  // a running countdown goes on unchanged
@@ -238,7 +238,8 @@ std::function<void()> MainWindow::BringForwardOnce() {
 
 void MainWindow::BringForward() {
     sentAway_ = false;
-    const bool scheduleShown = ctx_.windows.schedule && ctx_.windows.schedule->isVisible();
+    const ScheduleDialog* schedule = ctx_.windows.schedule.Made();
+    const bool scheduleShown = schedule && schedule->isVisible();
     // A window manager that keeps focus from programs in the background (GNOME's) ignores the
     // raise: above the others for the warning's 30 seconds, the keyboard left alone. Set before
     // it is shown, so that a window mapped anew comes up above at once.

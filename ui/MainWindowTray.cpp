@@ -213,16 +213,17 @@ void MainWindow::OnTrayClick() {
     }
     const Windows& w = ctx_.windows;
     // A window opened from another comes before the one that opened it.
-    for (QWidget* dialog : std::initializer_list<QWidget*>{w.readMe, w.shortcuts, w.about, w.options}) {
+    for (QWidget* dialog :
+         std::initializer_list<QWidget*>{w.readMe.Made(), w.shortcuts.Made(), w.about.Made(), w.options.Made()}) {
         if (dialog && dialog->isVisible()) {
             Foreground(dialog);
             return;
         }
     }
-    if (w.schedule && w.schedule->isVisible()) {
-        Foreground(w.schedule);
+    if (ScheduleDialog* schedule = w.schedule.Made(); schedule && schedule->isVisible()) {
+        Foreground(schedule);
         // Its message box, while one is open, ends up in front.
-        for (QDialog* box : w.schedule->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        for (QDialog* box : schedule->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
             if (box->isVisible()) Foreground(box);
         }
     }
@@ -295,7 +296,7 @@ void MainWindow::OpenFromMenu() {
 
 void MainWindow::OpenOptions() {
     ctx_.cues.Play(Cue::Open);
-    OptionsDialog* dialog = ctx_.windows.options;
+    OptionsDialog* dialog = ctx_.windows.options.Get();
     if (!dialog || dialog->exec() != kModalOk) return;
     AppOptions& options = ctx_.options;
     options = dialog->values();

@@ -49,7 +49,6 @@ QCheckBox* MakeDialogCheckBox(QWidget* parent, const char* name, const QString& 
 
 OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent) : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmOptions"));
-    ctx.windows.options = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     setAccessibleName(QTr("Options"));
     move(kDesignLeft, kDesignTop);
@@ -152,7 +151,7 @@ void OptionsDialog::CloseWindow() { done(kModalCancel); }
 
 void OptionsDialog::OpenShortcuts() {
     ctx_.cues.Play(Cue::Open);
-    if (ctx_.windows.shortcuts) ctx_.windows.shortcuts->exec();
+    if (ShortcutsDialog* shortcuts = ctx_.windows.shortcuts.Get()) shortcuts->exec();
 }
 
 }  // namespace vesperon::ui

@@ -60,10 +60,7 @@ const QPixmap& HelpLive() {
     static const QPixmap p = FromJpeg("help-live.jpg", {19, 19});
     return p;
 }
-const QPixmap& Splash() {
-    static const QPixmap p = FromJpeg("splash.jpg", {198, 127});
-    return p;
-}
+QPixmap Splash() { return FromJpeg("splash.jpg", {198, 127}); }
 // Tray and title-bar sizes only, each drawn for its size: the larger ones serve the desktop's menus
 // from the installed theme, and every size added here is decoded and kept.
 const QIcon& AppIcon() {

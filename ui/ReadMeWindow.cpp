@@ -49,7 +49,6 @@ QString LoadReadMe(const std::string& fileName) {
 
 ReadMeWindow::ReadMeWindow(AppContext& ctx, QWidget* parent) : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmReadMe"));
-    ctx.windows.readMe = this;
     setWindowTitle(QTr("License Agreement"));
     setAccessibleName(windowTitle());
     CreateControls();
@@ -104,7 +103,7 @@ void ReadMeWindow::CreateControls() {
 void ReadMeWindow::PrepareToAppear() {
     // 30 pixels below the About window's top, at the fixed left; always fully on the screen.
     int top = y();
-    if (ctx_.windows.about) top = ctx_.windows.about->frameGeometry().top() + kBelowAbout;
+    if (const QWidget* about = ctx_.windows.about.Made()) top = about->frameGeometry().top() + kBelowAbout;
     MoveOnScreen(this, {kDesignLeft, top});
 }
 

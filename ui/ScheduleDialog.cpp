@@ -118,7 +118,6 @@ std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 ScheduleDialog::ScheduleDialog(AppContext& ctx, QWidget* parent) : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmSched"));
-    ctx.windows.schedule = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     // TRANSLATORS: the schedule dialog's title.
     setAccessibleName(QTrC("window title", "Schedule"));

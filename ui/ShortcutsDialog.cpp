@@ -39,7 +39,6 @@ QByteArray IconPng() {
 ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
     : FramelessDialog(parent, kWidth, kHeight), ctx_(ctx) {
     setObjectName(QStringLiteral("frmShortcuts"));
-    ctx.windows.shortcuts = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     // TRANSLATORS: the shortcuts dialog's name for screen readers.
     setAccessibleName(QTr("Shortcuts"));
@@ -115,7 +114,8 @@ void ShortcutsDialog::SetDefaults() {
 }
 
 void ShortcutsDialog::PrepareToAppear() {
-    if (const QWidget* options = ctx_.windows.options) MoveOnScreen(this, {options->x() + 45, options->y() + 50});
+    if (const QWidget* options = ctx_.windows.options.Made())
+        MoveOnScreen(this, {options->x() + 45, options->y() + 50});
     // A location with no folder here can take no launcher; its box says why.
     for (const Location& location : locations_) {
         const bool available = !ctx_.launchers.ShellFolderPath(location.folderName).empty();

@@ -11,10 +11,9 @@
 
 namespace vesperon::ui {
 
-SplashWindow::SplashWindow(AppContext& ctx)
+SplashWindow::SplashWindow()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmSplash"));
-    ctx.windows.splash = this;
     setWindowTitle(QStringLiteral("Vesperon 2.1"));
     setFixedSize(224, 161);
     setCursor(Qt::WaitCursor);  // the hourglass; every control inherits it

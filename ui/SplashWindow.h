@@ -14,7 +14,7 @@ class Shape;
 class SplashWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit SplashWindow(AppContext& ctx);
+    SplashWindow();
 
     // Each control's object name is given beside it.
     struct Controls {

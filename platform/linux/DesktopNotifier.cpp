@@ -25,8 +25,13 @@ QDBusMessage Call(const QString& method, const QVariantList& args = {}) {
 
 }  // namespace
 
-DesktopNotifier::DesktopNotifier() : bus_(QDBusConnection::sessionBus()) {
-    if (!bus_.isConnected()) return;
+DesktopNotifier::DesktopNotifier() : bus_(QDBusConnection::sessionBus()) {}
+
+// The server's signals matter only once a notice has been posted: subscribed with the first one, and
+// before its call, so that the bus has the match rule before the server can answer.
+void DesktopNotifier::Listen() {
+    if (listening_) return;
+    listening_ = true;
     bus_.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this, SLOT(ActionInvoked(uint, QString)));
     bus_.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
                  SLOT(NotificationClosed(uint, uint)));
@@ -41,6 +46,7 @@ DesktopNotifier::~DesktopNotifier() {
 void DesktopNotifier::Show(const Notice& notice, std::function<void()> onCancel, std::function<void()> onPosted) {
     if (!onPosted) onPosted = [] {};
     if (!bus_.isConnected()) return onPosted();
+    Listen();
     onCancel_ = std::move(onCancel);
     const int serial = ++serial_;
     auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(Call(QStringLiteral("GetCapabilities")), kCallMs), this);

@@ -24,12 +24,14 @@ private slots:
     void NotificationClosed(uint id, uint reason);
 
 private:
+    void Listen();
     void Notify(const Notice& notice, const QStringList& capabilities, int serial, std::function<void()> onPosted);
 
     QDBusConnection bus_;
     uint id_ = 0;     // the server's number for the notice shown, 0 for none
     int serial_ = 0;  // raised by every Show and Withdraw, so a late reply knows whether it counts
     std::function<void()> onCancel_;
+    bool listening_ = false;
 };
 
 }  // namespace vesperon

@@ -1,6 +1,5 @@
 #include "platform/linux/WaylandIdle.h"
 
-#include <dlfcn.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -46,24 +45,21 @@ const Wayland* LoadWayland() {
     static const Wayland api = [] {
         Wayland a;
         // Never unloaded: Qt's Wayland platform may share it.
-        void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
-        if (!library) return a;
-        a.registry = static_cast<const wl_interface*>(dlsym(library, "wl_registry_interface"));
-        a.seat = static_cast<const wl_interface*>(dlsym(library, "wl_seat_interface"));
-        a.callback = static_cast<const wl_interface*>(dlsym(library, "wl_callback_interface"));
-        a.loaded = a.registry && a.seat && a.callback &&
-                   FindFunction(library, "wl_display_connect", a.display_connect) &&
-                   FindFunction(library, "wl_display_disconnect", a.display_disconnect) &&
-                   FindFunction(library, "wl_display_get_fd", a.display_get_fd) &&
-                   FindFunction(library, "wl_display_dispatch_pending", a.display_dispatch_pending) &&
-                   FindFunction(library, "wl_display_flush", a.display_flush) &&
-                   FindFunction(library, "wl_display_prepare_read", a.display_prepare_read) &&
-                   FindFunction(library, "wl_display_read_events", a.display_read_events) &&
-                   FindFunction(library, "wl_display_cancel_read", a.display_cancel_read) &&
-                   FindFunction(library, "wl_proxy_marshal_flags", a.proxy_marshal_flags) &&
-                   FindFunction(library, "wl_proxy_add_listener", a.proxy_add_listener) &&
-                   FindFunction(library, "wl_proxy_destroy", a.proxy_destroy) &&
-                   FindFunction(library, "wl_proxy_get_version", a.proxy_get_version);
+        a.loaded = OpenLibrary("libwayland-client.so.0", {{"wl_registry_interface", a.registry},
+                                                          {"wl_seat_interface", a.seat},
+                                                          {"wl_callback_interface", a.callback},
+                                                          {"wl_display_connect", a.display_connect},
+                                                          {"wl_display_disconnect", a.display_disconnect},
+                                                          {"wl_display_get_fd", a.display_get_fd},
+                                                          {"wl_display_dispatch_pending", a.display_dispatch_pending},
+                                                          {"wl_display_flush", a.display_flush},
+                                                          {"wl_display_prepare_read", a.display_prepare_read},
+                                                          {"wl_display_read_events", a.display_read_events},
+                                                          {"wl_display_cancel_read", a.display_cancel_read},
+                                                          {"wl_proxy_marshal_flags", a.proxy_marshal_flags},
+                                                          {"wl_proxy_add_listener", a.proxy_add_listener},
+                                                          {"wl_proxy_destroy", a.proxy_destroy},
+                                                          {"wl_proxy_get_version", a.proxy_get_version}});
         return a;
     }();
     return api.loaded ? &api : nullptr;

@@ -1,7 +1,5 @@
 #include "platform/linux/X11Idle.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 
 #include <xcb/screensaver.h>
@@ -27,11 +25,9 @@ struct ScreenSaver {
 const ScreenSaver* LoadScreenSaver() {
     static const ScreenSaver api = [] {
         ScreenSaver a;
-        void* library = dlopen("libxcb-screensaver.so.0", RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
-        if (!library) return a;
-        a.id = static_cast<xcb_extension_t*>(dlsym(library, "xcb_screensaver_id"));
-        a.loaded = a.id && FindFunction(library, "xcb_screensaver_query_info", a.query_info) &&
-                   FindFunction(library, "xcb_screensaver_query_info_reply", a.query_info_reply);
+        a.loaded = OpenLibrary("libxcb-screensaver.so.0", {{"xcb_screensaver_id", a.id},
+                                                           {"xcb_screensaver_query_info", a.query_info},
+                                                           {"xcb_screensaver_query_info_reply", a.query_info_reply}});
         return a;
     }();
     return api.loaded ? &api : nullptr;

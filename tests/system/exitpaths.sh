@@ -108,8 +108,8 @@ take_way_out() {
 }
 
 # "map" or "unmap", since line <mark> of the window log: true when the splash had that event (an
-# unmap only of a splash mapped since then). The window is looked at once the event is logged: Qt
-# keeps it, unmapped, after the splash is hidden.
+# unmap only of a splash mapped since then). The window is looked at once its map is logged; the
+# splash is destroyed when it goes, so its unmap is known by the id its map recorded.
 splash_had() {  # <events mark> <map|unmap>
     local id info
     for id in $(tail -n +$(($1 + 1)) "$x_events" | awk -v want="$2" '
@@ -121,14 +121,20 @@ splash_had() {  # <events mark> <map|unmap>
             if (ev == want && (want == "map" || w in mapped)) print w
             ev = ""
         }' | sort -u); do
+        # The splash window mapped earlier (splash_id) counts as gone when unmapped or destroyed.
+        if [ "$2" = unmap ] && [ "$id" = "${splash_id:-}" ]; then return 0; fi
         info=$(xwininfo -id "$id" 2>/dev/null) || continue
-        grep -qF "\"$program_title\"" <<<"$info" && grep -q -- "-geometry $program_splash_size[+-]" <<<"$info" && return 0
+        if grep -qF "\"$program_title\"" <<<"$info" && grep -q -- "-geometry $program_splash_size[+-]" <<<"$info"; then
+            [ "$2" = map ] && splash_id=$id
+            return 0
+        fi
     done
     return 1
 }
 
 # The start-up as a user sees it: the tray icon comes, and the splash comes and goes.
 await_startup() {  # <events mark>
+    splash_id=
     desktop_wait 30 program_has_icon || program_fail "no tray icon within 30 s"
     desktop_wait 30 splash_had "$1" map || program_fail "no splash within 30 s"
     desktop_wait 15 splash_had "$1" unmap || program_fail "the splash is still shown 15 s later"

@@ -7,11 +7,20 @@ using vesperon::testing::TestApp;
 class SmokeTest : public QObject {
     Q_OBJECT
 private slots:
-    void windowsAreCreatedInOrderAndMainStartsHidden() {
+    void mainStartsHiddenAndTheOthersAreMadeWhenFirstNeeded() {
         TestApp app;
         app.Create();
-        QVERIFY(app.ctx->windows.main == app.main.get());
-        QVERIFY(app.ctx->windows.shortcuts == app.shortcuts.get());
+        const vesperon::ui::Windows& w = app.ctx->windows;
+        QVERIFY(w.main == app.main.get());
+        QVERIFY(!w.options.Made() && !w.schedule.Made() && !w.splash.Made());
+        QVERIFY(!w.about.Made() && !w.readMe.Made() && !w.shortcuts.Made());
+        // Opened from the options dialog: that one is made with it, as its parent.
+        auto* shortcuts = app.shortcuts.get();
+        QVERIFY(shortcuts && w.shortcuts.Made() == shortcuts);
+        QVERIFY(w.options.Made() && shortcuts->parentWidget() == w.options.Made());
+        QCOMPARE(w.options.Made()->parentWidget(), app.main.get());
+        QVERIFY(app.shortcuts.get() == shortcuts);  // made once
+        QVERIFY(!w.about.Made() && !w.schedule.Made());
         QVERIFY(!app.main->isVisible());
         QCOMPARE(app.main->height(), 211);
         QCOMPARE(app.main->ForTest().dueTimeLabel->text(), QStringLiteral("< not set >"));

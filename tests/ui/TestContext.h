@@ -22,8 +22,21 @@ inline ui::EmbeddedFileNames FakeFileNames() {
     return {"/cues/open.wav", "/cues/taskstart.wav", "/cues/click.wav", "/readme/ReadMe.txt"};
 }
 
-// Everything a window test needs: the fakes, the context and the seven windows, created in the
-// program's order. Set the fakes (clock, stored values) before calling Create().
+// A window of the test's program, made the first time the test reaches for it, as the program makes
+// it the first time the user opens it (through the same maker).
+template <class Window>
+class WindowHandle {
+public:
+    void Attach(ui::Lazy<Window>& slot) { slot_ = &slot; }
+    Window* get() const { return slot_ ? slot_->Get() : nullptr; }
+    Window* operator->() const { return get(); }
+
+private:
+    ui::Lazy<Window>* slot_ = nullptr;
+};
+
+// Everything a window test needs: the fakes, the context, the main window and the others (made on
+// first use). Set the fakes (clock, stored values) before calling Create().
 struct TestApp {
     FakeClock clock;
     MemoryStore settings;
@@ -37,12 +50,12 @@ struct TestApp {
     FakeIdleDesktop idle;
     std::unique_ptr<ui::AppContext> ctx;
     std::unique_ptr<ui::MainWindow> main;
-    std::unique_ptr<ui::OptionsDialog> options;
-    std::unique_ptr<ui::ScheduleDialog> schedule;
-    std::unique_ptr<ui::SplashWindow> splash;
-    std::unique_ptr<ui::AboutWindow> about;
-    std::unique_ptr<ui::ReadMeWindow> readMe;
-    std::unique_ptr<ui::ShortcutsDialog> shortcuts;
+    WindowHandle<ui::OptionsDialog> options;
+    WindowHandle<ui::ScheduleDialog> schedule;
+    WindowHandle<ui::SplashWindow> splash;
+    WindowHandle<ui::AboutWindow> about;
+    WindowHandle<ui::ReadMeWindow> readMe;
+    WindowHandle<ui::ShortcutsDialog> shortcuts;
 
     TestApp() {
         // The build tree's catalogues, as the program finds them beside itself.
@@ -57,23 +70,18 @@ struct TestApp {
         // The offscreen platform has no tray; the windows are tested as on a desktop with one (the
         // fake's XEmbed tray, unless the test sets trayHosts first).
         main = std::make_unique<ui::MainWindow>(*ctx);
-        options = std::make_unique<ui::OptionsDialog>(*ctx, main.get());
-        schedule = std::make_unique<ui::ScheduleDialog>(*ctx, main.get());
-        splash = std::make_unique<ui::SplashWindow>(*ctx);
-        about = std::make_unique<ui::AboutWindow>(*ctx, main.get());
-        readMe = std::make_unique<ui::ReadMeWindow>(*ctx, about.get());
-        shortcuts = std::make_unique<ui::ShortcutsDialog>(*ctx, options.get());
-        main->WatchDialogs();
+        main->MakeWindowsOnDemand();
+        ui::Windows& w = ctx->windows;
+        options.Attach(w.options);
+        schedule.Attach(w.schedule);
+        splash.Attach(w.splash);
+        about.Attach(w.about);
+        readMe.Attach(w.readMe);
+        shortcuts.Attach(w.shortcuts);
     }
 
     ~TestApp() {
-        // Dialogs are children of the main window: release them before it goes.
-        shortcuts.reset();
-        readMe.reset();
-        about.reset();
-        splash.reset();
-        schedule.reset();
-        options.reset();
+        // The dialogs are children of the main window and go with it; the splash goes with the context.
         main.reset();
     }
 };

@@ -49,7 +49,7 @@ class TrayTest : public QObject {
     }
 
     void Open(Dialog dialog) {
-        const auto& w = app->ctx->windows;
+        TestApp& w = *app;  // each window made as the user first opens it
         switch (dialog) {
         case Dialog::None: break;
         case Dialog::About: w.about->show(); break;
@@ -66,7 +66,7 @@ class TrayTest : public QObject {
         case Dialog::SchedWithBox:
             w.schedule->show();
             box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Vesperon 2.1"),
-                                                QStringLiteral("bad input"), QMessageBox::Ok, w.schedule);
+                                                QStringLiteral("bad input"), QMessageBox::Ok, w.schedule.get());
             box->show();
             break;
         }
@@ -272,8 +272,8 @@ private slots:
         Activate(&decoy);
         Open(Dialog::Options);
         c.restoreAction->trigger();
-        QTRY_COMPARE(QApplication::activeWindow(), app->ctx->windows.options);
-        app->ctx->windows.options->hide();
+        QTRY_COMPARE(QApplication::activeWindow(), app->ctx->windows.options.Made());
+        app->ctx->windows.options.Made()->hide();
         main->CancelTask();
         QVERIFY(!c.timeLeftAction->isVisible());
     }
