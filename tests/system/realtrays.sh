@@ -96,14 +96,16 @@ login_run() {
 # Run 2: the panel first; Cancel in the notification; a dialog open; Exit.
 panel_first_run() {
     store_task 45
+    # Marked before the start: on a busy machine the icon's checks below may outlast the 15 s
+    # before the warning, and a notice sent before a later mark would read as none.
+    hosts_monitor_mark
+    desktop_mark_calls
     start_program program-2
     await_splash
     registered 30 || stop "the program's item did not register (panel up)"
     await_icon 30 || stop "the panel does not show the icon (panel first)"
     echo "shell first: the panel draws the icon at ${icon_w}x${icon_h}"
     shot icon-shell-first
-    hosts_monitor_mark
-    desktop_mark_calls
     desktop_wait $((due - 25 - $(date +%s))) notified || stop "no notification by the 30-second mark"
     desktop_wait 5 main_shown && echo "at 30 seconds the window never opened in this run is shown" ||
         fail "at 30 seconds the window (never opened in this run) is not shown"
