@@ -60,7 +60,7 @@ const std::array<QString, 4> kMenuKeys{QStringLiteral("Alt+S"), QStringLiteral("
 const QString kWindowTitle = QStringLiteral("Vesperon 2.1");
 
 QString MenuCaption(std::size_t i) {
-    // TRANSLATORS: the main window's menu entry that closes the window to the tray.
+    // TRANSLATORS: the main window's menu entry that ends the program (as Exit in the tray menu does).
     return kMenuCaptions[i] ? QTr(kMenuCaptions[i]) : QTrC("main menu", "Close");
 }
 
