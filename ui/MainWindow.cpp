@@ -98,7 +98,7 @@ MainWindow::MainWindow(AppContext& ctx) : QWidget(nullptr, Qt::Window | Qt::Fram
     SetUpTaskControls();
     SetUpKeyboard();
     ReserveRunningTexts();
-    FitWindow(this);
+    FitTranslated();
     LoadStoredTask();
 }
 
@@ -530,9 +530,15 @@ bool MainWindow::NoDialogOpen() const {
     return true;
 }
 
+// English keeps the window exactly as drawn, where a long status already reaches onto the row's
+// plate; a translation grows it for its own words.
+void MainWindow::FitTranslated() {
+    if (QTr("< not set >") != QLatin1String("< not set >")) FitWindow(this);
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     // Again for what was set after it was made (the stored task's caption); nothing moves when it fits.
-    FitWindow(this);
+    FitTranslated();
     if (!centredOnce_) {
         centredOnce_ = true;
         if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -95,6 +95,7 @@ public:
     bool TrayPresent() const { return trayPresent_; }
     void SetTrayPresent(bool present);
     void TrayHostsChanged();  // the desktop's trays changed: the icon is made once a tray is there
+    void FitTranslated();     // grows the window for a translation's longer words
     // How the icon reaches the tray: a StatusNotifier host reports each click as one activation.
     enum class TrayKind { None, StatusNotifier, XEmbed };
     TrayKind TrayIconKind() const { return trayKind_; }

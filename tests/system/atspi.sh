@@ -58,6 +58,7 @@ if [ -n "$language" ]; then
     [ -f "$localedir/$language/LC_MESSAGES/vesperon.mo" ] || desktop_fail "no $language catalogue in $localedir"
     export LC_ALL=${language}_${language^^}.UTF-8
     unset LANGUAGE
+    program_main_size='[0-9]+x211'  # the window grows across for the language's longer words
 fi
 program_start "$program"
 program_await_startup

@@ -161,12 +161,12 @@ desktop_tray_icon() {  # <class>: prints the tree line of that class's icon in t
     xwininfo -root -tree 2>/dev/null | awk -v class="\"$1\"" '/"panel"/ { inpanel = 1; next } inpanel && index($0, class) { print; exit }'
 }
 
-desktop_visible_window() {  # <name> <width>x<height>: prints the id of a visible window of that name and size
+desktop_visible_window() {  # <name> <width>x<height>: prints the id of a visible window of that name and size (a pattern: [0-9]+x211)
     # xwininfo, not "xdotool search": polling with xdotool loads the X server enough to hold up a
     # starting program by many seconds on a busy machine.
     local id
     for id in $(xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\": " -v size="$2" '
-        index($0, name) { for (i = 2; i <= NF; i++) if (index($i, size "+") == 1 || index($i, size "-") == 1) print $1 }'); do
+        index($0, name) { for (i = 2; i <= NF; i++) if ($i ~ ("^" size "[+-]")) print $1 }'); do
         if desktop_viewable "$id"; then
             echo "$id"
             return 0
