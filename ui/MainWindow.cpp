@@ -47,8 +47,8 @@ constexpr int kLiveSpotOffset = 18;
 constexpr int kLiveSpotFirstTop = 40;
 constexpr std::array<int, 4> kMenuPlateTops{40, 72, 104, 136};
 constexpr std::array<int, 4> kMenuLabelTops{50, 84, 115, 148};
-// TRANSLATORS: the main window's menu: open the schedule dialog, the options, the About window; close
-// the window to the tray.
+// TRANSLATORS: the main window's menu: open the schedule dialog, the options, the About window (the
+// fourth entry, Close, ends the program).
 constexpr std::array<const char*, 4> kMenuCaptions{N_("Schedule"), N_("Options"), N_("About"), nullptr};
 // The underlined letters of the classic captions, the Alt keys: the first such letter of the caption
 // is underlined, in any language ('\0': none).
