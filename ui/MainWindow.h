@@ -251,8 +251,10 @@ private:
     bool keptAbove_ = false;
     bool sentAway_ = false;  // minimised by the program, until brought back (the window system may not tell)
     TrayKind trayKind_ = TrayKind::None;
-    QTimer statusNotifierGrace_{this};  // an XEmbed tray waits this long for a StatusNotifier host
-    bool statusNotifierWaited_ = false;
+    QTimer statusNotifierGrace_{this};  // an XEmbed tray waits a moment for a StatusNotifier watcher and host
+    bool xembedTrayAtStart_ = false;
+    bool waitedForWatcher_ = false;
+    bool waitedForHost_ = false;
 };
 
 }  // namespace vesperon::ui

@@ -27,9 +27,12 @@ Q_LOGGING_CATEGORY(lcTray, "vesperon.tray", QtInfoMsg)
 
 namespace {
 
-// A panel that offers both kinds of tray (Xfce's) may announce its XEmbed tray before its
-// StatusNotifier host has registered; the host is given this long to come, being the better tray.
-constexpr int kStatusNotifierGraceMs = 3000;
+// A panel that offers both kinds of tray (Xfce's) takes the XEmbed selection a moment before its
+// StatusNotifierWatcher is on the bus, and its host registers later still. Qt settles on the kind
+// of tray once, when the icon is made, so a tray that comes after the program is given these to
+// show the better kind; a lone XEmbed tray there at start is taken at once.
+constexpr int kStatusNotifierWatcherGraceMs = 1000;
+constexpr int kStatusNotifierHostGraceMs = 3000;
 
 void Foreground(QWidget* window) {
     window->raise();
@@ -83,12 +86,12 @@ void MainWindow::CreateTray() {
     ui_.exitAction->setObjectName(QStringLiteral("sbmenuExit"));
     connect(ui_.trayMenu, &QMenu::aboutToShow, this, &MainWindow::UpdateTrayMenu);
     statusNotifierGrace_.setSingleShot(true);
-    statusNotifierGrace_.setInterval(kStatusNotifierGraceMs);
     connect(&statusNotifierGrace_, &QTimer::timeout, this, &MainWindow::TrayHostsChanged);
     // The icon is made when a tray is there, now or when one comes: Qt settles on the kind of tray
     // once, when the first icon is made, and an icon made before any tray would never reach a
     // StatusNotifier host that comes later (a panel started after the program at login).
     trayPresent_ = true;  // so that the first answer applies the window's flags
+    xembedTrayAtStart_ = ctx_.trayHosts.Current().xembedTray;
     ctx_.trayHosts.OnChanged([this] { TrayHostsChanged(); });
     TrayHostsChanged();
     // The start-at-login entry's present state, read once while the window loads.
@@ -102,11 +105,18 @@ void MainWindow::TrayHostsChanged() {
             statusNotifierGrace_.stop();
             MakeTrayIcon(TrayKind::StatusNotifier);
         } else if (hosts.xembedTray && hosts.statusNotifierKnown) {
-            if (!hosts.statusNotifierWatcher || (!statusNotifierGrace_.isActive() && statusNotifierWaited_)) {
+            if (!hosts.statusNotifierWatcher) {
+                if (xembedTrayAtStart_ || (waitedForWatcher_ && !statusNotifierGrace_.isActive())) {
+                    MakeTrayIcon(TrayKind::XEmbed);
+                } else if (!waitedForWatcher_) {
+                    waitedForWatcher_ = true;  // one wait only: the timeout comes back here
+                    statusNotifierGrace_.start(kStatusNotifierWatcherGraceMs);
+                }
+            } else if (waitedForHost_ && !statusNotifierGrace_.isActive()) {
                 MakeTrayIcon(TrayKind::XEmbed);
-            } else if (!statusNotifierGrace_.isActive()) {
-                statusNotifierWaited_ = true;  // one wait only: the timeout comes back here and takes the XEmbed tray
-                statusNotifierGrace_.start();
+            } else if (!waitedForHost_) {
+                waitedForHost_ = true;
+                statusNotifierGrace_.start(kStatusNotifierHostGraceMs);
             }
         }
     }

@@ -339,6 +339,38 @@ private slots:
         QVERIFY(main->TrayPresent());
     }
 
+    // A panel started after the program takes the XEmbed selection a moment before its watcher is
+    // on the bus: the icon waits for the watcher, then for its host.
+    void aTrayThatComesLaterWaitsForItsWatcher() {
+        app = std::make_unique<TestApp>();
+        app->trayHosts.state = {true, false, false, false};  // no tray yet
+        app->Create();
+        main = app->main.get();
+        app->trayHosts.Set({true, false, false, true});  // the panel's XEmbed tray
+        QVERIFY(!main->ForTest().trayIcon);
+        QTest::qWait(300);
+        app->trayHosts.Set({true, true, false, true});  // its watcher
+        QTest::qWait(1000);  // past the wait for a watcher, within the wait for a host
+        QVERIFY(!main->ForTest().trayIcon);
+        app->trayHosts.Set({true, true, true, true});  // its host
+        QVERIFY(main->ForTest().trayIcon);
+        QCOMPARE(main->TrayIconKind(), MainWindow::TrayKind::StatusNotifier);
+
+        // A lone XEmbed tray that comes later is taken once no watcher came.
+        app = std::make_unique<TestApp>();
+        app->trayHosts.state = {true, false, false, false};
+        app->Create();
+        main = app->main.get();
+        QElapsedTimer waited;
+        waited.start();
+        app->trayHosts.Set({true, false, false, true});
+        QVERIFY(!main->ForTest().trayIcon);
+        QTRY_VERIFY_WITH_TIMEOUT(main->ForTest().trayIcon, 5000);
+        QVERIFY2(waited.elapsed() >= 900, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(main->TrayIconKind(), MainWindow::TrayKind::XEmbed);
+        QVERIFY(main->TrayPresent());
+    }
+
     void theTipShowsTheRemainingTimeDuringACountdown() {
         app->ctx->task.action = 2;
         const vesperon::DateTime due{app->clock.now.ms + 95'000};
