@@ -123,10 +123,4 @@ cancel)
     ;;
 esac
 
-if [ "$status" -ne 0 ]; then
-    echo "== program output"
-    cat "$desktop_work/program.log"
-    echo "== mock logind calls since the program started"
-    desktop_calls_since_mark
-fi
-exit "$status"
+desktop_finish "$status"

@@ -168,10 +168,4 @@ input)
     ;;
 esac
 
-if [ "$status" -ne 0 ]; then
-    echo "== program output"
-    cat "$desktop_work/program.log"
-    echo "== mock logind calls since the program started"
-    desktop_calls_since_mark
-fi
-exit "$status"
+desktop_finish "$status"

@@ -76,10 +76,4 @@ input)
 *) fail "unknown mode $mode" ;;
 esac
 grep -i "idle" "$desktop_work/program.log" | head -5
-if [ "$status" -ne 0 ]; then
-    echo "== program output"
-    cat "$desktop_work/program.log"
-    echo "== mock logind calls"
-    desktop_calls_since_mark
-fi
-exit "$status"
+desktop_finish "$status"

@@ -346,6 +346,18 @@ desktop_calls_since_mark() {
     tail -n +$((${desktop_calls_mark:-0} + 1)) "$desktop_calls" 2>/dev/null
 }
 
+# The end of a test that kept its verdict in <status>: on a failure, what the program printed and
+# what logind was asked since the mark, which explain it.
+desktop_finish() {  # <status>
+    if [ "$1" -ne 0 ]; then
+        echo "== program output"
+        cat "$desktop_work/program.log"
+        echo "== mock logind calls since the mark"
+        desktop_calls_since_mark
+    fi
+    exit "$1"
+}
+
 desktop_called() {  # <method>: true once the program has called it
     desktop_calls_since_mark | grep -Eq "^[0-9.]+ $1( |$)"
 }
