@@ -24,6 +24,10 @@ public:
     virtual TrayHostState Current() const = 0;
     // changed runs on the GUI thread whenever Current() has changed.
     virtual void OnChanged(std::function<void()> changed) = 0;
+    // Whether a window manager runs now: without one nothing can minimise a window, and one that
+    // comes later (a shell started after the program at login) takes it in as shown. Asked once
+    // when the window is sent away; true where it cannot be told (Wayland).
+    virtual bool WindowManagerRunning() const = 0;
 };
 
 }  // namespace vesperon

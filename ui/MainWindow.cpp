@@ -564,11 +564,17 @@ void MainWindow::hideEvent(QHideEvent* event) {
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-    // Restored from the task bar by the user: no longer away.
+    // Restored from the task bar by the user: no longer away. Sent away while no window manager ran,
+    // the window could not be minimised, and the one that comes (a shell started after the program at
+    // login) takes it in as shown: that is no one's wish to have it open.
     if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized) &&
         (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)) {
-        qCDebug(lcTray) << "restored from minimised by the window system: no longer away";
-        sentAway_ = false;
+        if (sentAway_ && awayWithoutWindowManager_) {
+            qCDebug(lcTray) << "a window manager came and took the window in as shown: still away";
+        } else {
+            qCDebug(lcTray) << "restored from minimised by the window system: no longer away";
+            sentAway_ = false;
+        }
     }
     QWidget::changeEvent(event);
 }

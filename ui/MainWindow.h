@@ -250,6 +250,7 @@ private:
     bool trayPresent_ = false;
     bool keptAbove_ = false;
     bool sentAway_ = false;  // minimised by the program, until brought back (the window system may not tell)
+    bool awayWithoutWindowManager_ = false;  // sent away while no window manager could minimise it
     TrayKind trayKind_ = TrayKind::None;
     QTimer statusNotifierGrace_{this};  // an XEmbed tray waits a moment for a StatusNotifier watcher and host
     bool xembedTrayAtStart_ = false;

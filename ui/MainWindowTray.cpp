@@ -213,6 +213,7 @@ void MainWindow::SendToTray() {
         setWindowState(windowState() | Qt::WindowMinimized);
     }
     sentAway_ = true;  // last: showing it minimised passes through the normal state
+    awayWithoutWindowManager_ = !trayPresent_ && !ctx_.trayHosts.WindowManagerRunning();
 }
 
 void MainWindow::OnTrayClick() {

@@ -154,6 +154,35 @@ private:
     int asked_ = 0;
 };
 
+// The window a property of type WINDOW on `window` names, or none.
+xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+    const auto reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t named = XCB_WINDOW_NONE;
+    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) == 4) {
+        named = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    }
+    std::free(reply);
+    return named;
+}
+
+// An EWMH window manager names its check window on the root window and on the check window itself;
+// a name left behind by one that has ended is on the root window only.
+bool X11WindowManagerRunning() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return true;  // not X11: the compositor is the window manager
+    const xcb_window_t root = DisplayRoot(connection);
+    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    const auto atomReply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck), nullptr);
+    const xcb_atom_t check = atomReply ? atomReply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(atomReply);
+    if (root == XCB_WINDOW_NONE || check == XCB_ATOM_NONE) return false;
+    const xcb_window_t named = WindowProperty(connection, root, check);
+    return named != XCB_WINDOW_NONE && WindowProperty(connection, named, check) == named;
+}
+
 // The XEmbed side: the owner of _NET_SYSTEM_TRAY_Sn. A tray that takes the selection tells every
 // client through a MANAGER message on the root window; its going is the end of its window.
 class XEmbedTrayWatch final : public QAbstractNativeEventFilter {
@@ -251,6 +280,8 @@ TrayHostWatch::TrayHostWatch() {
 TrayHostWatch::~TrayHostWatch() = default;
 
 TrayHostState TrayHostWatch::Current() const { return state_; }
+
+bool TrayHostWatch::WindowManagerRunning() const { return X11WindowManagerRunning(); }
 
 void TrayHostWatch::OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 

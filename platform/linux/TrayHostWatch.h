@@ -22,6 +22,7 @@ public:
 
     TrayHostState Current() const override;
     void OnChanged(std::function<void()> changed) override;
+    bool WindowManagerRunning() const override;
 
 private:
     void Update(const TrayHostState& next);

@@ -135,8 +135,11 @@ class FakeTrayHosts final : public TrayHosts {
 public:
     TrayHostState state{true, false, false, true};  // an XEmbed tray, no StatusNotifier watcher
 
+    bool windowManager = true;
+
     TrayHostState Current() const override { return state; }
     void OnChanged(std::function<void()> changed) override { changed_ = std::move(changed); }
+    bool WindowManagerRunning() const override { return windowManager; }
     void Set(TrayHostState next) {
         state = next;
         if (changed_) changed_();

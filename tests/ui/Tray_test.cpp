@@ -371,6 +371,32 @@ private slots:
         QVERIFY(main->TrayPresent());
     }
 
+    // Sent away with no tray: restored from the task bar by the user it stays open when a tray comes.
+    // With no window manager either (a shell started after the program at login), nothing could
+    // minimise it, and the shell that comes takes it in as shown: it still goes into the tray.
+    void aRestoreByTheWindowSystemKeepsTheWindowOpenOnlyWhereItCouldBeMinimised_data() {
+        QTest::addColumn<bool>("windowManager");
+        QTest::addColumn<bool>("openWhenTheTrayComes");
+        QTest::newRow("restored from the task bar") << true << true;
+        QTest::newRow("taken in by a window manager that came") << false << false;
+    }
+    void aRestoreByTheWindowSystemKeepsTheWindowOpenOnlyWhereItCouldBeMinimised() {
+        QFETCH(bool, windowManager);
+        QFETCH(bool, openWhenTheTrayComes);
+        app = std::make_unique<TestApp>();
+        app->trayHosts.state = {true, false, false, false};  // no tray
+        app->trayHosts.windowManager = windowManager;
+        app->Create();
+        main = app->main.get();
+        main->SendToTray();  // the end of the splash
+        QVERIFY(main->windowState() & Qt::WindowMinimized);
+        main->setWindowState(main->windowState() & ~Qt::WindowMinimized);  // the window system's restore
+        QVERIFY(main->isVisible());
+        app->trayHosts.Set({true, true, true, false});  // a panel with a StatusNotifier host comes
+        QVERIFY(main->TrayPresent());
+        QCOMPARE(main->isVisible(), openWhenTheTrayComes);
+    }
+
     void theTipShowsTheRemainingTimeDuringACountdown() {
         app->ctx->task.action = 2;
         const vesperon::DateTime due{app->clock.now.ms + 95'000};
