@@ -12,8 +12,6 @@ foreach(host xfce lxqt sway plasma gnome gnome-stock gnome-wayland plasma-waylan
 endforeach()
 # Plasma and GNOME draw in software: one of them at a time keeps a two-core machine fast enough
 # for the request's timing (within a second of the moment) in every test running beside them.
-# Their chain is the longest run of tests that may not overlap: it starts first (COST) and each
-# one follows the one before at once.
 foreach(host plasma gnome gnome-stock gnome-wayland plasma-wayland)
-  set_tests_properties(system.realtrays.${host} PROPERTIES RESOURCE_LOCK software-rendered-shell COST 500)
+  set_tests_properties(system.realtrays.${host} PROPERTIES RESOURCE_LOCK software-rendered-shell)
 endforeach()
