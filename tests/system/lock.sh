@@ -100,7 +100,9 @@ start_saver 'import time; time.sleep(30)'
 before=$(refusals)
 "$program" --lock --in 2s >/dev/null 2>&1 || fail "vesperon --lock --in 2s was refused"
 desktop_wait 10 eval '[ "$(saver_locks)" -ge 1 ]' || fail "the silent locker was not asked"
-asked=$(desktop_now)
+# When the locker took the call, from its own log: this test's look at the log may come late.
+asked=$(awk '$2 == "Lock" { print $1; exit }' "$saver_log")
+[ -n "$asked" ] || fail "the locker's log has no time for the call: $(cat "$saver_log")"
 start=$(desktop_now)
 "$program" --status >/dev/null 2>&1
 answered=$(seconds_between "$start" "$(desktop_now)")
@@ -110,7 +112,7 @@ if desktop_wait 20 eval '[ "$(refusals)" -gt "$before" ]'; then
     refused=$(desktop_now)
     waited=$(seconds_between "$asked" "$refused")
     echo "ok: refused $waited s after the silent locker was asked"
-    # Its call's time limit is 3 s; the ask itself was seen up to 0.1 s late.
+    # Its call's time limit is 3 s; the locker may have logged the call a little after it was sent.
     awk -v w="$waited" 'BEGIN { exit !(w >= 2.5 && w <= 6) }' || fail "refused $waited s after the ask, not after 3 s"
 else
     fail "no refusal after the silent locker"
