@@ -262,7 +262,7 @@ void MainWindow::ConnectControls() {
     connect(c.minimiseButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
     connect(c.minimiseButton, &FlatButton::clicked, this, &MainWindow::SendToTray);
 
-    auto* drag = new DragStrip(this, 24, 320);
+    auto* drag = new DragStrip(this, 24, c.minimiseButton);
     drag->Watch({c.titleBar, c.titleIcon, c.titleLabel});
     new KeyPreview(this, [this](QKeyEvent* event) { return OnKey(event); });
 

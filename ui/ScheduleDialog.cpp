@@ -48,8 +48,6 @@ constexpr int kAddedActionRows = 3 * kActionRowStep;
 constexpr int kIdleRowTop = 128;
 constexpr int kIdleRows = 64;
 constexpr int kHeight = 297 + kAddedActionRows + kIdleRows;
-constexpr int kTitleHeight = 21;
-constexpr int kExitLeft = kWidth - (kClassicWidth - 278);  // as far from the right edge as ever
 constexpr QPoint kDesignPosition{370, 196};
 constexpr int kBelowMain = 80;
 // The clock line ends this far inside the right edge of the frame round it, however wide that grew.
@@ -129,13 +127,10 @@ ScheduleDialog::ScheduleDialog(AppContext& ctx, QWidget* parent) : FramelessDial
 void ScheduleDialog::CreateControls() {
     const QFont sans = LookFont(Face::SansSerif, 8);
 
-    ui_.titleBar = MakeTitleBar(this, {0, 0, 368, 23});
-    ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
-    ui_.titleLabel =
-        MakeCaption(this, "Label2", {8, 4}, QTrC("window title", "Schedule"), LookFont(Face::SansSerif, 8, true));
-    ui_.closeButton = MakeExitButton(this, {kExitLeft, 4, 17, 15});
+    static_cast<TitleStrip&>(ui_) =
+        MakeTitleStrip({QTrC("window title", "Schedule"), {8, 4}, 4, 21}, [this] { ctx_.cues.Play(Cue::Click); });
 
-    ui_.body = MakeControl<Panel>(this, "Panel1", {0, kTitleHeight, kWidth, kHeight - kTitleHeight});
+    ui_.body = MakeControl<Panel>(this, "Panel1", {0, kTitleStripHeight, kWidth, kHeight - kTitleStripHeight});
     ui_.body->setMouseTracking(true);
     auto* panelBevel = new Bevel(ui_.body, Bevel::Kind::Box);
     panelBevel->setGeometry(ui_.body->rect());
@@ -224,9 +219,6 @@ void ScheduleDialog::CreateControls() {
     ui_.okLink->raise();
     ui_.cancelLink->raise();
     panelBevel->raise();
-    ui_.titleBevel->raise();
-    ui_.titleLabel->raise();
-    ui_.closeButton->raise();
 
     SetUpScreenReading();
     SetUpKeyboard();
@@ -242,14 +234,10 @@ void ScheduleDialog::CreateControls() {
             if (on) ActionChosen(action);
         });
     }
-    connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(ui_.closeButton, &FlatButton::clicked, this, &ScheduleDialog::CloseWindow);
     ui_.clockTimer = new QTimer(this);
     ui_.clockTimer->setObjectName(QStringLiteral("Timer1"));
     connect(this, &FramelessDialog::hidden, ui_.clockTimer, &QTimer::stop);
 
-    auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
-    drag->Watch({ui_.titleBar, ui_.titleLabel});
     new KeyPreview(this, [this](QKeyEvent* event) { return TakeKey(event); });
 
     ui_.clockTimer->setInterval(1000);
@@ -335,10 +323,9 @@ void ScheduleDialog::SetUpScreenReading() {
     for (const auto& [input, name] : names) input->setAccessibleName(QTr(name));
     ui_.okLink->SetControl(QAccessible::PushButton);
     ui_.cancelLink->SetControl(QAccessible::PushButton);
-    ui_.closeButton->setFocusPolicy(Qt::TabFocus);
     for (QWidget* piece :
-         std::initializer_list<QWidget*>{ui_.titleLabel, ui_.whenCaption, ui_.actionCaption, ui_.programCaption,
-                                         ui_.idleCaption, ui_.timeColon, ui_.okPlate, ui_.cancelPlate}) {
+         std::initializer_list<QWidget*>{ui_.whenCaption, ui_.actionCaption, ui_.programCaption, ui_.idleCaption,
+                                         ui_.timeColon, ui_.okPlate, ui_.cancelPlate}) {
         SetDecorative(piece);
     }
 }
@@ -351,7 +338,6 @@ void ScheduleDialog::SetDefaults() {
     ui_.body->setAutoFillBackground(true);
     ui_.okPlate->SetPicture(pictures::ButtonPlate(), true);
     ui_.cancelPlate->SetPicture(pictures::ButtonPlate(), true);
-    ui_.titleBar->resize(ui_.titleBevel->width(), ui_.titleBar->height());
     ui_.atClockTimeRadio->setChecked(true);
     ui_.shutdownRadio->setChecked(true);
     ui_.powerOffBox->setChecked(true);
@@ -547,8 +533,6 @@ void ScheduleDialog::Dismiss() {
     ctx_.cues.Play(Cue::Click);
     done(kModalCancel);
 }
-
-void ScheduleDialog::CloseWindow() { done(kModalCancel); }
 
 bool ScheduleDialog::TakeKey(QKeyEvent* event) {
     if (StepWhen(event->key())) return true;
