@@ -138,6 +138,9 @@ private:
     void AcceptProgram(const ScheduleInputs& inputs);
     void AcceptIdle(const ScheduleInputs& inputs);
 
+    // Where the dialog was drawn; only its top follows the main window.
+    static constexpr QPoint kDesignPosition{370, 196};
+
     AppContext& ctx_;
     Controls ui_;
     LinkGroup* links_ = nullptr;
