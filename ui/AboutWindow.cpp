@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kWidth = 297;
 constexpr int kHeight = 263;
-constexpr int kTitleHeight = 21;
-constexpr int kExitLeft = 276;
 
 Shape* MakeHatch(QWidget* parent, const char* name, QRect geometry) {
     auto* shape = MakeControl<Shape>(parent, name, geometry);
@@ -61,11 +59,8 @@ void AboutWindow::CreateControls() {
     // The border first, so everything else lies over it.
     ui_.border = MakeFrame(this, "shapeBorder", rect());
 
-    ui_.titleBar = MakeTitleBar(this, {0, 0, 313, kTitleHeight});
-    ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
-    ui_.titleLabel = MakeLabel<QLabel>(this, "Label2", {8, 4}, QTrC("window title", "About"),
-                                       LookFont(Face::SansSerif, 8, true), colour::kWhite);
-    ui_.closeButton = MakeExitButton(this, {kExitLeft, 4, 17, 15});
+    static_cast<TitleStrip&>(ui_) = MakeTitleStrip({QTrC("window title", "About"), {8, 4}, 4, 21, kModalOk},
+                                                   [this] { ctx_.cues.Play(Cue::Click); });
 
     ui_.upperRule = MakeFrame(this, "Shape1", {-47, 95, 361, 1});
     ui_.lowerRule = MakeFrame(this, "Shape4", {-47, 212, 361, 1});
@@ -118,17 +113,12 @@ void AboutWindow::CreateControls() {
     ui_.emailLink->SetControl(QAccessible::Link);
     ui_.readMeLink->SetControl(QAccessible::PushButton);
     ui_.okLink->SetControl(QAccessible::PushButton);
-    for (QWidget* piece : std::initializer_list<QWidget*>{ui_.titleLabel, ui_.icon, ui_.readMePlate, ui_.okPlate}) {
-        SetDecorative(piece);
-    }
-    ui_.closeButton->setFocusPolicy(Qt::TabFocus);
+    for (QWidget* piece : std::initializer_list<QWidget*>{ui_.icon, ui_.readMePlate, ui_.okPlate}) SetDecorative(piece);
     setTabOrder(ui_.emailLink, ui_.readMeLink);
     setTabOrder(ui_.readMeLink, ui_.okLink);
     setTabOrder(ui_.okLink, ui_.closeButton);
 
     // Signals to handlers.
-    connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(ui_.closeButton, &FlatButton::clicked, this, &AboutWindow::CloseWindow);
     for (ClickLabel* control : {ui_.okPlate, ui_.okLink}) {
         connect(control, &ClickLabel::clicked, this, &AboutWindow::Dismiss);
         connect(control, &ClickLabel::hovered, this, &AboutWindow::HighlightOk);
@@ -141,8 +131,6 @@ void AboutWindow::CreateControls() {
     connect(ui_.emailLink, &ClickLabel::hovered, this, &AboutWindow::HighlightEmail);
     connect(ui_.border, &Shape::hovered, this, &AboutWindow::RestLinks);
 
-    auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
-    drag->Watch({ui_.titleBar, ui_.titleLabel});
     new KeyPreview(this, [this](QKeyEvent* event) { return TakeKey(event); });
 }
 
@@ -175,8 +163,6 @@ void AboutWindow::Dismiss() {
     ctx_.cues.Play(Cue::Click);
     done(kModalOk);
 }
-
-void AboutWindow::CloseWindow() { done(kModalOk); }
 
 void AboutWindow::OpenReadMe() {
     ctx_.cues.Play(Cue::Click);

@@ -23,12 +23,8 @@ QUrl FeedbackMailUrl(const QString& shownAddress, const QString& copyAddress);
 class AboutWindow final : public FramelessDialog {
     Q_OBJECT
 public:
-    // Each control's object name is given beside it.
-    struct Controls {
-        Shape* titleBar = nullptr;          // shapeTitleBar
-        Bevel* titleBevel = nullptr;        // bevelTitleBar
-        QLabel* titleLabel = nullptr;       // Label2
-        FlatButton* closeButton = nullptr;  // sbtnExit
+    // Each control's object name is given beside it; the title strip's parts are FramelessDialog's.
+    struct Controls : TitleStrip {
         Shape* border = nullptr;            // shapeBorder
         Shape* upperRule = nullptr;         // Shape1
         Shape* lowerRule = nullptr;         // Shape4
@@ -55,8 +51,7 @@ public:
 
     Controls& ForTest() { return ui_; }
 
-    void Dismiss();      // ok, Esc or Enter
-    void CloseWindow();  // the title strip's close button
+    void Dismiss();  // ok, Esc or Enter
     void OpenReadMe();
     void WriteFeedback();  // opens the mail program on the feedback address
 

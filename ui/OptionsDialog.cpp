@@ -26,7 +26,7 @@ constexpr int kDesignTop = 156;
 }  // namespace
 
 QWidget* MakeDialogPanel(QWidget* dialog, int width, int height) {
-    auto* panel = MakeControl<Panel>(dialog, "Panel1", {0, 21, width, height - 21});
+    auto* panel = MakeControl<Panel>(dialog, "Panel1", {0, kTitleStripHeight, width, height - kTitleStripHeight});
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -53,10 +53,8 @@ OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent) : FramelessDialog
     setAccessibleName(QTr("Options"));
     move(kDesignLeft, kDesignTop);
 
-    ui_.titleBar = MakeTitleBar(this, {0, 0, 343, 23});
-    ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
-    ui_.titleLabel = MakeLabel(this, "Label2", {8, 4}, QTr("Options"), LookFont(Face::SansSerif, 8, true));
-    ui_.closeButton = MakeExitButton(this, {257, 3, 17, 15});
+    static_cast<TitleStrip&>(ui_) =
+        MakeTitleStrip({QTr("Options"), {8, 4}, 3, 22}, [this] { ctx_.cues.Play(Cue::Click); });
 
     ui_.body = MakeDialogPanel(this, kWidth, kHeight);
     ui_.bodyBorder = MakeFrame(ui_.body, "shpBorder", {206, 104, 51, 25});
@@ -85,11 +83,9 @@ OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent) : FramelessDialog
     for (QLabel* label : {ui_.shortcutsLink, ui_.okLink, ui_.cancelLink}) label->raise();
     for (ClickLabel* button : {ui_.shortcutsLink, ui_.okLink, ui_.cancelLink})
         button->SetControl(QAccessible::PushButton);
-    for (QWidget* piece :
-         std::initializer_list<QWidget*>{ui_.titleLabel, ui_.shortcutsPlate, ui_.okPlate, ui_.cancelPlate}) {
+    for (QWidget* piece : std::initializer_list<QWidget*>{ui_.shortcutsPlate, ui_.okPlate, ui_.cancelPlate}) {
         SetDecorative(piece);
     }
-    ui_.closeButton->setFocusPolicy(Qt::TabFocus);
     // The settings, then the buttons in the order they stand; the title strip's close button last.
     setTabOrder(ui_.autoLoadBox, ui_.shortcutsLink);
     setTabOrder(ui_.shortcutsLink, ui_.okLink);
@@ -101,11 +97,7 @@ OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent) : FramelessDialog
     links->Add(ui_.cancelPlate, ui_.cancelLink, [this] { Dismiss(); });
     links->Add(ui_.shortcutsPlate, ui_.shortcutsLink, [this] { OpenShortcuts(); });
     links->RestOn({ui_.body, ui_.settingsFrame, ui_.bodyBorder});
-    connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(ui_.closeButton, &FlatButton::clicked, this, &OptionsDialog::CloseWindow);
 
-    auto* drag = new DragStrip(this, 21, 257);
-    drag->Watch({ui_.titleBar, ui_.titleLabel});
     new KeyPreview(this, [this](QKeyEvent* event) { return TakeKey(event); });
     SetDefaults();
 }
@@ -113,7 +105,6 @@ OptionsDialog::OptionsDialog(AppContext& ctx, QWidget* parent) : FramelessDialog
 void OptionsDialog::SetDefaults() {
     for (ClickLabel* image : {ui_.okPlate, ui_.cancelPlate, ui_.shortcutsPlate})
         image->SetPicture(pictures::ButtonPlate(), true);
-    ui_.titleBar->resize(ui_.titleBevel->width(), ui_.titleBar->height());
 }
 
 void OptionsDialog::PrepareToAppear() {
@@ -146,8 +137,6 @@ void OptionsDialog::Dismiss() {
     ctx_.cues.Play(Cue::Click);
     done(kModalCancel);
 }
-
-void OptionsDialog::CloseWindow() { done(kModalCancel); }
 
 void OptionsDialog::OpenShortcuts() {
     ctx_.cues.Play(Cue::Open);

@@ -15,12 +15,8 @@ namespace vesperon::ui {
 class OptionsDialog final : public FramelessDialog {
     Q_OBJECT
 public:
-    // Each control's object name is given beside it.
-    struct Controls {
-        Shape* titleBar = nullptr;             // shapeTitleBar
-        Bevel* titleBevel = nullptr;           // bevelTitleBar
-        QLabel* titleLabel = nullptr;          // Label2
-        FlatButton* closeButton = nullptr;     // sbtnExit
+    // Each control's object name is given beside it; the title strip's parts are FramelessDialog's.
+    struct Controls : TitleStrip {
         QWidget* body = nullptr;               // Panel1
         Shape* settingsFrame = nullptr;        // Shape1
         Shape* settingsTab = nullptr;          // Shape2
@@ -45,7 +41,6 @@ public:
 
     void Accept();
     void Dismiss();
-    void CloseWindow();
     void OpenShortcuts();
 
 protected:

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kWidth = 413;
 constexpr int kHeight = 254;
-constexpr int kTitleHeight = 21;
-constexpr int kExitLeft = 393;
 constexpr int kDesignLeft = 307;
 constexpr int kBelowAbout = 30;
 // Far more than the release notes will ever be; a larger file is not ours.
@@ -59,16 +57,8 @@ ReadMeWindow::ReadMeWindow(AppContext& ctx, QWidget* parent) : FramelessDialog(p
 void ReadMeWindow::CreateControls() {
     ui_.border = MakeFrame(this, "shapeBorder", rect());
 
-    ui_.titleBar = MakeTitleBar(this, {0, 0, 457, kTitleHeight});
-    ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, kTitleHeight});
-    ui_.titleLabel = new QLabel(QTr("License Agreement"), this);
-    ui_.titleLabel->setObjectName(QStringLiteral("Label2"));
-    ui_.titleLabel->setFont(LookFont(Face::SansSerif, 8, true));
-    ui_.titleLabel->setAttribute(Qt::WA_TranslucentBackground);
-    SetTextColour(ui_.titleLabel, ColorFromBGR(colour::kWhite));
-    ui_.titleLabel->move(8, 4);
-    ui_.titleLabel->adjustSize();
-    ui_.closeButton = MakeExitButton(this, {kExitLeft, 3, 17, 15});
+    static_cast<TitleStrip&>(ui_) =
+        MakeTitleStrip({QTr("License Agreement"), {8, 4}, 3, 20}, [this] { ctx_.cues.Play(Cue::Click); });
 
     ui_.textBox = new QPlainTextEdit(this);
     ui_.textBox->setObjectName(QStringLiteral("Memo1"));
@@ -89,14 +79,7 @@ void ReadMeWindow::CreateControls() {
     // Tab leaves the text for the close button: in read-only text it would type nothing.
     ui_.textBox->setTabChangesFocus(true);
     ui_.textBox->setAccessibleName(QTr("Release notes"));
-    ui_.closeButton->setFocusPolicy(Qt::TabFocus);
     setTabOrder(ui_.textBox, ui_.closeButton);
-    SetDecorative(ui_.titleLabel);
-
-    connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(ui_.closeButton, &FlatButton::clicked, this, &ReadMeWindow::CloseWindow);
-    auto* drag = new DragStrip(this, kTitleHeight, kExitLeft);
-    drag->Watch({ui_.titleBar, ui_.titleLabel});
     new KeyPreview(this, [this](QKeyEvent* event) { return TakeKey(event); });
 }
 
@@ -112,7 +95,5 @@ bool ReadMeWindow::TakeKey(QKeyEvent* event) {
     CloseWindow();
     return true;
 }
-
-void ReadMeWindow::CloseWindow() { done(kModalCancel); }
 
 }  // namespace vesperon::ui

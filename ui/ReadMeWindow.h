@@ -21,12 +21,8 @@ QString LoadReadMe(const std::string& fileName);
 class ReadMeWindow final : public FramelessDialog {
     Q_OBJECT
 public:
-    // Each control's object name is given beside it.
-    struct Controls {
-        Shape* titleBar = nullptr;          // shapeTitleBar
-        Bevel* titleBevel = nullptr;        // bevelTitleBar
-        QLabel* titleLabel = nullptr;       // Label2
-        FlatButton* closeButton = nullptr;  // sbtnExit
+    // Each control's object name is given beside it; the title strip's parts are FramelessDialog's.
+    struct Controls : TitleStrip {
         Shape* border = nullptr;            // shapeBorder
         QPlainTextEdit* textBox = nullptr;  // Memo1
     };
@@ -34,7 +30,6 @@ public:
     ReadMeWindow(AppContext& ctx, QWidget* parent);
 
     Controls& ForTest() { return ui_; }
-    void CloseWindow();
 
 protected:
     void PrepareToAppear() override;

@@ -53,12 +53,8 @@ class ProgramPicker;
 class ScheduleDialog final : public FramelessDialog {
     Q_OBJECT
 public:
-    // Each control's object name is given beside it.
-    struct Controls {
-        Shape* titleBar = nullptr;                  // shapeTitleBar
-        Bevel* titleBevel = nullptr;                // bevelTitleBar
-        QLabel* titleLabel = nullptr;               // Label2
-        FlatButton* closeButton = nullptr;          // sbtnExit
+    // Each control's object name is given beside it; the title strip's parts are FramelessDialog's.
+    struct Controls : TitleStrip {
         QWidget* body = nullptr;                    // Panel1
         Shape* whenFrame = nullptr;                 // Shape1
         Shape* whenTab = nullptr;                   // Shape2
@@ -111,9 +107,8 @@ public:
     const ScheduleChoice& Chosen() const { return chosen_; }
     Controls& ForTest() { return ui_; }
 
-    void Accept();       // ok: refuses the inputs with a message, or stores the task and closes
-    void Dismiss();      // cancel: closes with the click cue
-    void CloseWindow();  // the title strip's close button
+    void Accept();   // ok: refuses the inputs with a message, or stores the task and closes
+    void Dismiss();  // cancel: closes with the click cue
     void ShowClock();
 
 protected:
@@ -142,6 +137,9 @@ private:
     void Refuse(const Refusal& refusal);
     void AcceptProgram(const ScheduleInputs& inputs);
     void AcceptIdle(const ScheduleInputs& inputs);
+
+    // Where the dialog was drawn; only its top follows the main window.
+    static constexpr QPoint kDesignPosition{370, 196};
 
     AppContext& ctx_;
     Controls ui_;

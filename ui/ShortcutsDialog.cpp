@@ -44,10 +44,8 @@ ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
     setAccessibleName(QTr("Shortcuts"));
     move(448, 202);
 
-    ui_.titleBar = MakeTitleBar(this, {-51, 0, 290, 24});
-    ui_.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", {0, 0, kWidth, 21});
-    ui_.titleLabel = MakeLabel(this, "Label2", {7, 5}, QTr("Create shortcuts"), LookFont(Face::SansSerif, 8, true));
-    ui_.closeButton = MakeExitButton(this, {218, 3, 17, 15});
+    static_cast<TitleStrip&>(ui_) =
+        MakeTitleStrip({QTr("Create shortcuts"), {7, 5}, 3, 21}, [this] { ctx_.cues.Play(Cue::Click); });
 
     ui_.body = MakeDialogPanel(this, kWidth, kHeight);
     ui_.bodyBorder = MakeFrame(ui_.body, "shpBorder", {6, 128, 51, 25});
@@ -81,10 +79,7 @@ ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
     ui_.cancelLink->raise();
     ui_.createLink->SetControl(QAccessible::PushButton);
     ui_.cancelLink->SetControl(QAccessible::PushButton);
-    for (QWidget* piece : std::initializer_list<QWidget*>{ui_.titleLabel, ui_.createPlate, ui_.cancelPlate}) {
-        SetDecorative(piece);
-    }
-    ui_.closeButton->setFocusPolicy(Qt::TabFocus);
+    for (QWidget* piece : std::initializer_list<QWidget*>{ui_.createPlate, ui_.cancelPlate}) SetDecorative(piece);
     setTabOrder(ui_.documentsBox, ui_.createLink);
     setTabOrder(ui_.createLink, ui_.cancelLink);
     setTabOrder(ui_.cancelLink, ui_.closeButton);
@@ -98,11 +93,6 @@ ShortcutsDialog::ShortcutsDialog(AppContext& ctx, QWidget* parent)
     connect(ui_.createLink, &ClickLabel::clicked, this, &ShortcutsDialog::CreateLaunchers);
     connect(ui_.cancelLink, &ClickLabel::pressed, this, [this] { ctx_.cues.Play(Cue::Click); });
     connect(ui_.cancelLink, &ClickLabel::clicked, this, &ShortcutsDialog::Dismiss);
-    connect(ui_.closeButton, &FlatButton::mouseDown, this, [this] { ctx_.cues.Play(Cue::Click); });
-    connect(ui_.closeButton, &FlatButton::clicked, this, &ShortcutsDialog::CloseWindow);
-
-    auto* drag = new DragStrip(this, 21, 218);
-    drag->Watch({ui_.titleBar, ui_.titleLabel});
     SetDefaults();
 }
 
@@ -157,7 +147,5 @@ void ShortcutsDialog::CreateLaunchers() {
 }
 
 void ShortcutsDialog::Dismiss() { CloseWindow(); }
-
-void ShortcutsDialog::CloseWindow() { done(kModalCancel); }
 
 }  // namespace vesperon::ui

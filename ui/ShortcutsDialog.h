@@ -18,12 +18,8 @@ namespace vesperon::ui {
 class ShortcutsDialog final : public FramelessDialog {
     Q_OBJECT
 public:
-    // Each control's object name is given beside it.
-    struct Controls {
-        Shape* titleBar = nullptr;           // shapeTitleBar
-        Bevel* titleBevel = nullptr;         // bevelTitleBar
-        QLabel* titleLabel = nullptr;        // Label2
-        FlatButton* closeButton = nullptr;   // sbtnExit
+    // Each control's object name is given beside it; the title strip's parts are FramelessDialog's.
+    struct Controls : TitleStrip {
         QWidget* body = nullptr;             // Panel1
         Shape* locationsFrame = nullptr;     // Shape1
         Shape* locationsTab = nullptr;       // Shape2
@@ -55,7 +51,6 @@ public:
 
     void CreateLaunchers();  // "create": makes the ticked ones, or says which could not be made
     void Dismiss();
-    void CloseWindow();
 
 protected:
     void PrepareToAppear() override;

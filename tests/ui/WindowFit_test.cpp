@@ -21,6 +21,7 @@
 #include "ui/TestContext.h"
 #include "ui/WindowDriver.h"
 #include "ui/widgets/ClickLabel.h"
+#include "ui/widgets/Placement.h"
 
 using vesperon::testing::TestApp;
 namespace ui = vesperon::ui;
@@ -190,6 +191,43 @@ void Check(QWidget* window, const QString& language, const vesperon::LocaleInfo&
     }
 }
 
+// A window with a title strip: its bar (and its bevel, where it has one) spans the window however far
+// a fit widened it, its buttons stay inside, and a press drags the window up to the first of them.
+void CheckTitleStrip(QWidget* window, Findings& found) {
+    const auto* bar = window->findChild<QWidget*>(QStringLiteral("shapeTitleBar"), Qt::FindDirectChildrenOnly);
+    const auto* drag = window->findChild<ui::DragStrip*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar || !drag) {
+        found.problems << QStringLiteral("the window has no title strip to drag it by");
+        return;
+    }
+    const int right = window->width() - 1;
+    const QWidget* bevel = window->findChild<QWidget*>(QStringLiteral("bevelTitleBar"));
+    for (const QWidget* across : {bar, bevel}) {
+        if (across && (across->x() > 0 || across->geometry().right() < right)) {
+            found.problems << QStringLiteral("%1 spans x %2 to %3, not the window's 0 to %4")
+                                  .arg(testing::Describe(across))
+                                  .arg(across->x())
+                                  .arg(across->geometry().right())
+                                  .arg(right);
+        }
+    }
+    const QToolButton* first = nullptr;
+    for (const auto* button : window->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (button->y() >= bar->height()) continue;
+        if (button->geometry().right() > right) {
+            found.problems << QStringLiteral("%1 lies past the window's right edge").arg(testing::Describe(button));
+        }
+        if (!first || button->x() < first->x()) first = button;
+    }
+    if (!first) {
+        found.problems << QStringLiteral("the title strip has no button");
+    } else if (const QPoint at(first->x() - 1, 1); !drag->Hit(at) || drag->Hit({first->x(), 1})) {
+        found.problems << QStringLiteral("the title strip does not drag the window right up to %1 at x %2")
+                              .arg(testing::Describe(first))
+                              .arg(first->x());
+    }
+}
+
 // For a person to look at: with VESPERON_FIT_SHOTS naming a folder, each window as checked is saved
 // there as <language>-<window>.png.
 void SaveShot(QWidget* window) {
@@ -270,6 +308,7 @@ private slots:
             shown->show();
             QVERIFY(QTest::qWaitForWindowExposed(shown));
             inspect(shown);
+            if (window != Window::Splash) CheckTitleStrip(shown, found);
         };
         switch (window) {
         case Window::Main: show(app.main.get()); break;

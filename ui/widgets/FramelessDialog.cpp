@@ -10,6 +10,7 @@
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FocusRing.h"
 #include "ui/widgets/Placement.h"
+#include "ui/widgets/Shape.h"
 #include "ui/widgets/Style.h"
 
 namespace vesperon::ui {
@@ -60,6 +61,26 @@ FramelessDialog::FramelessDialog(QWidget* parent, int width, int height)
     setPalette(palette);
     setFont(LookFont(Face::SansSerif, 8));
 }
+
+TitleStrip FramelessDialog::MakeTitleStrip(const TitleStripSpec& spec, std::function<void()> pressed) {
+    const QRect across(0, 0, width(), kTitleStripHeight);
+    TitleStrip strip;
+    strip.titleBar = MakeTitleBar(this, across);
+    strip.titleBevel = MakeControl<Bevel>(this, "bevelTitleBar", across);
+    strip.titleLabel = MakeLabel<QLabel>(this, "Label2", spec.captionAt, spec.caption,
+                                         LookFont(Face::SansSerif, 8, true), colour::kWhite);
+    strip.closeButton = MakeExitButton(this, {width() - spec.closeFromRight, spec.closeTop, 17, 15});
+    SetDecorative(strip.titleLabel);
+    strip.closeButton->setFocusPolicy(Qt::TabFocus);
+    closeResult_ = spec.closeResult;
+    connect(strip.closeButton, &FlatButton::mouseDown, this, std::move(pressed));
+    connect(strip.closeButton, &FlatButton::clicked, this, &FramelessDialog::CloseWindow);
+    auto* drag = new DragStrip(this, kTitleStripHeight, strip.closeButton);
+    drag->Watch({strip.titleBar, strip.titleLabel});
+    return strip;
+}
+
+void FramelessDialog::CloseWindow() { done(closeResult_); }
 
 void FramelessDialog::keyPressEvent(QKeyEvent* event) {
     // Esc and Enter close a dialog only where its own key handler says so.

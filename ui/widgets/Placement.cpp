@@ -14,8 +14,8 @@ bool UnderXwayland() {
     return QGuiApplication::platformName() == QLatin1String("xcb") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
-DragStrip::DragStrip(QWidget* window, int height, int rightLimit)
-    : QObject(window), window_(window), height_(height), rightLimit_(rightLimit) {
+DragStrip::DragStrip(QWidget* window, int height, const QWidget* firstButton)
+    : QObject(window), window_(window), height_(height), firstButton_(firstButton) {
     window->installEventFilter(this);
 }
 
@@ -23,7 +23,9 @@ void DragStrip::Watch(std::initializer_list<QWidget*> widgets) {
     for (QWidget* widget : widgets) widget->installEventFilter(this);
 }
 
-bool DragStrip::Hit(QPoint windowPos) const { return windowPos.y() < height_ && windowPos.x() < rightLimit_; }
+bool DragStrip::Hit(QPoint windowPos) const {
+    return windowPos.y() < height_ && windowPos.x() < firstButton_->mapTo(window_, QPoint(0, 0)).x();
+}
 
 bool DragStrip::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -9,12 +9,13 @@ class QWidget;
 
 namespace vesperon::ui {
 
-// Drags the window when the user presses on its title strip: a press above `height` and left of
-// `rightLimit` (window coordinates, both strict) moves the window through the window manager.
+// Drags the window when the user presses on its title strip: a press above `height` and left of the
+// first of the strip's buttons, `firstButton` (window coordinates, both strict), moves the window
+// through the window manager. The limit follows the button when a fit moves it on.
 class DragStrip : public QObject {
     Q_OBJECT
 public:
-    DragStrip(QWidget* window, int height, int rightLimit);
+    DragStrip(QWidget* window, int height, const QWidget* firstButton);
     // Presses on these widgets are tested too (they cover the strip).
     void Watch(std::initializer_list<QWidget*> widgets);
     bool Hit(QPoint windowPos) const;
@@ -25,7 +26,7 @@ protected:
 private:
     QWidget* window_;
     int height_;
-    int rightLimit_;
+    const QWidget* firstButton_;
     QPoint manualOffset_;
     bool manualDrag_ = false;
 };
