@@ -142,6 +142,7 @@ void SetUpLanguage(const char* argv0) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    vesperon::ShareOneHeap();
     vesperon::StartupMark("main");
     SetUpLanguage(argc > 0 ? argv[0] : nullptr);
     SetUpSessionBus();
