@@ -85,11 +85,8 @@ foreach(page ${VESPERON_HELP_PAGES})
   get_filename_component(folder ${page} DIRECTORY)
   get_filename_component(lang ${folder} NAME)
   set(built ${PROJECT_BINARY_DIR}/help/${lang}/Vesperon2.html)
-  add_custom_command(OUTPUT ${built}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page} ${built}
-    DEPENDS ${page}
-    COMMENT "Placing the ${lang} help page beside the program")
+  vesperon_help_page(${page} ${built} "the ${lang} help page")
   list(APPEND VESPERON_BUILT_HELP ${built})
-  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_DATADIR}/vesperon/help/${lang})
+  install(FILES ${built} DESTINATION ${CMAKE_INSTALL_DATADIR}/vesperon/help/${lang})
 endforeach()
 add_custom_target(help_pages ALL DEPENDS ${VESPERON_BUILT_HELP})

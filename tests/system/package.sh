@@ -87,10 +87,17 @@ for po in "$source"/po/*.po; do
         grep -q "^$key\[$code\]=" "$entry" || fail "the desktop entry has no $key[$code]"
     done
 done
+# Each help page as built (its source with the shared style put in): whole, standing alone.
+help_page_installed() {  # <built page> <installed page> <what>
+    cmp -s "$1" "$2" || { fail "$3 is not installed as built"; return; }
+    grep -q '^  body { background: #000;' "$2" || fail "$3 has no style"
+    ! grep -q '@HELP_STYLE@' "$2" || fail "$3 still has the style's placeholder"
+}
 for page in "$source"/assets/help/*/Vesperon2.html; do
     [[ -e $page ]] || continue
     code=$(basename "$(dirname "$page")")
-    cmp -s "$page" "$root/usr/share/vesperon/help/$code/Vesperon2.html" || fail "the $code help page is not installed"
+    help_page_installed "$build/help/$code/Vesperon2.html" "$root/usr/share/vesperon/help/$code/Vesperon2.html" \
+        "the $code help page"
 done
 [[ ! -e $root/usr/share/locale/en@pseudo ]] || fail "the pseudo-language is in the package"
 for icon in "$source"/assets/icons/hicolor/*/apps/vesperon.png; do
@@ -117,9 +124,7 @@ fi
 cmp -s "$source/data/completion/vesperon" "$root/usr/share/bash-completion/completions/vesperon" ||
     fail "bash completion not installed"
 
-if [[ -f $source/assets/help/Vesperon2.html ]]; then
-    cmp -s "$source/assets/help/Vesperon2.html" "$root/usr/share/vesperon/Vesperon2.html" || fail "help page not installed"
-fi
+help_page_installed "$build/Vesperon2.html" "$root/usr/share/vesperon/Vesperon2.html" "the help page"
 
 # Install and remove with dpkg in a scratch root: files come and go, the user's settings stay.
 admin=$work/sys/var/lib/dpkg
