@@ -142,6 +142,35 @@ bench_launch() {  # <program> <countdown>
     desktop_track "$bench_pid"
 }
 
+# Starts a program on the desktop's tray (bench_launch; the tray host's window is $panel) and waits
+# for its icon to be embedded: bench_start is the moment of exec, bench_seconds the time to the
+# icon ("n/a" past 30 s), with <decimals> decimals; polled as fast as xwininfo allows.
+bench_launch_to_tray() {  # <program> <decimals>
+    local class
+    class=$(bench_class "$1")
+    bench_start=$(desktop_now)
+    bench_launch "$1" none
+    bench_seconds=n/a
+    while :; do
+        if xwininfo -id "$panel" -tree 2>/dev/null | grep -qF "(\"$class\" "; then
+            bench_seconds=$(awk -v a="$bench_start" -v b="$(desktop_now)" -v d="$2" 'BEGIN { printf "%.*f", d, b - a }')
+            break
+        fi
+        awk -v a="$bench_start" -v b="$(desktop_now)" 'BEGIN { exit !(b - a > 30) }' && break
+        sleep 0.002
+    done
+}
+
+# Ends the program bench_launch_to_tray started, waits for its icon to leave the tray, and removes
+# its home.
+bench_end_on_tray() {  # <program>
+    local class
+    class=$(bench_class "$1")
+    bench_end "$bench_pid"
+    desktop_wait 10 bash -c "! xwininfo -id $panel -tree | grep -qF '(\"$class\" '"
+    rm -rf "$bench_home_root"
+}
+
 bench_end() {  # <pid>: ends the program and waits for it (bounded)
     kill "$1" 2>/dev/null
     desktop_wait 10 desktop_ended "$1" || kill -9 "$1" 2>/dev/null

@@ -14,30 +14,14 @@ panel=$(desktop_panel)
 results=$desktop_work/results
 : >"$results"
 
-embedded() { xwininfo -id "$panel" -tree 2>/dev/null | grep -qF "(\"$1\" "; }
-
 for ((run = 1; run <= runs; run++)); do
     for program in "${bench_programs[@]}"; do
         bench_home
         bench_configure "$program" none
-        class=$(bench_class "$program")
-        # Poll as fast as xwininfo allows (a few ms a call), bounded at 30 s.
-        start=$(desktop_now)
-        bench_launch "$program" none
-        seconds=n/a
-        while :; do
-            if embedded "$class"; then
-                seconds=$(awk -v a="$start" -v b="$(desktop_now)" 'BEGIN { printf "%.3f", b - a }')
-                break
-            fi
-            awk -v a="$start" -v b="$(desktop_now)" 'BEGIN { exit !(b - a > 30) }' && break
-            sleep 0.005
-        done
-        echo "$program $seconds" >>"$results"
-        bench_say "run $run $program: $seconds s"
-        bench_end "$bench_pid"
-        desktop_wait 10 bash -c "! xwininfo -id $panel -tree | grep -qF '(\"$class\" '"
-        rm -rf "$bench_home_root"
+        bench_launch_to_tray "$program" 3
+        echo "$program $bench_seconds" >>"$results"
+        bench_say "run $run $program: $bench_seconds s"
+        bench_end_on_tray "$program"
     done
 done
 

@@ -18,24 +18,12 @@ panel=$(desktop_panel)
 results=$desktop_work/results
 : >"$results"
 
-embedded() { xwininfo -id "$panel" -tree 2>/dev/null | grep -qF "(\"$1\" "; }
-
 for ((run = 1; run <= runs; run++)); do
     for program in "${bench_programs[@]}"; do
         bench_home
         bench_configure "$program" none
-        class=$(bench_class "$program")
-        start=$(desktop_now)
-        VESPERON_STARTUP_PROFILE=1 bench_launch "$program" none
-        seconds=n/a
-        while :; do
-            if embedded "$class"; then
-                seconds=$(awk -v a="$start" -v b="$(desktop_now)" 'BEGIN { printf "%.4f", b - a }')
-                break
-            fi
-            awk -v a="$start" -v b="$(desktop_now)" 'BEGIN { exit !(b - a > 30) }' && break
-            sleep 0.002
-        done
+        VESPERON_STARTUP_PROFILE=1 bench_launch_to_tray "$program" 4
+        start=$bench_start seconds=$bench_seconds
         bench_say "run $run $program: $seconds s"
         if [ "$program" = ours ]; then
             # One line per step: ours <step number> <ms since the mark before> <name>
@@ -49,9 +37,7 @@ for ((run = 1; run <= runs; run++)); do
                 awk -v t="$seconds" -v l="$last" 'BEGIN { printf "ours 99 %.2f tray host embeds the icon (after the last mark)\n", t * 1000 - l }' >>"$results"
         fi
         echo "embed $program $seconds" >>"$results"
-        bench_end "$bench_pid"
-        desktop_wait 10 bash -c "! xwininfo -id $panel -tree | grep -qF '(\"$class\" '"
-        rm -rf "$bench_home_root"
+        bench_end_on_tray "$program"
     done
 done
 
