@@ -17,8 +17,8 @@ bench_programs=(ours bare kshutdown qshutdown)
 bench_say() { echo "[$bench_name $(date +%H:%M:%S)] $*" >&2; }
 
 # Our program: a Release build of this checkout (VESPERON=path to use another one); the floor: a
-# bare Qt 6 tray program compiled here with the same Qt (BARE_TRAY_SOURCE=file.cpp for another
-# floor); the peers: Debian's packages.
+# bare Qt 6 tray program compiled here with the same Qt (BARE_TRAY_TEXT=1: the one that also
+# shows a line of text); the peers: Debian's packages.
 bench_prepare() {
     bench_tools=$(mktemp -d "${TMPDIR:-/tmp}/bench-tools.XXXXXX") || exit 1
     if [ -z "${VESPERON:-}" ]; then
@@ -31,7 +31,7 @@ bench_prepare() {
     [ -x "$VESPERON" ] || { echo "no program at $VESPERON" >&2; exit 1; }
     bench_say "compiling the bare Qt 6 tray program"
     # shellcheck disable=SC2046
-    g++ -O2 -fPIC -std=c++20 "${BARE_TRAY_SOURCE:-$bench_dir/bare_tray.cpp}" -o "$bench_tools/bare_tray" \
+    g++ -O2 -fPIC -std=c++20 ${BARE_TRAY_TEXT:+-DBARE_TRAY_TEXT} "$bench_dir/bare_tray.cpp" -o "$bench_tools/bare_tray" \
         $(pkg-config --cflags --libs Qt6Widgets) || exit 1
     local missing=()
     command -v kshutdown >/dev/null || missing+=(kshutdown)
