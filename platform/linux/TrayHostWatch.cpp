@@ -154,6 +154,25 @@ private:
     int asked_ = 0;
 };
 
+namespace {
+
+// The X connection Qt uses, or none when the program does not run on X11.
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// With onlyIfExists, an atom no client has made yet comes back as none rather than being made.
+xcb_atom_t InternAtom(xcb_connection_t* connection, const std::string& name, bool onlyIfExists) {
+    const auto reply = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, onlyIfExists ? 1 : 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
 // The window a property of type WINDOW on `window` names, or none.
 xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
     const auto reply = xcb_get_property_reply(
@@ -169,32 +188,28 @@ xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, x
 // An EWMH window manager names its check window on the root window and on the check window itself;
 // a name left behind by one that has ended is on the root window only.
 bool X11WindowManagerRunning() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection) return true;  // not X11: the compositor is the window manager
     const xcb_window_t root = DisplayRoot(connection);
-    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
-    const auto atomReply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck), nullptr);
-    const xcb_atom_t check = atomReply ? atomReply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(atomReply);
+    const xcb_atom_t check = InternAtom(connection, "_NET_SUPPORTING_WM_CHECK", true);
     if (root == XCB_WINDOW_NONE || check == XCB_ATOM_NONE) return false;
     const xcb_window_t named = WindowProperty(connection, root, check);
     return named != XCB_WINDOW_NONE && WindowProperty(connection, named, check) == named;
 }
+
+}  // namespace
 
 // The XEmbed side: the owner of _NET_SYSTEM_TRAY_Sn. A tray that takes the selection tells every
 // client through a MANAGER message on the root window; its going is the end of its window.
 class XEmbedTrayWatch final : public QAbstractNativeEventFilter {
 public:
     explicit XEmbedTrayWatch(std::function<void(bool)> report) : report_(std::move(report)) {
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        connection_ = x11 ? x11->connection() : nullptr;
+        connection_ = X11Connection();
         if (!connection_) return;
         root_ = DisplayRoot(connection_);
         if (root_ == XCB_WINDOW_NONE) return;
-        selection_ = Atom("_NET_SYSTEM_TRAY_S" + std::to_string(DisplayScreenNumber()));
-        manager_ = Atom("MANAGER");
+        selection_ = InternAtom(connection_, "_NET_SYSTEM_TRAY_S" + std::to_string(DisplayScreenNumber()), false);
+        manager_ = InternAtom(connection_, "MANAGER", false);
         // MANAGER goes to the root window with the structure mask; keep whatever Qt asked for there.
         const auto attributes =
             xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_), nullptr);
@@ -228,15 +243,6 @@ public:
     }
 
 private:
-    xcb_atom_t Atom(const std::string& name) {
-        const auto reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
-            nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    }
-
     void Check() {
         const auto reply =
             xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr);

@@ -58,17 +58,47 @@ desktop_stop_all() {
 
 desktop_track() { desktop_pids+=("$1"); }
 
-desktop_now() { date +%s.%N; }
+# The waits below poll ten times a second in every test at once: they start no process of their own
+# (a fork and exec costs milliseconds of CPU, which a two-core machine running the suite side by side
+# does not have to spare). bash's EPOCHREALTIME gives the time, a read that times out the pause.
+desktop_now() {  # seconds since the epoch, with a fraction
+    local us=${EPOCHREALTIME/[!0-9]/}
+    printf '%s.%s\n' "${us:0:${#us}-6}" "${us: -6}"
+}
+
+desktop_now_us() { desktop_us=${EPOCHREALTIME/[!0-9]/}; }  # into desktop_us: microseconds since the epoch
+
+desktop_us_of() {  # <seconds, with a fraction or not>: into desktop_us, in microseconds
+    local whole=${1%%.*} fraction=
+    [[ $1 == *.* ]] && fraction=${1#*.}
+    fraction=${fraction}000000
+    desktop_us=$((10#${whole:-0} * 1000000 + 10#${fraction:0:6}))
+}
+
+desktop_sleep() {  # <seconds>: a pause in the shell itself; a signal may end it early
+    # Both ends of one pipe: nothing ever comes, and it never ends.
+    [ -n "${desktop_sleep_fd:-}" ] || exec {desktop_sleep_fd}<> <(:)
+    read -r -t "$1" -u "$desktop_sleep_fd" _
+    return 0
+}
+
+desktop_deadline() {  # <seconds from now>: into desktop_us, the moment in microseconds
+    local now=${EPOCHREALTIME/[!0-9]/}
+    desktop_us_of "$1"
+    desktop_us=$((now + desktop_us))
+}
+
+desktop_past() { [ "${EPOCHREALTIME/[!0-9]/}" -ge "$1" ]; }  # <moment in microseconds>
 
 desktop_wait() {  # <seconds> <command...>
-    local limit=$1
-    shift
     local deadline
-    deadline=$(awk -v n="$(desktop_now)" -v l="$limit" 'BEGIN { printf "%.3f", n + l }')
+    desktop_deadline "$1"
+    deadline=$desktop_us
+    shift
     while :; do
         "$@" && return 0
-        awk -v n="$(desktop_now)" -v d="$deadline" 'BEGIN { exit !(n >= d) }' && return 1
-        sleep 0.1
+        desktop_past "$deadline" && return 1
+        desktop_sleep 0.1
     done
 }
 
@@ -115,12 +145,12 @@ desktop_await() {  # <name> <pid> <seconds> <command...>
     local name=$1 pid=$2 limit=$3
     shift 3
     local deadline
-    deadline=$(awk -v n="$(desktop_now)" -v l="$limit" 'BEGIN { printf "%.3f", n + l }')
+    desktop_deadline "$limit"
+    deadline=$desktop_us
     while ! "$@"; do
         kill -0 "$pid" 2>/dev/null || desktop_fail "$name ended at start-up (pid $pid)"
-        awk -v n="$(desktop_now)" -v d="$deadline" 'BEGIN { exit !(n >= d) }' &&
-            desktop_fail "$name did not answer within $limit s (pid $pid)"
-        sleep 0.1
+        desktop_past "$deadline" && desktop_fail "$name did not answer within $limit s (pid $pid)"
+        desktop_sleep 0.1
     done
 }
 
@@ -142,7 +172,7 @@ desktop_click_in() {  # <window id> <x> <y> [button]: a click at that point of t
 }
 
 desktop_viewable() {  # <window id>
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+    [[ $(xwininfo -id "$1" 2>/dev/null) == *"Map State: IsViewable"* ]]
 }
 
 desktop_panel_mapped() {
@@ -151,10 +181,13 @@ desktop_panel_mapped() {
     [ -n "$panel" ] && desktop_viewable "$panel"
 }
 
-desktop_tray_has() {  # <class>
-    local panel
-    panel=$(desktop_panel)
-    [ -n "$panel" ] && xwininfo -id "$panel" -tree 2>/dev/null | grep -qF "(\"$1\" "
+desktop_tray_has() {  # <class>: in the first panel's tree, whose windows are indented deeper than it
+    xwininfo -root -tree 2>/dev/null | awk -v class="(\"$1\" " '
+        function depth() { match($0, /^ */); return RLENGTH }
+        !inpanel && /\("panel" "trayer"\)/ { inpanel = 1; panel = depth(); next }
+        inpanel && depth() <= panel { exit }
+        inpanel && index($0, class) { found = 1; exit }
+        END { exit !found }'
 }
 
 desktop_tray_icon() {  # <class>: prints the tree line of that class's icon in the tray host
@@ -195,9 +228,10 @@ desktop_window_gone() {  # <name> <WxH>
 }
 
 desktop_ended() {  # <pid>: gone, or a zombie waiting for its parent
-    local state
-    state=$(ps -o stat= -p "$1" 2>/dev/null)
-    [ -z "$state" ] || [[ $state == Z* ]]
+    local stat
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+    stat=${stat##*) }  # the state follows the name, which may hold anything
+    [[ $stat == [ZX]* ]]
 }
 
 desktop_sanitizer_pattern='AddressSanitizer|LeakSanitizer|runtime error'
@@ -359,5 +393,10 @@ desktop_finish() {  # <status>
 }
 
 desktop_called() {  # <method>: true once the program has called it
-    desktop_calls_since_mark | grep -Eq "^[0-9.]+ $1( |$)"
+    local line calls pattern="^[0-9.]+ $1( |\$)"
+    mapfile -t -s "${desktop_calls_mark:-0}" calls <"$desktop_calls" 2>/dev/null || return 1
+    for line in "${calls[@]}"; do
+        [[ $line =~ $pattern ]] && return 0
+    done
+    return 1
 }

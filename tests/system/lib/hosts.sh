@@ -150,12 +150,13 @@ hosts_await() {  # <name> <pid> <seconds> <probe...>
     local name=$1 pid=$2 limit=$3 start
     shift 3
     start=$(desktop_now)
+    desktop_deadline "$limit"
+    local deadline=$desktop_us
     while :; do
         desktop_ended "$pid" && hosts_fail "$name" "ended before it answered"
         "$@" >/dev/null 2>&1 && break
-        awk -v e="$(hosts_elapsed "$start")" -v l="$limit" 'BEGIN { exit !(e >= l) }' &&
-            hosts_fail "$name" "did not answer within $limit s"
-        sleep 0.1
+        desktop_past "$deadline" && hosts_fail "$name" "did not answer within $limit s"
+        desktop_sleep 0.1
     done
     echo "$name $(hosts_elapsed "$start")" >>"$desktop_work/timings"
 }
