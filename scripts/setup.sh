@@ -29,22 +29,22 @@ run_packages=(
     fonts-dejavu-core fonts-liberation2 fonts-noto-cjk
 )
 # What the tests need on top: GoogleTest, a headless X server with a tray host and a driver (twm will not start
-# without the X bitmap fonts), a private D-Bus with a mock logind, the Desktop Entry validator, sound tools, and the
-# Debian packaging tools (with binutils: cpack strips, the package test reads the program with readelf; lintian checks
-# the package as Debian does); then the real
-# tray hosts of tests/system/lib/hosts.sh (xfce4-panel with xfwm4 and xfconfd, lxqt-panel with openbox, headless sway
-# with waybar, Xwayland and grim, Qt's Wayland plugin) and what that harness uses itself (D-Bus from Python, pgrep,
-# setpriv, which also runs a case as an unprivileged user); groff and man to check the manual page, bash-completion to
-# load the completion as an installed one; the accessibility bus and registry (at-spi2-core) and Python's AT-SPI
+# without the X bitmap fonts; xwd takes a window's pixels cheaply enough to poll), a private D-Bus with a mock
+# logind, the Desktop Entry validator, sound tools, and the Debian packaging tools (with binutils: cpack strips, the
+# package test reads the program with readelf; lintian checks the package as Debian does); then the real tray hosts
+# of tests/system/lib/hosts.sh (xfce4-panel with xfwm4 and xfconfd, lxqt-panel with openbox, headless sway with
+# waybar, Xwayland and grim, Qt's Wayland plugin) and what that harness uses itself (D-Bus from Python, pgrep,
+# setpriv, which also runs a case as an unprivileged user); groff and man to check the manual page, bash-completion
+# to load the completion as an installed one; the accessibility bus and registry (at-spi2-core) and Python's AT-SPI
 # client to read the windows as a screen reader does; a PulseAudio server whose null sink plays cues in real time
-# while the program is ended; KDE Plasma (kwin, kded5 with its StatusNotifierWatcher,
-# kactivitymanagerd, plasmashell) and GNOME Shell with the AppIndicator extension and gjs for its notification service,
-# as tray hosts of tests/system/lib/shells.sh (librsvg2-common: GNOME Shell draws its panel and overview icons from SVG
-# through it, a recommendation only); locales-all, so that the tests can run the program under German, Russian,
-# Japanese ... locales.
+# while the program is ended; KDE Plasma (kwin, kded5 with its StatusNotifierWatcher, kactivitymanagerd, plasmashell)
+# and GNOME Shell with the AppIndicator extension and gjs for its notification service, as tray hosts of
+# tests/system/lib/shells.sh (librsvg2-common: GNOME Shell draws its panel and overview icons from SVG through it, a
+# recommendation only); locales-all, so that the tests can run the program under German, Russian, Japanese ...
+# locales.
 test_packages=(
     googletest libgtest-dev libgmock-dev
-    xvfb xauth xdotool x11-utils imagemagick trayer twm
+    xvfb xauth xdotool x11-utils x11-apps imagemagick trayer twm
     xfonts-base xfonts-75dpi
     dbus python3-dbusmock python3-dbus python3-gi libglib2.0-bin
     desktop-file-utils sox dpkg-dev lintian file locales locales-all binutils

@@ -103,11 +103,23 @@ desktop_wait 10 eval '[ "$(saver_locks)" -ge 1 ]' || fail "the silent locker was
 # When the locker took the call, from its own log: this test's look at the log may come late.
 asked=$(awk '$2 == "Lock" { print $1; exit }' "$saver_log")
 [ -n "$asked" ] || fail "the locker's log has no time for the call: $(cat "$saver_log")"
+# The instance asked over the bus directly: a second "vesperon --status" would time its own start-up
+# too, which on a busy machine takes seconds. A program blocked on the locker answers only once the
+# call's time is up, after the refusal; one that stays responsive answers while it is still to come.
 start=$(desktop_now)
-"$program" --status >/dev/null 2>&1
-answered=$(seconds_between "$start" "$(desktop_now)")
-awk -v s="$answered" 'BEGIN { exit !(s < 2) }' && echo "ok: --status answered in $answered s while the locker is silent" ||
-    fail "the program took $answered s to answer --status while the locker was silent"
+if status=$(dbus-send --session --print-reply --reply-timeout=10000 --dest=org.vesperon.Vesperon1 \
+    /org/vesperon/Vesperon1 org.vesperon.Vesperon1.Status 2>&1); then
+    answered=$(seconds_between "$start" "$(desktop_now)")
+    if [ "$(refusals)" != "$before" ]; then
+        fail "the program answered Status only after the refusal, $answered s after it was asked"
+    elif awk -v s="$answered" 'BEGIN { exit !(s < 1) }'; then
+        echo "ok: Status answered in $answered s while the locker is silent"
+    else
+        fail "the program took $answered s to answer Status while the locker was silent"
+    fi
+else
+    fail "Status over the bus failed while the locker was silent: $status"
+fi
 if desktop_wait 20 eval '[ "$(refusals)" -gt "$before" ]'; then
     refused=$(desktop_now)
     waited=$(seconds_between "$asked" "$refused")

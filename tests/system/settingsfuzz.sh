@@ -44,20 +44,22 @@ no_tray_icon() { ! desktop_tray_has vesperon; }
 # A picture that cannot be taken or compared is a failure of its own (counted here), never a
 # "no change" or a "change".
 icon_blinks() {  # <seconds to watch>
-    local id i changes=0 pixels code
+    local id i changes=0 why
     id=$(desktop_tray_icon vesperon | awk '{ print $1 }')
     [ -n "$id" ] || { fail "no tray icon to watch"; return 1; }
-    import -window "$id" "$desktop_work/icon-0.png" 2>/dev/null || { fail "no picture of the tray icon"; return 1; }
+    desktop_picture "$id" "$desktop_work/icon-0.xwd" || { fail "no picture of the tray icon"; return 1; }
     for ((i = 1; i <= $1 * 5 / 2; i++)); do
         sleep 0.4
-        import -window "$id" "$desktop_work/icon-$i.png" 2>/dev/null || { fail "no picture of the tray icon"; return 1; }
-        pixels=$(compare -metric AE "$desktop_work/icon-$((i - 1)).png" "$desktop_work/icon-$i.png" null: 2>&1)
-        code=$?
-        [[ $code -le 1 && $pixels =~ ^[0-9]+$ ]] || { fail "comparing pictures of the tray icon: compare exited with $code: $pixels"; return 1; }
-        if [ "$pixels" != 0 ]; then
+        desktop_picture "$id" "$desktop_work/icon-$i.xwd" || { fail "no picture of the tray icon"; return 1; }
+        why=$(desktop_pictures_differ "$desktop_work/icon-$((i - 1)).xwd" "$desktop_work/icon-$i.xwd")
+        case $? in
+        0)
             changes=$((changes + 1))
             [ "$changes" -ge 2 ] && return 0
-        fi
+            ;;
+        1) ;;
+        *) fail "comparing pictures of the tray icon: $why"; return 1 ;;
+        esac
     done
     [ -n "${VESPERON_SETTINGSFUZZ_DEBUG:-}" ] && echo "icon changed $changes time(s)"
     return 1

@@ -31,6 +31,9 @@
 #                                         none of those sizes (a message box)
 #   desktop_tray_icon <class>            prints the tree line of that class's icon in the tray host
 #   desktop_sanitizer_report <log>       true when the log holds a sanitizer report
+#   desktop_picture <window id> <file>   takes the window's pixels (xwd: light enough to poll with)
+#   desktop_pictures_differ <a> <b>      0 when their pixels differ, 1 when alike, 2 (and why, printed)
+#                                         when they cannot be compared
 #   desktop_ended <pid>                  true when that process has ended (zombie or gone)
 #   desktop_track <pid>                  ends that process too at exit
 #   desktop_mark_calls, desktop_calls_since_mark, desktop_called <method>
@@ -221,6 +224,33 @@ desktop_other_window() {  # <name> <class> <WxH>...: prints the id of a visible 
         fi
     done
     return 1
+}
+
+desktop_picture() { xwd -silent -id "$1" -out "$2" 2>/dev/null && [ -s "$2" ]; }
+
+# An xwd file is a header (which names the window and its place on the screen), a colour map, then
+# the pixels. The header's first twenty words, big-endian: its size first, the picture's width and
+# height fifth and sixth, the colour map's length twentieth (entries of 12 bytes).
+desktop_picture_header() {  # <file>: into desktop_header, the twenty words
+    desktop_header=()
+    read -ra desktop_header < <(od -An -v -w80 -N80 -tu4 --endian=big "$1" 2>/dev/null)
+    [ "${#desktop_header[@]}" = 20 ]
+}
+
+desktop_pictures_differ() {  # <a> <b>
+    local a b out code
+    desktop_picture_header "$1" || { echo "$1 is no picture from xwd"; return 2; }
+    a=("${desktop_header[@]}")
+    desktop_picture_header "$2" || { echo "$2 is no picture from xwd"; return 2; }
+    b=("${desktop_header[@]}")
+    [ "${a[4]}x${a[5]}" = "${b[4]}x${b[5]}" ] ||
+        { echo "the picture's size changed from ${a[4]}x${a[5]} to ${b[4]}x${b[5]}"; return 2; }
+    out=$(cmp -i "$((a[0] + a[19] * 12)):$((b[0] + b[19] * 12))" "$1" "$2" 2>&1)
+    code=$?
+    [ "$code" = 0 ] && return 1
+    [ "$code" = 1 ] && [[ $out == *" differ: "* ]] && return 0
+    echo "cmp exited with $code: $out"
+    return 2
 }
 
 desktop_window_gone() {  # <name> <WxH>
