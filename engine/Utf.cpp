@@ -73,7 +73,12 @@ std::size_t CharacterLength(std::string_view text, std::size_t at) {
 bool IsValidUtf8(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        if (!NextCodePoint(text, pos)) return false;
+        // Most text is ASCII: a byte below 0x80 stands for itself.
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+        } else if (!NextCodePoint(text, pos)) {
+            return false;
+        }
     }
     return true;
 }

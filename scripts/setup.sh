@@ -95,8 +95,9 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESPERON_SANITIZ
 say "Building"
 cmake --build "$build" -j "$jobs"
 # Side by side: most tests wait for a moment on a desktop of their own, and what must not overlap says
-# so itself (RESOURCE_LOCK in tests/); twice the cores keeps the machine busy.
-test_jobs=$((jobs * 2))
+# so itself (RESOURCE_LOCK in tests/). Four times the cores keeps the machine busy: on two cores the
+# suite then takes about 10 minutes, near the CPU it needs (bench/suite.sh).
+test_jobs=$((jobs * 4))
 say "Running every test, $test_jobs side by side"
 cd "$build"
 ctest --output-on-failure --timeout 600 -j "$test_jobs"

@@ -6,5 +6,5 @@ set(VESPERON_EXITPATHS_TIMES 3 CACHE STRING "How many times system.exitpaths.* e
 foreach(way menu close term int hup request)
   vesperon_add_test(system.exitpaths.${way} ${CMAKE_CURRENT_LIST_DIR}/exitpaths.sh $<TARGET_FILE:vesperon>
                     ${CMAKE_CURRENT_LIST_DIR}/logind_ours.py ${way} ${VESPERON_EXITPATHS_TIMES})
-  set_tests_properties(system.exitpaths.${way} PROPERTIES TIMEOUT 600 COST 120)
+  set_tests_properties(system.exitpaths.${way} PROPERTIES TIMEOUT 600 COST 40)
 endforeach()

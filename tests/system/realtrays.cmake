@@ -10,8 +10,3 @@ foreach(host xfce lxqt sway plasma gnome gnome-stock gnome-wayland plasma-waylan
   set_tests_properties(system.realtrays.${host} PROPERTIES TIMEOUT 480
                        ENVIRONMENT "VESPERON_SHOTS=${CMAKE_BINARY_DIR}/shots/realtrays")
 endforeach()
-# Plasma and GNOME draw in software: one of them at a time keeps a two-core machine fast enough
-# for the request's timing (within a second of the moment) in every test running beside them.
-foreach(host plasma gnome gnome-stock gnome-wayland plasma-wayland)
-  set_tests_properties(system.realtrays.${host} PROPERTIES RESOURCE_LOCK software-rendered-shell)
-endforeach()
