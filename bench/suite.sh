@@ -28,7 +28,7 @@ for ((run = 1; run <= runs; run++)); do
     code=$?
     end=$(date +%s)
     read -r busy1 idle1 niced1 < <(cpu_seconds)
-    result=$(grep -oE '[0-9]+ tests failed out of [0-9]+' "$log/run-$run.log" | awk '{ print $5 - $1 "/" $5 }')
+    result=$(grep -oE '[0-9]+ tests failed out of [0-9]+' "$log/run-$run.log" | awk '{ print $6 - $1 "/" $6 }')
     slowest=$(sed -nE 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log/run-$run.log" | sort -rn |
         head -n 3 | awk '{ printf "%s %.0f s; ", $2, $1 }')
     awk -v r="$run" -v res="${result:-?}" -v w=$((end - start)) -v b0="$busy0" -v b1="$busy1" -v n0="$niced0" \
