@@ -47,6 +47,8 @@ icon_blinks() {  # <seconds to watch>
     local id i changes=0 why
     id=$(desktop_tray_icon vesperon | awk '{ print $1 }')
     [ -n "$id" ] || { fail "no tray icon to watch"; return 1; }
+    # The tray shows the icon a moment after it takes it in, and there is no picture of it before.
+    desktop_wait 10 desktop_viewable "$id" || { fail "the tray icon was not shown within 10 s"; return 1; }
     desktop_picture "$id" "$desktop_work/icon-0.xwd" || { fail "no picture of the tray icon"; return 1; }
     for ((i = 1; i <= $1 * 5 / 2; i++)); do
         sleep 0.4

@@ -31,7 +31,7 @@
 #                                         none of those sizes (a message box)
 #   desktop_tray_icon <class>            prints the tree line of that class's icon in the tray host
 #   desktop_sanitizer_report <log>       true when the log holds a sanitizer report
-#   desktop_picture <window id> <file>   takes the window's pixels (xwd: light enough to poll with)
+#   desktop_picture <window id> <file>   takes the shown window's pixels (xwd: light enough to poll with)
 #   desktop_pictures_differ <a> <b>      0 when their pixels differ, 1 when alike, 2 (and why, printed)
 #                                         when they cannot be compared
 #   desktop_ended <pid>                  true when that process has ended (zombie or gone)
@@ -226,7 +226,12 @@ desktop_other_window() {  # <name> <class> <WxH>...: prints the id of a visible 
     return 1
 }
 
-desktop_picture() { xwd -silent -id "$1" -out "$2" 2>/dev/null && [ -s "$2" ]; }
+desktop_picture() {  # prints xwd's complaint when it took none (a window not shown has no pixels)
+    local complaint
+    complaint=$(xwd -silent -id "$1" -out "$2" 2>&1) && [ -s "$2" ] && return 0
+    echo "xwd: ${complaint:-an empty picture}"
+    return 1
+}
 
 # An xwd file is a header (which names the window and its place on the screen), a colour map, then
 # the pixels. The header's first twenty words, big-endian: its size first, the picture's width and
