@@ -69,8 +69,6 @@ desktop_now() {  # seconds since the epoch, with a fraction
     printf '%s.%s\n' "${us:0:${#us}-6}" "${us: -6}"
 }
 
-desktop_now_us() { desktop_us=${EPOCHREALTIME/[!0-9]/}; }  # into desktop_us: microseconds since the epoch
-
 desktop_us_of() {  # <seconds, with a fraction or not>: into desktop_us, in microseconds
     local whole=${1%%.*} fraction=
     [[ $1 == *.* ]] && fraction=${1#*.}
